@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "decoder/frame.h"
+
+namespace kestrovan {
+
+// n in decimal, with a leading "0" below 10.
+std::string TwoDigits(std::int32_t n);
+
+// The frame's on-board time as days, hours, minutes and seconds:
+// "00d 00:01:00"; days of three digits are written in full.
+std::string FormatBusTime(std::int32_t busTime);
+inline std::string FormatBusTime(const FrameRecord& frame) { return FormatBusTime(frame.BusTime); }
+
+}  // namespace kestrovan

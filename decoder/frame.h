@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "decoder/channels.h"
+
+namespace kestrovan {
+
+// A frame line holds this text (the mission's web domain and one blank)
+// followed by the frame's bytes as hex digit pairs. Every position in a
+// frame text counts from the marker's first character, so byte k of the
+// frame is the pair at positions 15 + 2k and 16 + 2k.
+inline constexpr std::string_view kFrameMarker = "kestrovan.org ";
+
+struct FrameRecord {
+  std::int32_t BusTime = 0;  // on-board time in seconds, a 24-bit field
+  std::string FrameText;     // from the marker's first character to the line's end
+  std::array<double, kChannelCount> Values{};
+
+  // Well Number (channel 26) modulo 4: which rotating group the frame carries.
+  int MuxSlot() const;
+  bool Carries(int channel) const { return CarriesChannel(MuxSlot(), channel); }
+};
+
+// Decodes a frame text (already cut to start at the marker) into a record
+// with its calibrated values. Channels the frame does not carry stay 0.
+FrameRecord DecodeFrame(std::string_view frameText);
+
+// The frame text of a line: from its first marker to its end, or nothing
+// when the line holds no marker.
+bool FindFrameText(std::string_view line, std::string_view& frameText);
+
+}  // namespace kestrovan

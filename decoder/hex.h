@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace kestrovan {
+
+// Joins the two-character pieces of `text` that start at the given 1-based
+// positions, the first piece most significant. A piece starting at the last
+// character gives that one character; one starting beyond the end gives nothing.
+std::string HexField(std::string_view text, std::initializer_list<int> positions);
+
+template <typename... Positions>
+std::string HexField(std::string_view text, Positions... positions) {
+  return HexField(text, {static_cast<int>(positions)...});
+}
+
+// `text` read as a base-16 number in which every character that is not a hex
+// digit counts as 0. Texts of more than 12 characters give 0. Values that do
+// not fit 32 bits keep their low 32 bits, read as two's complement, so that
+// FFFFFFFF is -1 as an 8-digit hex literal would be.
+std::int32_t HexToLong(std::string_view text);
+
+}  // namespace kestrovan

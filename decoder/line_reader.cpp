@@ -1,0 +1,100 @@
+#include "decoder/line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "decoder/frame.h"
+
+namespace kestrovan {
+
+namespace {
+constexpr std::size_t kChunkSize = 64 * 1024;
+}
+
+FrameLineReader::FrameLineReader(std::istream& in, std::size_t maxFrameText)
+    : in_(in), maxFrameText_(std::max(maxFrameText, kFrameMarker.size())), buffer_(kChunkSize) {}
+
+bool FrameLineReader::FillBuffer() {
+  if (atEnd_) return false;
+  in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  const auto got = static_cast<std::size_t>(in_.gcount());
+  if (in_.bad()) readFailed_ = true;
+  if (got == 0) {
+    atEnd_ = true;
+    return false;
+  }
+  pos_ = 0;
+  end_ = got;
+  bytesRead_ += got;
+  return true;
+}
+
+bool FrameLineReader::Next(FrameLine& line) {
+  // `pending` holds the part of the current line that may still matter:
+  // before the marker is found, at most the last (marker length - 1) bytes,
+  // in case the marker straddles two chunks; after it, the frame text.
+  std::string pending;
+  bool found = false;
+  bool truncated = false;
+
+  for (;;) {
+    if (pos_ == end_ && !FillBuffer()) {
+      // End of the log: a last line without a line end still counts.
+      if (found) {
+        line.text = std::move(pending);
+        line.truncated = truncated;
+        return true;
+      }
+      return false;
+    }
+    if (skipLineFeed_) {
+      skipLineFeed_ = false;
+      if (buffer_[pos_] == '\n') {
+        ++pos_;
+        continue;
+      }
+    }
+
+    const char* chunk = buffer_.data() + pos_;
+    const std::size_t available = end_ - pos_;
+    // The nearer of CR and LF ends the line.
+    const auto* lf = static_cast<const char*>(std::memchr(chunk, '\n', available));
+    const auto* cr = static_cast<const char*>(
+        std::memchr(chunk, '\r', lf ? static_cast<std::size_t>(lf - chunk) : available));
+    const char* lineEnd = cr ? cr : lf;
+    const std::size_t pieceLength = lineEnd ? static_cast<std::size_t>(lineEnd - chunk) : available;
+
+    if (found) {
+      const std::size_t room = maxFrameText_ - pending.size();
+      pending.append(chunk, std::min(room, pieceLength));
+      truncated = truncated || pieceLength > room;
+    } else {
+      pending.append(chunk, pieceLength);
+      const auto markerPos = pending.find(kFrameMarker);
+      if (markerPos != std::string::npos) {
+        found = true;
+        pending.erase(0, markerPos);
+        if (pending.size() > maxFrameText_) {
+          pending.resize(maxFrameText_);
+          truncated = true;
+        }
+      } else if (pending.size() >= kFrameMarker.size()) {
+        pending.erase(0, pending.size() - (kFrameMarker.size() - 1));
+      }
+    }
+
+    pos_ += pieceLength;
+    if (lineEnd) {
+      skipLineFeed_ = buffer_[pos_] == '\r';
+      ++pos_;
+      if (found) {
+        line.text = std::move(pending);
+        line.truncated = truncated;
+        return true;
+      }
+      pending.clear();
+    }
+  }
+}
+
+}  // namespace kestrovan

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace kestrovan {
+
+// A real frame text is about 64 characters; anything beyond this limit is
+// junk that is dropped (and counted) so that no line can exhaust memory.
+inline constexpr std::size_t kMaxFrameTextLength = 64 * 1024;
+
+struct FrameLine {
+  std::string text;        // from the marker to the line's end, at most the limit
+  bool truncated = false;  // the line went on beyond the limit
+};
+
+// Streams a log and hands out its frame lines, in order. The log is read as
+// bytes (Latin-1 text); lines end at CR LF, LF or a lone CR, and a last line
+// without an end counts. Memory stays bounded whatever the line lengths: a
+// line is searched for the marker as it streams past, and only the frame
+// text (up to the limit) is kept.
+class FrameLineReader {
+ public:
+  explicit FrameLineReader(std::istream& in, std::size_t maxFrameText = kMaxFrameTextLength);
+
+  // The next frame line; false at the end of the log or on a read error.
+  bool Next(FrameLine& line);
+
+  std::uint64_t BytesRead() const { return bytesRead_; }
+  // The stream failed before its end (a read error, not the end of the file).
+  bool ReadFailed() const { return readFailed_; }
+
+ private:
+  bool FillBuffer();
+
+  std::istream& in_;
+  std::size_t maxFrameText_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool skipLineFeed_ = false;  // the last line ended in CR: a following LF belongs to it
+  bool atEnd_ = false;
+  bool readFailed_ = false;
+  std::uint64_t bytesRead_ = 0;
+};
+
+}  // namespace kestrovan
