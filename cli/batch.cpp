@@ -18,7 +18,9 @@ constexpr std::uint64_t kProgressThreshold = 4 * 1024 * 1024;
 constexpr std::uint64_t kProgressStep = 1024 * 1024;
 constexpr std::size_t kOutputBufferSize = 1 << 20;
 
-bool IsStandardStream(const std::string& path) { return path == "-"; }
+bool IsStandardStream(const std::string& path) {
+  return path == "-";
+}
 
 // An output of the batch decoder: a file of its own or standard output.
 struct Output {
@@ -83,7 +85,9 @@ std::string UsageText() {
          "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on bad usage.\n";
 }
 
-std::string VersionText() { return "kestrovan-decode 0.13 BETA\n"; }
+std::string VersionText() {
+  return "kestrovan-decode 0.13 BETA\n";
+}
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   ParsedArguments parsed;
@@ -192,7 +196,9 @@ int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err) {
     }
   }
   if (truncated > 0) {
-    std::fprintf(err, "kestrovan-decode: %llu frame lines were longer than %zu characters; the rest of each was left out\n",
+    std::fprintf(err,
+                 "kestrovan-decode: %llu frame lines were longer than %zu characters; the rest of "
+                 "each was left out\n",
                  static_cast<unsigned long long>(truncated), kMaxFrameTextLength);
   }
   if (exitCode != kExitOk) return exitCode;

@@ -59,7 +59,8 @@ std::string CsvRow(std::uint64_t frameNumber, const FrameRecord& frame) {
                     std::to_string(frame.MuxSlot());
   for (int channel = 0; channel < kChannelCount; ++channel) {
     row += ',';
-    if (frame.Carries(channel)) row += ShortestNumber(frame.Values[static_cast<std::size_t>(channel)]);
+    if (frame.Carries(channel))
+      row += ShortestNumber(frame.Values[static_cast<std::size_t>(channel)]);
   }
   row += ',' + QuotedCell(Latin1ToUtf8(frame.FrameText));
   row += kCsvLineEnd;

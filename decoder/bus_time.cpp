@@ -2,7 +2,9 @@
 
 namespace kestrovan {
 
-std::string TwoDigits(std::int32_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string TwoDigits(std::int32_t n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 std::string FormatBusTime(std::int32_t busTime) {
   // BusTime is a 24-bit count, never negative, so integer division is exact.

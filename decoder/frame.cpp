@@ -20,25 +20,41 @@ struct Calibration {
 
 // Raw status bytes and counters use coefficient 1 and offset 0.
 constexpr std::array<Calibration, 24> kCalibrations = {{
-    {0, RawField::A, 0.9435, -1.81},      {4, RawField::B, 0.056, -15.7494},
-    {8, RawField::S, 1, 0},               {12, RawField::H1, 0.0555, -15.5772},
-    {16, RawField::H2, 0.0117, -0.02},    {20, RawField::H4, 2.185, 8.61},
-    {1, RawField::A, 0.958, -0.61},       {5, RawField::B, 0.0556, -15.3723},
-    {9, RawField::S, 1, 0},               {13, RawField::H1, 0.0013, 0},
-    {17, RawField::H2, 0.0119, 0.01},     {21, RawField::H4, 3.3305, 13.55},
-    {2, RawField::A, 0.9567, -1},         {6, RawField::B, 0.0543, -13.8545},
-    {10, RawField::S, 1, 0},              {14, RawField::H1, 0.00513, 0},
-    {18, RawField::H2, 0.0119, 0.01},     {22, RawField::H4, 1, 0},
-    {3, RawField::A, 0.9541, -1.74},      {7, RawField::B, 0.0556, -15.8405},
-    {11, RawField::S, 1, 0},              {15, RawField::H1, -0.026, 1242.064},
-    {19, RawField::H2, 0.0059, 0},        {23, RawField::H4, 1, 0},
+    {0, RawField::A, 0.9435, -1.81},
+    {4, RawField::B, 0.056, -15.7494},
+    {8, RawField::S, 1, 0},
+    {12, RawField::H1, 0.0555, -15.5772},
+    {16, RawField::H2, 0.0117, -0.02},
+    {20, RawField::H4, 2.185, 8.61},
+    {1, RawField::A, 0.958, -0.61},
+    {5, RawField::B, 0.0556, -15.3723},
+    {9, RawField::S, 1, 0},
+    {13, RawField::H1, 0.0013, 0},
+    {17, RawField::H2, 0.0119, 0.01},
+    {21, RawField::H4, 3.3305, 13.55},
+    {2, RawField::A, 0.9567, -1},
+    {6, RawField::B, 0.0543, -13.8545},
+    {10, RawField::S, 1, 0},
+    {14, RawField::H1, 0.00513, 0},
+    {18, RawField::H2, 0.0119, 0.01},
+    {22, RawField::H4, 1, 0},
+    {3, RawField::A, 0.9541, -1.74},
+    {7, RawField::B, 0.0556, -15.8405},
+    {11, RawField::S, 1, 0},
+    {15, RawField::H1, -0.026, 1242.064},
+    {19, RawField::H2, 0.0059, 0},
+    {23, RawField::H4, 1, 0},
 }};
 
-double Calibrate(const Calibration& c, std::int32_t raw) { return c.coefficient * raw + c.offset; }
+double Calibrate(const Calibration& c, std::int32_t raw) {
+  return c.coefficient * raw + c.offset;
+}
 
 }  // namespace
 
-int FrameRecord::MuxSlot() const { return static_cast<int>(std::lround(Values[26])) & 3; }
+int FrameRecord::MuxSlot() const {
+  return static_cast<int>(std::lround(Values[26])) & 3;
+}
 
 FrameRecord DecodeFrame(std::string_view t) {
   FrameRecord r;

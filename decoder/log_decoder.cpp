@@ -1,7 +1,7 @@
 #include "decoder/log_decoder.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -61,7 +61,8 @@ DecodeResult DecodeTextFile(const std::string& path, TelemetryStore& store,
 
 DecodeResult DecodeTextFile(const std::string& path, TelemetryStore& store,
                             std::initializer_list<DecodeObserver*> observers) {
-  return DecodeTextFile(path, store, std::span<DecodeObserver* const>(observers.begin(), observers.size()));
+  return DecodeTextFile(path, store,
+                        std::span<DecodeObserver* const>(observers.begin(), observers.size()));
 }
 
 }  // namespace kestrovan

@@ -19,7 +19,7 @@ inline constexpr int kMaxFrames = 999;
 // The program's telemetry data: the channel table and the frames of the last
 // decode run. One instance is owned by whoever runs the decoder.
 struct TelemetryStore {
-  ChannelTable Channels{};
+  ChannelTable Channels = DefaultChannels();
   std::vector<FrameRecord> Frames = std::vector<FrameRecord>(kMaxFrames + 1);
   int FrameCount = 0;
 };
@@ -36,11 +36,11 @@ class DecodeObserver {
 };
 
 struct DecodeResult {
-  bool Opened = false;        // false: nothing was read and the store is unchanged
-  std::string Error;          // "PATH: reason" when the log could not be opened or read
-  std::uint64_t FrameLines = 0;     // every frame line of the log, stored or not
-  std::uint64_t FramesLeftOut = 0;  // frame lines beyond the store's 999 frames
-  std::uint64_t TruncatedLines = 0; // frame lines cut at the length limit
+  bool Opened = false;               // false: nothing was read and the store is unchanged
+  std::string Error;                 // "PATH: reason" when the log could not be opened or read
+  std::uint64_t FrameLines = 0;      // every frame line of the log, stored or not
+  std::uint64_t FramesLeftOut = 0;   // frame lines beyond the store's 999 frames
+  std::uint64_t TruncatedLines = 0;  // frame lines cut at the length limit
   bool Ok() const { return Error.empty(); }
 };
 

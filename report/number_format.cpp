@@ -11,8 +11,10 @@ std::string FormatGeneral(double value, char decimalSeparator) {
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
   std::string text(buffer, result.ptr);
   for (char& c : text) {
-    if (c == 'e') c = 'E';
-    else if (c == '.') c = decimalSeparator;
+    if (c == 'e')
+      c = 'E';
+    else if (c == '.')
+      c = decimalSeparator;
   }
   return text;
 }

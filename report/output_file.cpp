@@ -6,10 +6,14 @@
 namespace kestrovan {
 
 namespace {
-std::string Reason() { return std::strerror(errno != 0 ? errno : EIO); }
+std::string Reason() {
+  return std::strerror(errno != 0 ? errno : EIO);
+}
 }  // namespace
 
-OutputFile::~OutputFile() { Close(); }
+OutputFile::~OutputFile() {
+  Close();
+}
 
 std::string OutputFile::Open(const std::string& path, Mode mode) {
   Close();

@@ -23,8 +23,8 @@ void ReportWriter::Started(const std::string& logPath) {
     Fail(settings_.TlmPath + " is the log itself");
     return;
   }
-  if (std::string error = WriteWholeFile(settings_.TlmPath, ReportHeader(),
-                                         OutputFile::Mode::Replace);
+  if (std::string error =
+          WriteWholeFile(settings_.TlmPath, ReportHeader(), OutputFile::Mode::Replace);
       !error.empty()) {
     Fail(settings_.TlmPath + ": " + error);
   }

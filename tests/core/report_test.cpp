@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "report/number_format.h"
+#include "report/report_writer.h"
+#include "report/tlm_report.h"
+#include "support/test_files.h"
+
+namespace kestrovan {
+namespace {
+
+using testing::kExampleFrame;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::string Crlf(const std::string& lf) {
+  std::string out;
+  for (char c : lf) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+const std::string kExampleBlock =
+    Crlf(std::string(kExampleFrame) + "\n" +
+         "BusTime           : 60 sec   [00d 00:01:00]\n"
+         "\n"
+         "Solar Panel 2     : -0.61 mA\n"
+         "Solar Panel 2     : -15.3723 C\n"
+         "Startup Counter   : 3 \n"
+         "Radiation Value   : 0.13 \xB5Rad\n"
+         "COMM Voltage      : 0.01 V\n"
+         "Payload Curr      : 13.55 mA\n"
+         "\n"
+         "Payload Dat Page  : 0 \n"
+         "Median Crd Temp   : -15.7473 C\n"
+         "Well Number       : 5 \n"
+         "TAOS Red LED      : 1 \n"
+         "TAOS Green LED    : 256 \n"
+         "TAOS Blue LED     : 255 \n"
+         "----------------------------------------------------------------\n"
+         "\n");
+
+TEST(FrameBlock, WorkedExampleByteForByte) {
+  EXPECT_EQ(FrameBlock(DecodeFrame(kExampleFrame), DefaultChannels(), '.'), kExampleBlock);
+}
+
+TEST(FrameBlock, ListsTheSixChannelsOfTheFramesSlot) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"kestrovan.org ",
+       {"Solar Panel 1     : -1.81 mA", "Solar Panel 1     : -15.7494 C", "Bus Pow Port Stat : 0 ",
+        "Payload 1 Temp    : -15.5772 mC", "Battery Voltage   : -0.02 V",
+        "Payload Heater I  : 8.61 mA"}},
+      {"kestrovan.org 000000000000000000000000000000000000FF",
+       {"Solar Panel 4     : -1.74 mA", "Solar Panel 4     : -15.8405 C", "Experiment Phase  : 0 ",
+        "MHX Voltage    *  : 1242.064 V", "Bus Voltage       : 0 V", "RegFile Wrap Cnt  : 0 "}},
+  };
+  for (const auto& [frame, lines] : cases) {
+    const std::string block = FrameBlock(DecodeFrame(frame), DefaultChannels(), '.');
+    std::string expected;
+    for (const std::string& line : lines) expected += line + "\r\n";
+    EXPECT_NE(block.find("\r\n\r\n" + expected + "\r\nPayload Dat Page"), std::string::npos)
+        << block;
+  }
+}
+
+TEST(ReportHeader, TitleRuleAndEmptyLine) {
+  const std::string header = ReportHeader();
+  const auto firstEnd = header.find("\r\n");
+  ASSERT_EQ(firstEnd, 64u);
+  EXPECT_EQ(header.substr(0, 39), "Kestrovan-1 Telemetry Decoder          ");
+  EXPECT_EQ(header.substr(66), std::string(64, '=') + "\r\n\r\n");
+}
+
+TEST(FormatGeneral, FifteenSignificantDigitsWithoutTrailingZeros) {
+  const std::tuple<double, char, const char*> cases[] = {
+      {7, '.', "7"},
+      {-1.81, '.', "-1.81"},
+      {0.13 + 1e-17, '.', "0.13"},
+      {0.9435 * 1 - 1.81, '.', "-0.8665"},
+      {-6.656 + 1242.064, '.', "1235.408"},
+      {3.84000000000015, '.', "3.84000000000015"},
+      {123456789012345.6, '.', "123456789012346"},
+      {1234567890123456.0, '.', "1.23456789012346E+15"},
+      {1e-5, '.', "1E-05"},
+      {0.0001, '.', "0.0001"},
+      {1.5e20, '.', "1.5E+20"},
+      {0, '.', "0"},
+      {-15.3723, ',', "-15,3723"},
+      {1.5e-7, ',', "1,5E-07"},
+  };
+  for (const auto& [value, separator, text] : cases) {
+    EXPECT_EQ(FormatGeneral(value, separator), text);
+  }
+}
+
+TEST(ReportPathFor, KeepsTheReportNextToItsLog) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/data/pass.txt", "/data/pass.tlm"},
+      {"/data/pass.2009.txt", "/data/pass.tlm"},
+      {"/data/my.logs/pass.txt", "/data/my.logs/pass.tlm"},
+      {"/data/my.logs/pass", "/data/my.logs/pass.tlm"},
+      {"pass.txt", "pass.tlm"},
+      {"pass", "pass.tlm"},
+      {"/data/pass.tlm", "/data/pass.tlm"},
+      {"./logs/pass.txt", "./logs/pass.tlm"},
+  };
+  for (const auto& [log, report] : cases) EXPECT_EQ(ReportPathFor(log), report) << log;
+}
+
+class ReportWriterTest : public ::testing::Test {
+ protected:
+  // Runs the decoder on `logContent` written to `logName`, with a writer attached.
+  DecodeResult Run(const std::string& logName, const std::string& logContent) {
+    log = dir.File(logName);
+    WriteFile(log, logContent);
+    ReportWriter writer(store, settings, '.');
+    StatusRecorder recorder(writer, statuses);
+    const DecodeResult result = DecodeTextFile(log, store, {&writer, &recorder});
+    failed = writer.Failed();
+    return result;
+  }
+
+  // Picks up the writer's status text after each frame, as the window does.
+  struct StatusRecorder : DecodeObserver {
+    StatusRecorder(const ReportWriter& w, std::vector<std::string>& s) : writer(w), statuses(s) {}
+    void Started(const std::string&) override {}
+    void FrameDecoded(int) override {
+      if (writer.Status()) statuses.push_back(*writer.Status());
+    }
+    void Finished() override {}
+    const ReportWriter& writer;
+    std::vector<std::string>& statuses;
+  };
+
+  TempDir dir;
+  TelemetryStore store;
+  ReportSettings settings;
+  std::vector<std::string> statuses;
+  std::string log;
+  bool failed = false;
+};
+
+TEST_F(ReportWriterTest, WritesHeaderAndOneBlockPerFrame) {
+  Run("pass.txt", std::string("# pass\r\n10:00:00 ") + kExampleFrame + "\r\n" + kExampleFrame);
+  EXPECT_EQ(ReadFile(dir.File("pass.tlm")), ReportHeader() + kExampleBlock + kExampleBlock);
+  EXPECT_EQ(settings.TlmPath, dir.File("pass.tlm"));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"1 frames saved to " + dir.File("pass.tlm"),
+                                                "2 frames saved to " + dir.File("pass.tlm")}));
+}
+
+TEST_F(ReportWriterTest, ReplacesAnEarlierReportAndWritesTheHeaderForNoFrames) {
+  WriteFile(dir.File("pass.tlm"), "old report");
+  Run("pass.txt", "no frames here\r\n");
+  EXPECT_EQ(ReadFile(dir.File("pass.tlm")), ReportHeader());
+  EXPECT_TRUE(statuses.empty());
+}
+
+TEST_F(ReportWriterTest, FlagOffTouchesNoFileAndGivesNoStatus) {
+  settings.Enabled = false;
+  settings.TlmPath = "/earlier/run.tlm";
+  WriteFile(dir.File("pass.tlm"), "old report");
+  Run("pass.txt", kExampleFrame);
+  EXPECT_EQ(ReadFile(dir.File("pass.tlm")), "old report");
+  EXPECT_EQ(settings.TlmPath, "/earlier/run.tlm");
+  EXPECT_TRUE(statuses.empty());
+}
+
+TEST_F(ReportWriterTest, NeverWritesOverTheLogItself) {
+  const std::string content = std::string(kExampleFrame) + "\r\n";
+  const DecodeResult result = Run("pass.tlm", content);
+  EXPECT_EQ(store.FrameCount, 1);
+  EXPECT_TRUE(result.Ok());
+  EXPECT_EQ(ReadFile(log), content);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(statuses,
+            std::vector<std::string>{"Report not written: " + log + " is the log itself"});
+}
+
+TEST(ReportWriter, NeverWritesOverTheLogThroughALink) {
+  const std::string content = std::string(kExampleFrame) + "\r\n";
+  for (const bool hard : {true, false}) {
+    TempDir dir;
+    const std::string log = dir.File("pass.txt");
+    WriteFile(log, content);
+    // The report's name is taken already, by another name of the log.
+    if (hard) {
+      std::filesystem::create_hard_link(log, dir.File("pass.tlm"));
+    } else {
+      std::filesystem::create_symlink(log, dir.File("pass.tlm"));
+    }
+    TelemetryStore store;
+    ReportSettings settings;
+    ReportWriter writer(store, settings, '.');
+    DecodeTextFile(log, store, {&writer});
+    EXPECT_EQ(store.FrameCount, 1);
+    EXPECT_TRUE(writer.Failed());
+    EXPECT_EQ(ReadFile(log), content) << (hard ? "hard link" : "symbolic link");
+  }
+}
+
+TEST_F(ReportWriterTest, UnwritableReportNamesFileAndReasonAndTheRunGoesOn) {
+  struct Case {
+    std::function<void(const std::string&)> prepare;  // makes pass.tlm unwritable
+    std::string reason;
+  };
+  const Case cases[] = {
+      {[](const std::string& p) { std::filesystem::create_directory(p); }, "Is a directory"},
+      {[](const std::string& p) { std::filesystem::create_symlink("/dev/full", p); },
+       "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    c.prepare(d.File("pass.tlm"));
+    WriteFile(d.File("pass.txt"), std::string(kExampleFrame) + "\n" + kExampleFrame + "\n");
+    TelemetryStore s;
+    ReportSettings r;
+    ReportWriter writer(s, r, '.');
+    const DecodeResult result = DecodeTextFile(d.File("pass.txt"), s, {&writer});
+    EXPECT_EQ(s.FrameCount, 2);
+    EXPECT_TRUE(result.Ok());
+    EXPECT_TRUE(writer.Failed());
+    ASSERT_TRUE(writer.Status().has_value());
+    EXPECT_EQ(*writer.Status(), "Report not written: " + d.File("pass.tlm") + ": " + c.reason);
+  }
+}
+
+}  // namespace
+}  // namespace kestrovan
