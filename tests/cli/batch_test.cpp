@@ -1,0 +1,208 @@
+// End-to-end tests of kestrovan-decode: the real program, real files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <clocale>
+#include <filesystem>
+
+#include "report/tlm_report.h"
+#include "support/run_program.h"
+#include "support/test_files.h"
+
+namespace kestrovan {
+namespace {
+
+using testing::kExampleFrame;
+using testing::ProgramResult;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string kFixtures = KESTROVAN_FIXTURES;
+
+ProgramResult Decode(const std::vector<std::string>& args,
+                     const std::vector<std::string>& env = {"LC_ALL=C"}) {
+  return testing::RunProgram(KESTROVAN_DECODE_PROGRAM, args, env);
+}
+
+class BatchDecoderTest : public ::testing::Test {
+ protected:
+  // A copy of a fixture log in a fresh folder, so reports land there.
+  std::string CopyFixture(const std::string& name) {
+    const std::string path = dir.File(name);
+    std::filesystem::copy_file(kFixtures + "/" + name, path);
+    return path;
+  }
+  TempDir dir;
+};
+
+TEST_F(BatchDecoderTest, ReportOfAnUnseenLogMatchesTheReviewedReportByteForByte) {
+  const std::string log = CopyFixture("mixed-log.txt");
+  const std::string before = ReadFile(log);
+  const ProgramResult r = Decode({"--report", dir.File("out.tlm"), log});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "7 frames saved to " + dir.File("out.tlm") + "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadFile(dir.File("out.tlm")), ReadFile(kFixtures + "/mixed-log.expected.tlm"));
+  EXPECT_EQ(ReadFile(log), before);
+}
+
+TEST_F(BatchDecoderTest, WritesTheReportNextToTheLogByDefault) {
+  std::filesystem::create_directory(dir.File("my.logs"));
+  const std::string log = dir.File("my.logs/pass.2009.txt");
+  WriteFile(log, std::string(kExampleFrame) + "\r\n");
+  const ProgramResult r = Decode({log});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string report = dir.File("my.logs/pass.tlm");
+  EXPECT_EQ(r.out, "1 frames saved to " + report + "\n");
+  EXPECT_EQ(ReadFile(report).substr(0, ReportHeader().size()), ReportHeader());
+}
+
+TEST_F(BatchDecoderTest, ReportToStandardOutputOrNone) {
+  const std::string log = dir.File("pass.txt");
+  WriteFile(log, std::string(kExampleFrame) + "\n");
+  const ProgramResult toStdout = Decode({"--report", "-", log});
+  EXPECT_EQ(toStdout.exitCode, 0);
+  EXPECT_EQ(toStdout.out,
+            ReportHeader() + FrameBlock(DecodeFrame(kExampleFrame), DefaultChannels(), '.'));
+  EXPECT_EQ(toStdout.err, "1 frames saved to standard output\n");
+
+  const ProgramResult none = Decode({"--no-report", log});
+  EXPECT_EQ(none.exitCode, 0);
+  EXPECT_EQ(none.out, "1 frames decoded\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("pass.tlm")));
+}
+
+TEST_F(BatchDecoderTest, DecodesEveryFrameOfALogBeyondTheWindowsLimit) {
+  std::string log;
+  for (int i = 0; i < 2500; ++i) log += std::string(kExampleFrame) + "\n";
+  WriteFile(dir.File("long.txt"), log);
+  const ProgramResult r = Decode({"--csv", dir.File("long.csv"), dir.File("long.txt")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "2500 frames saved to " + dir.File("long.tlm") + "\n");
+  const std::string csv = ReadFile(dir.File("long.csv"));
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2501);
+  EXPECT_NE(csv.find("\r\n2500,60,1,"), std::string::npos);
+}
+
+TEST_F(BatchDecoderTest, ReportUsesTheLocalesDecimalSeparator) {
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale here";
+  std::setlocale(LC_NUMERIC, "C");
+  WriteFile(dir.File("pass.txt"), std::string(kExampleFrame) + "\n");
+  const ProgramResult r =
+      Decode({"--report", "-", "--csv", dir.File("pass.csv"), dir.File("pass.txt")},
+             {"LC_ALL=de_DE.UTF-8"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Solar Panel 2     : -0,61 mA\r\n"), std::string::npos);
+  // The CSV is for other programs: always ".".
+  EXPECT_NE(ReadFile(dir.File("pass.csv")).find(",-0.61,"), std::string::npos);
+}
+
+struct FailureCase {
+  const char* name;
+  std::function<std::vector<std::string>(TempDir&)> args;  // makes the files, gives the arguments
+  std::string message;  // what standard error must hold, with DIR for the folder
+};
+
+TEST(BatchDecoderFailures, EveryFailureNamesTheFileAndReasonAndExitsWithOne) {
+  const std::string frame = std::string(kExampleFrame) + "\r\n";
+  const FailureCase cases[] = {
+      {"missing log", [](TempDir&) { return std::vector<std::string>{"DIR/none.txt"}; },
+       "cannot read log DIR/none.txt: No such file or directory"},
+      {"folder",
+       [](TempDir& d) {
+         std::filesystem::create_directory(d.File("logs"));
+         return std::vector<std::string>{"DIR/logs"};
+       },
+       "cannot read log DIR/logs: Is a directory"},
+      {"device", [](TempDir&) { return std::vector<std::string>{"/dev/zero"}; },
+       "cannot read log /dev/zero: not a regular file"},
+      {"pipe",
+       [](TempDir& d) {
+         mkfifo(d.File("pipe.txt").c_str(), 0600);
+         return std::vector<std::string>{"DIR/pipe.txt"};
+       },
+       "cannot read log DIR/pipe.txt: not a regular file"},
+      {"full disk",
+       [&frame](TempDir& d) {
+         WriteFile(d.File("pass.txt"), frame);
+         return std::vector<std::string>{"--report", "/dev/full", "DIR/pass.txt"};
+       },
+       "cannot write /dev/full: No space left on device"},
+      {"report is a folder",
+       [&frame](TempDir& d) {
+         WriteFile(d.File("pass.txt"), frame);
+         std::filesystem::create_directory(d.File("pass.tlm"));
+         return std::vector<std::string>{"DIR/pass.txt"};
+       },
+       "cannot write DIR/pass.tlm: Is a directory"},
+      {"log named .tlm",
+       [&frame](TempDir& d) {
+         WriteFile(d.File("pass.tlm"), frame);
+         return std::vector<std::string>{"DIR/pass.tlm"};
+       },
+       "refusing to write DIR/pass.tlm over the log itself"},
+      {"report is the log",
+       [&frame](TempDir& d) {
+         WriteFile(d.File("pass.txt"), frame);
+         return std::vector<std::string>{"--report", "DIR/pass.txt", "DIR/pass.txt"};
+       },
+       "refusing to write DIR/pass.txt over the log itself"},
+      {"report hard-linked to the log",
+       [&frame](TempDir& d) {
+         WriteFile(d.File("pass.txt"), frame);
+         std::filesystem::create_hard_link(d.File("pass.txt"), d.File("pass.tlm"));
+         return std::vector<std::string>{"DIR/pass.txt"};
+       },
+       "refusing to write DIR/pass.tlm over the log itself"},
+      {"csv through a link to the log",
+       [&frame](TempDir& d) {
+         WriteFile(d.File("pass.txt"), frame);
+         std::filesystem::create_symlink(d.File("pass.txt"), d.File("link.csv"));
+         return std::vector<std::string>{"--no-report", "--csv", "DIR/link.csv", "DIR/pass.txt"};
+       },
+       "refusing to write DIR/link.csv over the log itself"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir d;
+    std::vector<std::string> args = c.args(d);
+    const auto expand = [&d](std::string s) {
+      if (const auto at = s.find("DIR"); at != std::string::npos)
+        s.replace(at, 3, d.Path().string());
+      return s;
+    };
+    std::map<std::string, std::string> before;
+    for (std::string& a : args) {
+      a = expand(a);
+      if (std::filesystem::is_regular_file(a)) before[a] = ReadFile(a);
+    }
+    const ProgramResult r = Decode(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "kestrovan-decode: " + expand(c.message) + "\n");
+    EXPECT_EQ(r.out.find("saved"), std::string::npos);
+    for (const auto& [path, content] : before) EXPECT_EQ(ReadFile(path), content) << path;
+  }
+}
+
+TEST(BatchDecoderUsage, BadUsageShowsTheUsageAndExitsWithTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--report"},
+      {"--bogus", "a.txt"},
+      {"a.txt", "b.txt"},
+      {"--report", "x.tlm", "--no-report", "a.txt"},
+      {"--report", "-", "--csv", "-", "a.txt"}};
+  for (const auto& args : cases) {
+    const ProgramResult r = Decode(args);
+    EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args);
+    EXPECT_NE(r.err.find("Usage: kestrovan-decode"), std::string::npos);
+  }
+  const ProgramResult help = Decode({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: kestrovan-decode", 0), 0u);
+  EXPECT_EQ(Decode({"--version"}).out, "kestrovan-decode 0.13 BETA\n");
+}
+
+}  // namespace
+}  // namespace kestrovan
