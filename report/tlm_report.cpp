@@ -20,10 +20,12 @@ void AppendLine(std::string& out, std::string_view line) {
 void AppendChannelLine(std::string& out, const FrameRecord& frame, const ChannelTable& channels,
                        int channel, char decimalSeparator) {
   const ChannelInfo& info = channels[static_cast<std::size_t>(channel)];
-  AppendLine(out,
-             info.Name + " : " +
-                 FormatGeneral(frame.Values[static_cast<std::size_t>(channel)], decimalSeparator) +
-                 " " + info.Unit);
+  out += info.Name;
+  out += " : ";
+  AppendGeneral(out, frame.Values[static_cast<std::size_t>(channel)], decimalSeparator);
+  out += ' ';
+  out += info.Unit;
+  out += kReportLineEnd;
 }
 
 }  // namespace
