@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::uint64_t kProgressThreshold = 4 * 1024 * 1024;
 constexpr std::uint64_t kProgressStep = 1024 * 1024;
-constexpr std::size_t kOutputBufferSize = 1 << 20;
 
 bool IsStandardStream(const std::string& path) {
   return path == "-";

@@ -1,0 +1,124 @@
+// Properties over many random frames and logs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "report/report_writer.h"
+#include "report/tlm_report.h"
+#include "support/frame_encoder.h"
+#include "support/test_files.h"
+
+namespace kestrovan {
+namespace {
+
+using testing::EncodeFrame;
+using testing::RawFrame;
+
+RawFrame RandomFrame(std::mt19937& random) {
+  auto word = [&random] { return static_cast<std::uint16_t>(random()); };
+  RawFrame raw;
+  raw.busTime = random() & 0xFFFFFF;
+  raw.a = word();
+  raw.b = word();
+  raw.s = static_cast<std::uint8_t>(random());
+  raw.h1 = word();
+  raw.h2 = word();
+  raw.h4 = word();
+  raw.page14 = static_cast<std::uint8_t>(random());
+  raw.page15 = static_cast<std::uint8_t>(random());
+  raw.median = word();
+  raw.wellNumber = static_cast<std::uint8_t>(random());
+  raw.red = word();
+  raw.green = word();
+  raw.blue = word();
+  return raw;
+}
+
+// Per slot, the raw field and the calibration of each carried rotating
+// channel, as the satellite's handbook gives them.
+struct Calibration {
+  std::uint16_t RawFrame::*field;
+  double coefficient, offset;
+};
+const Calibration kBySlotAndGroup[4][5] = {
+    {{&RawFrame::a, 0.9435, -1.81},
+     {&RawFrame::b, 0.056, -15.7494},
+     {&RawFrame::h1, 0.0555, -15.5772},
+     {&RawFrame::h2, 0.0117, -0.02},
+     {&RawFrame::h4, 2.185, 8.61}},
+    {{&RawFrame::a, 0.958, -0.61},
+     {&RawFrame::b, 0.0556, -15.3723},
+     {&RawFrame::h1, 0.0013, 0},
+     {&RawFrame::h2, 0.0119, 0.01},
+     {&RawFrame::h4, 3.3305, 13.55}},
+    {{&RawFrame::a, 0.9567, -1},
+     {&RawFrame::b, 0.0543, -13.8545},
+     {&RawFrame::h1, 0.00513, 0},
+     {&RawFrame::h2, 0.0119, 0.01},
+     {&RawFrame::h4, 1, 0}},
+    {{&RawFrame::a, 0.9541, -1.74},
+     {&RawFrame::b, 0.0556, -15.8405},
+     {&RawFrame::h1, -0.026, 1242.064},
+     {&RawFrame::h2, 0.0059, 0},
+     {&RawFrame::h4, 1, 0}},
+};
+// Channel group of each calibration column: slot + 4 * group.
+const int kGroups[5] = {0, 1, 3, 4, 5};
+
+TEST(Property, DecodingAnEncodedFrameGivesItsFieldsBack) {
+  std::mt19937 random(2009);
+  for (int round = 0; round < 5000; ++round) {
+    const RawFrame raw = RandomFrame(random);
+    const FrameRecord frame = DecodeFrame(EncodeFrame(raw, round % 2 == 1));
+    const int slot = raw.wellNumber % 4;
+    SCOPED_TRACE(EncodeFrame(raw));
+    ASSERT_EQ(frame.BusTime, static_cast<std::int32_t>(raw.busTime));
+    ASSERT_EQ(frame.MuxSlot(), slot);
+    ASSERT_EQ(frame.Values[26], raw.wellNumber);
+    ASSERT_EQ(frame.Values[8 + slot], raw.s);
+    for (int column = 0; column < 5; ++column) {
+      const Calibration& c = kBySlotAndGroup[slot][column];
+      const double value = frame.Values[static_cast<std::size_t>(slot + 4 * kGroups[column])];
+      ASSERT_EQ(std::lround((value - c.offset) / c.coefficient), raw.*c.field)
+          << "column " << column;
+    }
+    ASSERT_EQ(frame.Values[24], (raw.page15 << 16) | (raw.page14 << 8) | raw.page15);
+    ASSERT_EQ(std::lround((frame.Values[25] + 15.7473) / 0.0554), raw.median);
+    ASSERT_EQ(frame.Values[27], raw.red);
+    ASSERT_EQ(frame.Values[28], raw.green);
+    ASSERT_EQ(frame.Values[29], raw.blue);
+    for (int channel = 0; channel < kFirstFixedChannel; ++channel) {
+      if (channel % 4 != slot) {
+        ASSERT_EQ(frame.Values[static_cast<std::size_t>(channel)], 0.0);
+      }
+    }
+  }
+}
+
+TEST(Property, ReportOfALogIsTheHeaderAndTheBlocksOfItsFrames) {
+  std::mt19937 random(30052009);
+  const std::string noise[] = {"# comment", "", "APRS>BEACON kestrovan.or", "\t"};
+  const std::string endings[] = {"\r\n", "\n", "\r"};
+  for (int round = 0; round < 20; ++round) {
+    testing::TempDir dir;
+    std::string log, expected = ReportHeader();
+    const int frames = static_cast<int>(random() % 40);
+    for (int i = 0; i < frames; ++i) {
+      log += noise[random() % 4] + endings[random() % 3];
+      const std::string frame = EncodeFrame(RandomFrame(random));
+      log += "12:00:" + std::to_string(i) + " " + frame + endings[random() % 3];
+      expected += FrameBlock(DecodeFrame(frame), DefaultChannels(), ',');
+    }
+    testing::WriteFile(dir.File("log.txt"), log);
+    TelemetryStore store;
+    ReportSettings settings;
+    ReportWriter writer(store, settings, ',');
+    DecodeTextFile(dir.File("log.txt"), store, {&writer});
+    ASSERT_EQ(store.FrameCount, frames);
+    ASSERT_EQ(testing::ReadFile(dir.File("log.tlm")), expected);
+  }
+}
+
+}  // namespace
+}  // namespace kestrovan

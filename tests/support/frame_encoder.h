@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace kestrovan::testing {
+
+// The raw fields of one frame, as the satellite sends them.
+struct RawFrame {
+  std::uint32_t busTime = 0;  // 24 bits
+  std::uint16_t a = 0, b = 0;
+  std::uint8_t s = 0;
+  std::uint16_t h1 = 0, h2 = 0, h4 = 0;
+  std::uint8_t page14 = 0, page15 = 0;  // bytes 14 and 15
+  std::uint16_t median = 0;
+  std::uint8_t wellNumber = 0;
+  std::uint16_t red = 0, green = 0, blue = 0;
+};
+
+// The frame line of `raw`: the marker, then 25 bytes as hex pairs.
+inline std::string EncodeFrame(const RawFrame& raw, bool lowerCase = false) {
+  std::string hex;
+  auto byte = [&hex, lowerCase](unsigned value) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, lowerCase ? "%02x" : "%02X", value & 0xFF);
+    hex += pair;
+  };
+  auto lowFirst = [&byte](unsigned value, int bytes) {
+    for (int i = 0; i < bytes; ++i) byte(value >> (8 * i));
+  };
+  lowFirst(raw.busTime, 3);
+  lowFirst(raw.a, 2);
+  lowFirst(raw.b, 2);
+  byte(raw.s);
+  byte(raw.h1 >> 8);  // the one word sent high byte first
+  byte(raw.h1);
+  lowFirst(raw.h2, 2);
+  lowFirst(raw.h4, 2);
+  byte(raw.page14);
+  byte(raw.page15);
+  lowFirst(raw.median, 2);
+  byte(raw.wellNumber);
+  lowFirst(raw.red, 2);
+  lowFirst(raw.green, 2);
+  lowFirst(raw.blue, 2);
+  return "kestrovan.org " + hex;
+}
+
+}  // namespace kestrovan::testing
