@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "ui/form1.h"
+#include "ui/platform.h"
+
+namespace kestrovan::ui::testing {
+
+// Stands in for the desktop: hands the window the file the test chose and
+// records what the window asked of the desktop.
+class FakePlatform : public Platform {
+ public:
+  QString NextFile;                   // what the Open dialog "returns"
+  std::vector<QString> ShellTargets;  // every address handed to the shell
+  std::vector<bool> PointerChanges;   // true: wait pointer on, false: off
+  std::vector<QString> Warnings;      // every warning's text
+  int EndProgramCalls = 0;
+  std::function<void(bool)> OnPointerChange;  // to look at the window mid-run
+
+  QString ChooseLogFile(QWidget*) override { return NextFile; }
+  void ShellOpen(const QString& target) override { ShellTargets.push_back(target); }
+  void SetWaitPointer(bool on) override {
+    PointerChanges.push_back(on);
+    if (OnPointerChange) OnPointerChange(on);
+  }
+  void Warn(QWidget*, const QString&, const QString& text) override { Warnings.push_back(text); }
+  void EndProgram() override { ++EndProgramCalls; }
+};
+
+inline QString Fixture(const char* name) {
+  return QStringLiteral(KESTROVAN_FIXTURES "/") + QLatin1String(name);
+}
+
+inline QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    throw std::runtime_error("cannot write " + path.toStdString());
+  }
+  file.write(bytes);
+}
+
+// A control of the window by its form name; fails loudly when it is missing.
+template <typename T>
+T* Control(const QObject& window, const QString& name) {
+  T* control = window.findChild<T*>(name);
+  if (control == nullptr) throw std::runtime_error("no control " + name.toStdString());
+  return control;
+}
+
+inline QString BoxText(const QObject& window, const QString& name) {
+  return Control<QLineEdit>(window, name)->text();
+}
+
+inline void Trigger(const QObject& window, const char* action) {
+  Control<QAction>(window, QLatin1String(action))->trigger();
+}
+
+}  // namespace kestrovan::ui::testing

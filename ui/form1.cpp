@@ -1,0 +1,477 @@
+#include "ui/form1.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <cstdint>
+
+#include "report/report_writer.h"
+#include "ui/artwork.h"
+#include "ui/channel_chart.h"
+#include "ui/form2.h"
+#include "ui/frame_view.h"
+#include "ui/platform.h"
+#include "ui/widgets.h"
+
+namespace kestrovan::ui {
+
+namespace {
+
+// Colours, as &H00BBGGRR.
+constexpr std::uint32_t kFormGrey = 0x00E0E0E0;
+constexpr std::uint32_t kBlack = 0x00000000;
+constexpr std::uint32_t kBlue = 0x00FF0000;
+constexpr std::uint32_t kCaptionGrey = 0x00404040;
+constexpr std::uint32_t kStatusGrey = 0x00808080;
+constexpr std::uint32_t kBetaRed = 0x000000C0;
+constexpr std::uint32_t kMenuText = 0x80000007;
+constexpr std::uint32_t kTextBoxBackground = 0x80000005;
+constexpr std::uint32_t kSelectedYellow = 0x00C0FFFF;
+constexpr std::uint32_t kWhite = 0x00FFFFFF;
+// Values of channels the shown frame does not carry are drawn in grey, so the
+// six measured rotating values stand out.
+constexpr std::uint32_t kNotCarriedGrey = 0x00909090;
+
+// The seven channel groups, in the order the rows below refer to them.
+struct GroupSpec {
+  const char* name;
+  const char* caption;
+  int x, y, width, height;
+  bool unitsRightAligned;
+};
+constexpr GroupSpec kGroups[] = {
+    {"Frame5", "Solar Current", 120, 600, 3015, 1575, false},
+    {"Frame6", "Solar Temp", 3240, 600, 3015, 1575, false},
+    {"Frame8", "Counters", 6360, 600, 6135, 1575, false},
+    {"Frame2", "Health 0", 120, 2280, 3015, 1575, false},
+    {"Frame3", "Health 1", 3240, 2280, 3015, 1575, false},
+    {"Frame4", "Health 2", 6360, 2280, 3015, 1575, true},
+    {"Frame7", "Health 4", 9480, 2280, 3015, 1575, false},
+};
+enum Group { kSolarCurrent, kSolarTemp, kCounters, kHealth0, kHealth1, kHealth2, kHealth4 };
+
+// Left edges of the four controls of a channel row, within its group.
+struct ColumnSpec {
+  int option, name, value, unit;
+};
+constexpr ColumnSpec kColumns[] = {
+    {120, 360, 1680, 2520},    // most groups
+    {120, 360, 1800, 2520},    // "Health 2" and the left column of "Counters"
+    {3240, 3480, 4800, 5520},  // the right column of "Counters"
+};
+enum Column { kStandard, kWideValue, kCountersRight };
+
+// Rows start at these heights within a group.
+constexpr int kRowY[] = {360, 600, 840, 1080};
+
+// One channel row per channel index: its group, row, column and name width.
+struct RowSpec {
+  Group group;
+  int row;
+  Column column;
+  int nameWidth;
+};
+constexpr RowSpec kRows[kChannelCount] = {
+    {kSolarCurrent, 0, kStandard, 1215},  {kSolarCurrent, 1, kStandard, 1215},
+    {kSolarCurrent, 2, kStandard, 1215},  {kSolarCurrent, 3, kStandard, 1215},
+    {kSolarTemp, 0, kStandard, 1095},     {kSolarTemp, 1, kStandard, 1095},
+    {kSolarTemp, 2, kStandard, 1095},     {kSolarTemp, 3, kStandard, 1095},
+    {kHealth0, 0, kStandard, 1335},       {kHealth0, 1, kStandard, 1335},
+    {kHealth0, 2, kStandard, 1335},       {kHealth0, 3, kStandard, 1335},
+    {kHealth1, 0, kStandard, 1335},       {kHealth1, 1, kStandard, 1215},
+    {kHealth1, 2, kStandard, 1335},       {kHealth1, 3, kStandard, 1335},
+    {kHealth2, 0, kWideValue, 1335},      {kHealth2, 1, kWideValue, 1335},
+    {kHealth2, 2, kWideValue, 1335},      {kHealth2, 3, kWideValue, 1335},
+    {kHealth4, 0, kStandard, 1335},       {kHealth4, 1, kStandard, 1335},
+    {kHealth4, 2, kStandard, 1335},       {kHealth4, 3, kStandard, 1335},
+    {kCounters, 0, kWideValue, 1335},     {kCounters, 1, kWideValue, 1335},
+    {kCounters, 3, kWideValue, 1335},     {kCounters, 0, kCountersRight, 1335},
+    {kCounters, 1, kCountersRight, 1335}, {kCounters, 2, kCountersRight, 1335},
+};
+
+// Sizes shared by every channel row.
+constexpr int kRowHeight = 255;
+constexpr int kOptionWidth = 255;
+constexpr int kValueWidth = 735;
+constexpr int kValueHeight = 285;
+constexpr int kUnitWidth = 375;
+
+QString Indexed(const char* name, int index) {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+}
+
+QLineEdit* MakeReadOnlyBox(QWidget* parent, const QString& name, QRect geometry, const QFont& font,
+                           std::uint32_t textColour) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(name);
+  box->setGeometry(geometry);
+  box->setReadOnly(true);
+  box->setFont(font);
+  SetColours(box, kFormGrey, textColour);
+  return box;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, QRect geometry, const QFont& font,
+                  std::uint32_t textColour) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setGeometry(geometry);
+  label->setFont(font);
+  SetColours(label, kFormGrey, textColour);
+  return label;
+}
+
+}  // namespace
+
+// The window's side of a decode run. Each notification reaches the report
+// writer first, so its status text is current when the window shows it.
+class Form1::RunView final : public kestrovan::DecodeObserver {
+ public:
+  RunView(Form1& form, const kestrovan::ReportWriter& writer) : form_(form), writer_(writer) {}
+
+  void Started(const std::string& logPath) override {
+    form_.text3_[1]->setText(QFile::decodeName(QByteArray::fromStdString(logPath)));
+    form_.ShowWaitPointer(true);
+    ShowReportStatus();
+  }
+  void FrameDecoded(int) override { ShowReportStatus(); }
+  void Finished() override {
+    ShowReportStatus();
+    form_.FinishRun();
+  }
+
+ private:
+  // The status line keeps its text while the report flag is off.
+  void ShowReportStatus() {
+    if (const auto& status = writer_.Status()) {
+      form_.text4_->setText(QFile::decodeName(QByteArray::fromStdString(*status)));
+      // The event loop does not run during a decode, so paint now to let the
+      // user watch the count grow.
+      form_.text4_->repaint();
+    }
+  }
+
+  Form1& form_;
+  const kestrovan::ReportWriter& writer_;
+};
+
+Form1::Form1(Platform& platform, QWidget* parent) : QMainWindow(parent), platform_(platform) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Kestrovan-1 Telemetry Decoder"));
+  setWindowIcon(SatelliteIcon());
+  // Fixed border with a minimise box and no maximise box.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(UiFont());
+
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("client"));
+  client->setFixedSize(Px(12570), Px(8565));
+  SetColours(client, kFormGrey, kBlack);
+  setCentralWidget(client);
+
+  BuildHeader(client);
+  BuildChannelGroups(client);
+  BuildBottomRow(client);
+  BuildMenus();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  ResetWindow();
+}
+
+Form1::~Form1() {
+  delete about_;
+}
+
+void Form1::BuildHeader(QWidget* client) {
+  text3_[1] = MakeReadOnlyBox(client, Indexed("Text3", 1), TwipsRect(120, 120, 8055, 285),
+                              UiFont(kDefaultPointSize, true), kBlue);
+  SetCaption(
+      MakeLabel(client, QStringLiteral("Label3"), TwipsRect(8280, 120, 735, 255), UiFont(), kBlack),
+      QStringLiteral("BusTime:"));
+  text3_[0] = MakeReadOnlyBox(client, Indexed("Text3", 0), TwipsRect(9120, 120, 3375, 285),
+                              UiFont(kDefaultPointSize, true), kBlack);
+  for (const auto& [name, y] : {std::pair{"Line1", 0}, std::pair{"Line2", 480}}) {
+    auto* rule = new QFrame(client);
+    rule->setObjectName(QLatin1String(name));
+    rule->setGeometry(Px(0), Px(y), Px(12720), 1);
+    SetColours(rule, kStatusGrey, kStatusGrey);
+  }
+}
+
+void Form1::BuildChannelGroups(QWidget* client) {
+  std::array<QGroupBox*, std::size(kGroups)> groups{};
+  for (std::size_t g = 0; g < std::size(kGroups); ++g) {
+    const GroupSpec& spec = kGroups[g];
+    auto* group = new QGroupBox(QLatin1String(spec.caption), client);
+    group->setObjectName(QLatin1String(spec.name));
+    group->setGeometry(TwipsRect(spec.x, spec.y, spec.width, spec.height));
+    group->setFont(UiFont(kDefaultPointSize, true));
+    SetColours(group, kFormGrey, kCaptionGrey);
+    groups[g] = group;
+  }
+
+  // The buttons sit in different groups but act as one set: one channel at a
+  // time is plotted.
+  options_ = new QButtonGroup(this);
+  options_->setExclusive(true);
+  for (int i = 0; i < kChannelCount; ++i) {
+    const RowSpec& row = kRows[i];
+    const ColumnSpec& col = kColumns[row.column];
+    QGroupBox* group = groups[static_cast<std::size_t>(row.group)];
+    const int y = kRowY[row.row];
+
+    auto* option = new QRadioButton(group);
+    option->setObjectName(Indexed("Option1", i));
+    option->setGeometry(TwipsRect(col.option, y, kOptionWidth, kRowHeight));
+    option->setAccessibleName(QStringLiteral("Plot channel %1").arg(i));
+    SetColours(option, kFormGrey, kBlack);
+    options_->addButton(option, i);
+    option1_[static_cast<std::size_t>(i)] = option;
+
+    label1_[static_cast<std::size_t>(i)] =
+        MakeLabel(group, Indexed("Label1", i), TwipsRect(col.name, y, row.nameWidth, kRowHeight),
+                  UiFont(), kBlack);
+
+    // Value boxes keep a text box's own background until a channel is selected.
+    QLineEdit* value =
+        MakeReadOnlyBox(group, Indexed("Text1", i),
+                        TwipsRect(col.value, y, kValueWidth, kValueHeight), UiFont(), kBlack);
+    SetBackground(value, VbColor(kTextBoxBackground));
+    text1_[static_cast<std::size_t>(i)] = value;
+
+    QLabel* unit = MakeLabel(group, Indexed("Label2", i),
+                             TwipsRect(col.unit, y, kUnitWidth, kRowHeight), UiFont(), kBlack);
+    if (kGroups[row.group].unitsRightAligned) unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label2_[static_cast<std::size_t>(i)] = unit;
+  }
+  connect(options_, &QButtonGroup::idClicked, this, &Form1::SelectChannel);
+}
+
+void Form1::BuildBottomRow(QWidget* client) {
+  frame1_ = new QGroupBox(client);
+  frame1_->setObjectName(QStringLiteral("Frame1"));
+  frame1_->setGeometry(TwipsRect(120, 3960, 12375, 4095));
+  frame1_->setFont(UiFont(kDefaultPointSize, true));
+  SetColours(frame1_, kFormGrey, kBlack);
+
+  chart_ = new ChannelChart(frame1_);
+  chart_->setObjectName(QStringLiteral("MSChart1"));
+  chart_->setGeometry(TwipsRect(120, 240, 12135, 3735));
+  chart_->setToolTip(QStringLiteral("graphical value"));
+  chart_->setFont(UiFont());
+
+  text4_ = MakeReadOnlyBox(client, QStringLiteral("Text4"), TwipsRect(120, 8160, 9495, 285),
+                           UiFont(), kStatusGrey);
+  text4_->setFrame(false);
+
+  SetCaption(MakeLabel(client, QStringLiteral("Label4"), TwipsRect(9720, 8280, 615, 255),
+                       UiFont(9.75), kBetaRed),
+             QStringLiteral("BETA"));
+
+  text2_ = MakeReadOnlyBox(client, QStringLiteral("Text2"), TwipsRect(10560, 8280, 735, 285),
+                           UiFont(), kMenuText);
+  text2_->setFrame(false);
+  text2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  hscroll1_ = new QScrollBar(Qt::Horizontal, client);
+  hscroll1_->setObjectName(QStringLiteral("HScroll1"));
+  hscroll1_->setGeometry(TwipsRect(11400, 8160, 1095, 375));
+  // Until the first log sets its range, the bar has the full 16-bit range.
+  hscroll1_->setRange(0, 32767);
+  hscroll1_->setValue(0);
+  hscroll1_->setSingleStep(1);
+  hscroll1_->setPageStep(1);
+  connect(hscroll1_, &QScrollBar::valueChanged, this, &Form1::ScrollChanged);
+}
+
+void Form1::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  QMenu* file = bar->addMenu(QStringLiteral("File"));
+  file->setObjectName(QStringLiteral("MnuFile"));
+  QAction* open = file->addAction(QStringLiteral("Open Text File"));
+  open->setObjectName(QStringLiteral("MenuTextFileOpen"));
+  connect(open, &QAction::triggered, this, &Form1::OpenTextFile);
+  QAction* exit = file->addAction(QStringLiteral("Exit"));
+  exit->setObjectName(QStringLiteral("MenuFileExit"));
+  connect(exit, &QAction::triggered, this, &Form1::ExitProgram);
+
+  QMenu* settings = bar->addMenu(QStringLiteral("Settings"));
+  settings->setObjectName(QStringLiteral("MnuSettings"));
+  writeTlmFile_ = settings->addAction(QStringLiteral("Write TLM File"));
+  writeTlmFile_->setObjectName(QStringLiteral("WriteTLMFile"));
+  writeTlmFile_->setCheckable(true);
+  writeTlmFile_->setChecked(state_.Report.Enabled);
+  connect(writeTlmFile_, &QAction::toggled, this,
+          [this](bool checked) { state_.Report.Enabled = checked; });
+
+  QAction* info = bar->addAction(QStringLiteral("Info"));
+  info->setObjectName(QStringLiteral("MnuInfo"));
+  connect(info, &QAction::triggered, this, &Form1::ShowAbout);
+}
+
+void Form1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!centred_) {
+    centred_ = true;
+    CentreOnScreen(this);
+  }
+}
+
+void Form1::ResetWindow() {
+  kestrovan::InitChannels(state_.Telemetry.Channels);
+  for (int i = 0; i < kChannelCount; ++i) {
+    const kestrovan::ChannelInfo& channel = state_.Telemetry.Channels[static_cast<std::size_t>(i)];
+    SetCaption(label1_[static_cast<std::size_t>(i)], QString::fromLatin1(channel.Name));
+    SetCaption(label2_[static_cast<std::size_t>(i)], QString::fromLatin1(channel.Unit));
+  }
+  text1_[0]->clear();
+  text1_[1]->clear();
+}
+
+void Form1::OpenTextFile() {
+  const QString chosen = platform_.ChooseLogFile(this);
+  state_.SelectedFile = QFile::encodeName(chosen).toStdString();
+  // The reset runs after every dialog, a cancelled one included.
+  ResetWindow();
+  if (!state_.SelectedFile.empty()) RunDecode();
+}
+
+void Form1::OpenLog(const QString& path) {
+  state_.SelectedFile = QFile::encodeName(path).toStdString();
+  ResetWindow();
+  if (!state_.SelectedFile.empty()) RunDecode();
+}
+
+void Form1::RunDecode() {
+  kestrovan::ReportWriter writer(state_.Telemetry, state_.Report, LocaleDecimalSeparator());
+  RunView view(*this, writer);
+  const kestrovan::DecodeResult result =
+      kestrovan::DecodeTextFile(state_.SelectedFile, state_.Telemetry, {&writer, &view});
+  // The normal pointer comes back however the run ended.
+  ShowWaitPointer(false);
+
+  if (!result.Opened) {
+    platform_.Warn(this, QStringLiteral("Open Text File"),
+                   QStringLiteral("The log could not be opened.\n\n%1")
+                       .arg(QFile::decodeName(QByteArray::fromStdString(result.Error))));
+  } else if (!result.Ok()) {
+    platform_.Warn(this, QStringLiteral("Open Text File"),
+                   QStringLiteral("The log could not be read to its end; the window shows the "
+                                  "frames read before the error.\n\n%1")
+                       .arg(QFile::decodeName(QByteArray::fromStdString(result.Error))));
+  }
+  if (result.FramesLeftOut > 0) {
+    QString text = QStringLiteral(
+                       "%1 frame lines left out: the window holds %2 frames; kestrovan-decode "
+                       "decodes the whole log")
+                       .arg(result.FramesLeftOut)
+                       .arg(kestrovan::kMaxFrames);
+    if (const auto& status = writer.Status()) {
+      text = QFile::decodeName(QByteArray::fromStdString(*status)) + QStringLiteral(". ") + text;
+    }
+    text4_->setText(text);
+    text4_->setToolTip(text);
+  } else {
+    text4_->setToolTip(text4_->text());
+  }
+}
+
+void Form1::FinishRun() {
+  const int count = state_.Telemetry.FrameCount;
+  {
+    // The new range must not show a frame of its own accord: frame 1 is
+    // shown below, once.
+    const QSignalBlocker block(hscroll1_);
+    if (count > 0) {
+      hscroll1_->setRange(1, count);
+      hscroll1_->setValue(1);
+      hscroll1_->setEnabled(true);
+    } else {
+      hscroll1_->setRange(0, 0);
+      hscroll1_->setEnabled(false);
+    }
+  }
+  text2_->setText(CounterText(hscroll1_->value(), count));
+  ShowFrame(1);
+  PlotChannel(0);
+  ShowWaitPointer(false);
+}
+
+void Form1::ShowWaitPointer(bool on) {
+  if (on == waitPointerShown_) return;
+  waitPointerShown_ = on;
+  platform_.SetWaitPointer(on);
+}
+
+void Form1::ScrollChanged(int position) {
+  // Before the first log the bar reaches 32767, but the store holds 999 frames.
+  if (position <= 0 || position > kestrovan::kMaxFrames) return;
+  text2_->setText(CounterText(position, state_.Telemetry.FrameCount));
+  ShowFrame(position);
+}
+
+void Form1::ShowFrame(int n) {
+  if (n < 1 || n > kestrovan::kMaxFrames) return;
+  const kestrovan::FrameRecord& frame = state_.Telemetry.Frames[static_cast<std::size_t>(n)];
+  const char separator = LocaleDecimalSeparator();
+  for (int i = 0; i < kChannelCount; ++i) {
+    QLineEdit* box = text1_[static_cast<std::size_t>(i)];
+    box->setText(DisplayValue(i, frame.Values[static_cast<std::size_t>(i)], separator));
+    SetTextColour(box, VbColor(frame.Carries(i) ? kBlack : kNotCarriedGrey));
+    box->setCursorPosition(0);
+  }
+  text3_[0]->setText(BusTimeText(frame));
+  text3_[1]->setText(QString::fromLatin1(frame.FrameText));
+  text3_[1]->setCursorPosition(0);
+}
+
+void Form1::SelectChannel(int index) {
+  if (index < 0 || index >= kChannelCount) return;
+  for (int i = 0; i < kChannelCount; ++i) {
+    SetBackground(text1_[static_cast<std::size_t>(i)], VbColor(kWhite));
+    if (i != index) option1_[static_cast<std::size_t>(i)]->setChecked(false);
+  }
+  option1_[static_cast<std::size_t>(index)]->setChecked(true);
+  SetBackground(text1_[static_cast<std::size_t>(index)], VbColor(kSelectedYellow));
+  PlotChannel(index);
+}
+
+void Form1::PlotChannel(int k) {
+  if (k < 0 || k >= kChannelCount) return;
+  const kestrovan::ChannelInfo& channel = state_.Telemetry.Channels[static_cast<std::size_t>(k)];
+  // The name keeps its padding blanks: "Solar Panel 1    [mA]".
+  frame1_->setTitle(QString::fromLatin1(channel.Name) + QLatin1Char('[') +
+                    QString::fromLatin1(channel.Unit) + QLatin1Char(']'));
+  chart_->Plot(ChartRowsFor(state_.Telemetry, k, LocaleDecimalSeparator()),
+               QString::fromLatin1(channel.Unit));
+}
+
+Form2* Form1::AboutWindow() const {
+  return about_.data();
+}
+
+void Form1::ShowAbout() {
+  // One about window at most; it is not modal.
+  if (about_ == nullptr) about_ = new Form2(platform_);
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
+}
+
+void Form1::ExitProgram() {
+  if (about_ != nullptr) about_->close();
+  close();
+  platform_.EndProgram();
+}
+
+}  // namespace kestrovan::ui

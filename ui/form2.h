@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+#include "ui/platform.h"
+
+namespace kestrovan::ui {
+
+// The about window: picture, title, credits, version line and the two links
+// that the desktop opens. It deletes itself when closed; the main window
+// creates a new one on the next "Info" click.
+class Form2 : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr const char* kVersion = "0.13 BETA";
+  static constexpr const char* kVersionDate = "30.05.2009";
+  static constexpr const char* kHomepage = "https://kestrovan.org/";
+  static constexpr const char* kEmail = "telemetry@kestrovan.org";
+
+  explicit Form2(Platform& platform);
+
+  // The link actions; the labels' clicks call them with the labels' texts.
+  void OpenHomepage(const QString& address);
+  void SendMail(const QString& address);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  Platform& platform_;
+  bool centred_ = false;
+};
+
+}  // namespace kestrovan::ui

@@ -1,0 +1,43 @@
+#include "ui/frame_view.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace kestrovan::ui {
+
+char LocaleDecimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  if (point.size() == 1 && point.at(0).unicode() < 0x100) return point.at(0).toLatin1();
+  return '.';
+}
+
+bool IsWholeNumberChannel(int channel) {
+  constexpr std::array kWholeNumberChannels{8, 9, 10, 11, 22, 23, 24, 26};
+  return std::find(kWholeNumberChannels.begin(), kWholeNumberChannels.end(), channel) !=
+         kWholeNumberChannels.end();
+}
+
+QString DisplayValue(int channel, double value, char decimalSeparator) {
+  if (IsWholeNumberChannel(channel)) {
+    return QString::number(static_cast<std::int32_t>(std::lrint(value)));
+  }
+  QString text = QString::number(value, 'f', 2);
+  // A value that rounds to zero shows as "0.00", never "-0.00".
+  if (text == QLatin1String("-0.00")) text.remove(0, 1);
+  return text.replace(QLatin1Char('.'), QLatin1Char(decimalSeparator));
+}
+
+QString BusTimeText(const kestrovan::FrameRecord& frame) {
+  return QStringLiteral("%1 sec   [%2]")
+      .arg(frame.BusTime)
+      .arg(QString::fromStdString(kestrovan::FormatBusTime(frame)));
+}
+
+QString CounterText(int position, int frameCount) {
+  return QStringLiteral("#%1 / %2").arg(position).arg(frameCount);
+}
+
+}  // namespace kestrovan::ui

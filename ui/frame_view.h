@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include "decoder/decoder.h"
+
+namespace kestrovan::ui {
+
+// The user's decimal separator as one character, '.' when the locale's is
+// not a single Latin-1 character.
+char LocaleDecimalSeparator();
+
+// Status bytes, counters and raw words are whole numbers; every other channel
+// is a measurement shown with two decimals.
+bool IsWholeNumberChannel(int channel);
+
+// A channel value as its value box shows it: "6" for a whole-number channel,
+// "-1.81" (or "-1,81") for a measurement, with no digit grouping.
+QString DisplayValue(int channel, double value, char decimalSeparator);
+
+// The frame's on-board time: "60 sec   [00d 00:01:00]".
+QString BusTimeText(const kestrovan::FrameRecord& frame);
+
+// The frame counter beside the scroll bar: "#5 / 120".
+QString CounterText(int position, int frameCount);
+
+}  // namespace kestrovan::ui
