@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Prints speed and peak memory of kestrovan-decode on large logs.
+
+  scripts/bench.py [--build DIR] [--frames N]
+
+Targets: any input within 64 MB of memory; the figures are for reading, not
+asserted anywhere.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MARKER = b"kestrovan.org "
+FRAME = MARKER + b"3C00000000000003006400000000000000000501000001FF00\r\n"
+
+
+def run(argv):
+    """Runs argv; returns (seconds, peak resident MB, exit code)."""
+    # GNU time measures the peak; a child forked from Python would count
+    # Python's own memory, held until the exec.
+    with tempfile.NamedTemporaryFile("r") as peak:
+        start = time.monotonic()
+        with open(os.devnull, "wb") as null:
+            code = subprocess.call(["/usr/bin/time", "-q", "-f", "%M", "-o", peak.name] + argv,
+                                   stdout=null, stderr=null)
+        seconds = time.monotonic() - start
+        return seconds, int(peak.read().split()[-1]) / 1024, code
+
+
+def write_repeated(path, prefix, piece, count, suffix):
+    with open(path, "wb") as out:
+        out.write(prefix)
+        block = piece * 4096
+        for done in range(0, count, 4096):
+            out.write(block if count - done >= 4096 else piece * (count - done))
+        out.write(suffix)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
+    parser.add_argument("--frames", type=int, default=1_000_000)
+    args = parser.parse_args()
+    decode = os.path.join(args.build, "bin", "kestrovan-decode")
+    if not os.access("/usr/bin/time", os.X_OK):
+        sys.exit("needs GNU time: apt-get install time")
+    if not os.access(decode, os.X_OK):
+        sys.exit("build the project first (scripts/build build): %s is missing" % decode)
+
+    with tempfile.TemporaryDirectory() as tmp:
+        frames = os.path.join(tmp, "frames.txt")
+        with open(frames, "wb") as out:
+            subprocess.run([sys.executable, os.path.join(HERE, "make-log.py"), "synthetic",
+                            "--frames", str(args.frames)], stdout=out, check=True)
+        long_line = os.path.join(tmp, "long-line.txt")
+        write_repeated(long_line, MARKER, b"0123456789ABCDEF", 200 * 1024 * 1024 // 16, b"\r\n")
+        ten_million = os.path.join(tmp, "ten-million.txt")
+        write_repeated(ten_million, b"", FRAME, 10_000_000, b"")
+
+        cases = [
+            ("%d frames, report" % args.frames, frames, ["--report", os.devnull]),
+            ("%d frames, CSV" % args.frames, frames, ["--no-report", "--csv", os.devnull]),
+            ("one 200 MB frame line, report", long_line, ["--report", os.devnull]),
+            ("10 million frame lines, no report", ten_million, ["--no-report"]),
+        ]
+        print("%-36s %9s %9s %11s" % ("case", "seconds", "MB/s", "peak RSS MB"))
+        for name, log, options in cases:
+            seconds, peak, code = run([decode] + options + [log])
+            size = os.path.getsize(log) / 1e6
+            print("%-36s %9.2f %9.0f %11.1f%s" % (name, seconds, size / seconds, peak,
+                                                  "" if code == 0 else "  (exit %d)" % code))
+
+
+if __name__ == "__main__":
+    main()
