@@ -68,7 +68,10 @@ void ChannelChart::Plot(std::vector<ChartRow> rows, const QString& unit) {
   rows_ = std::move(rows);
   unit_ = unit;
   QChart* c = chart();
-  c->setLocale(QLocale());
+  // Axis numbers in the user's locale, without digit grouping.
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  c->setLocale(locale);
   if (rows_.empty()) {
     c->setTitle(QStringLiteral("No frames to plot"));
     return;
@@ -119,7 +122,7 @@ void ChannelChart::Plot(std::vector<ChartRow> rows, const QString& unit) {
   yAxis_->setRange(low, high);
   yAxis_->applyNiceNumbers();
   yAxis_->setTitleText(unit);
-  yAxis_->setLabelFormat(QStringLiteral("%g"));
+  yAxis_->setLabelFormat(QStringLiteral("%.6g"));
   c->addAxis(yAxis_, Qt::AlignLeft);
   series_->attachAxis(yAxis_);
 

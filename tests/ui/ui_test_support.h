@@ -1,9 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -69,5 +72,40 @@ inline QString BoxText(const QObject& window, const QString& name) {
 inline void Trigger(const QObject& window, const char* action) {
   Control<QAction>(window, QLatin1String(action))->trigger();
 }
+
+inline QString Indexed(const char* base, int index) {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
+}
+
+// A window with a fresh program state, a temporary folder for logs and their
+// reports, and the C locale unless a test chooses another.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    QLocale::setDefault(QLocale::c());
+  }
+  void TearDown() override { QLocale::setDefault(savedLocale); }
+
+  // A copy of a fixture in the temporary folder, so its report lands there.
+  QString Copy(const char* fixture, const QString& name = QString()) {
+    const QString path = dir.filePath(name.isEmpty() ? QLatin1String(fixture) : name);
+    WriteBytes(path, ReadBytes(Fixture(fixture)));
+    return path;
+  }
+
+  // File > Open Text File, with `path` chosen in the dialog ("" cancels).
+  void Open(const QString& path) {
+    platform.NextFile = path;
+    Trigger(form, "MenuTextFileOpen");
+  }
+
+  QString Text(const QString& name) const { return BoxText(form, name); }
+
+  QLocale savedLocale;
+  QTemporaryDir dir;
+  FakePlatform platform;
+  Form1 form{platform};
+};
 
 }  // namespace kestrovan::ui::testing

@@ -1,0 +1,106 @@
+// Choosing a channel with its option button, and the chart of that channel.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include "ui/channel_chart.h"
+#include "ui_test_support.h"
+
+namespace kestrovan::ui::testing {
+namespace {
+
+class ChannelPlotTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    Open(Copy("ui-three-frames.txt"));
+  }
+  void Click(int channel) { Control<QRadioButton>(form, Indexed("Option1", channel))->click(); }
+  ChannelChart* Chart() { return Control<ChannelChart>(form, "MSChart1"); }
+  QString Caption() { return Control<QGroupBox>(form, "Frame1")->title(); }
+  std::vector<QPointF> Points() {
+    const QList<QPointF> points = Chart()->Series()->points();
+    return {points.begin(), points.end()};
+  }
+};
+
+TEST_F(ChannelPlotTest, SelectingAChannelSetsTheOthersOffHighlightsItAndPlotsEveryFrame) {
+  Click(3);
+  Click(27);
+  for (int i = 0; i < kestrovan::kChannelCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Control<QRadioButton>(form, Indexed("Option1", i))->isChecked(), i == 27);
+    const QColor expected = i == 27 ? QColor(0xFF, 0xFF, 0xC0) : QColor(0xFF, 0xFF, 0xFF);
+    EXPECT_EQ(Control<QLineEdit>(form, Indexed("Text1", i))->palette().color(QPalette::Base),
+              expected);
+  }
+  EXPECT_EQ(Caption(), QStringLiteral("TAOS Red LED     []"));
+  const auto& rows = Chart()->Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].Label, QStringLiteral("60"));
+  EXPECT_EQ(rows[1].Label, QStringLiteral("120"));
+  EXPECT_EQ(rows[2].Label, QStringLiteral("3661"));
+  EXPECT_EQ(Points(), (std::vector<QPointF>{{1, 0}, {2, 17}, {3, 2}}));
+  EXPECT_EQ(Chart()->XAxis()->categoriesLabels(),
+            (QStringList{QStringLiteral("60"), QStringLiteral("120"), QStringLiteral("3661")}));
+}
+
+TEST_F(ChannelPlotTest, FramesThatDoNotCarryTheChannelLeaveAGap) {
+  // After the run: channel 0, measured only in frame 1 (mux slot 0).
+  EXPECT_EQ(Caption(), QStringLiteral("Solar Panel 1    [mA]"));
+  EXPECT_EQ(Chart()->YAxis()->titleText(), QStringLiteral("mA"));
+  const auto& rows = Chart()->Rows();
+  ASSERT_EQ(rows.size(), 3u);  // one row per frame all the same
+  ASSERT_TRUE(rows[0].Value.has_value());
+  EXPECT_DOUBLE_EQ(*rows[0].Value, 0.9435 * 0 - 1.81);
+  EXPECT_FALSE(rows[1].Value.has_value());
+  EXPECT_FALSE(rows[2].Value.has_value());
+  EXPECT_EQ(Points().size(), 1u);
+
+  Click(2);  // measured only in frame 2 (slot 2)
+  EXPECT_EQ(Points(), (std::vector<QPointF>{{2, 0.9567 * 100 - 1}}));
+  EXPECT_EQ(Chart()->Rows().size(), 3u);
+}
+
+TEST_F(ChannelPlotTest, ARunPlotsChannelZeroAndKeepsTheSelection) {
+  Click(27);
+  Open(Copy("ui-two-frames.txt"));
+  EXPECT_EQ(Caption(), QStringLiteral("Solar Panel 1    [mA]"));
+  EXPECT_TRUE(Control<QRadioButton>(form, "Option1(27)")->isChecked());
+  EXPECT_EQ(Control<QLineEdit>(form, "Text1(27)")->palette().color(QPalette::Base),
+            QColor(0xFF, 0xFF, 0xC0));
+  EXPECT_FALSE(Control<QRadioButton>(form, "Option1(0)")->isChecked());
+
+  // A click on the button that is already on plots its channel again.
+  Click(27);
+  EXPECT_EQ(Caption(), QStringLiteral("TAOS Red LED     []"));
+  EXPECT_EQ(Points(), (std::vector<QPointF>{{1, 5}, {2, 6}}));
+}
+
+TEST_F(ChannelPlotTest, TheReadOutNamesFrameBusTimeAndValue) {
+  EXPECT_EQ(Chart()->ReadoutAt(2.9), QStringLiteral("Frame #1   BusTime 60 sec   -1.81 mA"));
+  Click(27);
+  EXPECT_EQ(Chart()->ReadoutAt(2.2), QStringLiteral("Frame #2   BusTime 120 sec   17"));
+
+  QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+  Click(0);
+  EXPECT_EQ(Chart()->ReadoutAt(1), QStringLiteral("Frame #1   BusTime 60 sec   -1,81 mA"));
+}
+
+TEST_F(ChannelPlotTest, ManyFramesGetAsManyBusTimeLabelsAsStayLegible) {
+  const QString log = dir.filePath(QStringLiteral("ground-station-log.txt"));
+  WriteBytes(log, ReadBytes(QStringLiteral(KESTROVAN_EXAMPLES "/ground-station-log.txt")));
+  Open(log);
+  ASSERT_EQ(Chart()->Rows().size(), 120u);
+  const QStringList labels = Chart()->XAxis()->categoriesLabels();
+  EXPECT_GE(labels.size(), 5);
+  EXPECT_LE(labels.size(), 12);
+  EXPECT_EQ(labels.front(), Chart()->Rows().front().Label);
+}
+
+}  // namespace
+}  // namespace kestrovan::ui::testing

@@ -1,0 +1,249 @@
+// Opening a log: the run, the frame view, the counter and scroll bar, the
+// report, and the logs and reports that go wrong.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QScrollBar>
+
+#include "ui/channel_chart.h"
+#include "ui_test_support.h"
+
+namespace kestrovan::ui::testing {
+namespace {
+
+// The fixture's three frames: BusTime 60 (mux slot 0), 120 (slot 2) and
+// 3661 (slot 1).
+constexpr const char* kThreeFrames = "ui-three-frames.txt";
+constexpr const char* kTwoFrames = "ui-two-frames.txt";
+
+using OpenLogTest = WindowTest;
+
+TEST_F(OpenLogTest, OpeningShowsFrameOneAndWritesTheReport) {
+  const QString log = Copy(kThreeFrames);
+  QString headerDuringRun;
+  platform.OnPointerChange = [&](bool on) {
+    if (on) headerDuringRun = Text("Text3(1)");
+  };
+  Open(log);
+
+  EXPECT_EQ(headerDuringRun, log);  // the log's path while the run works
+  EXPECT_EQ(platform.PointerChanges, (std::vector<bool>{true, false}));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
+  EXPECT_EQ(Text("Text3(0)"), QStringLiteral("60 sec   [00d 00:01:00]"));
+  EXPECT_EQ(Text("Text3(1)"),
+            QStringLiteral("kestrovan.org 3C000000000000000000000000000000000004000000000000"));
+  EXPECT_EQ(Text("Text1(0)"), QStringLiteral("-1.81"));
+  const auto* bar = Control<QScrollBar>(form, "HScroll1");
+  EXPECT_EQ(bar->minimum(), 1);
+  EXPECT_EQ(bar->maximum(), 3);
+  EXPECT_EQ(bar->value(), 1);
+  EXPECT_TRUE(bar->isEnabled());
+
+  const QString tlm = dir.filePath(QStringLiteral("ui-three-frames.tlm"));
+  EXPECT_EQ(Text("Text4"), QStringLiteral("3 frames saved to ") + tlm);
+  const QByteArray report = ReadBytes(tlm);
+  EXPECT_TRUE(report.startsWith("Kestrovan-1 Telemetry Decoder"));
+  EXPECT_EQ(report.count("BusTime           : "), 3);
+  EXPECT_TRUE(report.contains("Solar Panel 1     : -1.81 mA\r\n"));
+  EXPECT_TRUE(platform.Warnings.empty());
+}
+
+TEST_F(OpenLogTest, WithTheReportFlagOffNoReportIsTouchedAndTheStatusStays) {
+  const QString log = Copy(kThreeFrames);
+  Open(log);
+  const QString status = Text("Text4");
+  const QString tlm = dir.filePath(QStringLiteral("ui-three-frames.tlm"));
+  WriteBytes(tlm, "an earlier report");
+
+  Trigger(form, "WriteTLMFile");
+  Open(log);
+  EXPECT_EQ(ReadBytes(tlm), QByteArray("an earlier report"));
+  EXPECT_EQ(Text("Text4"), status);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
+}
+
+TEST_F(OpenLogTest, CancelKeepsFramesAndChartButEmptiesTheFirstTwoValueBoxes) {
+  Open(Copy(kThreeFrames));
+  Control<QScrollBar>(form, "HScroll1")->setValue(2);
+  ASSERT_EQ(Text("Text1(2)"), QStringLiteral("94.67"));
+
+  Open(QString());
+  EXPECT_TRUE(form.State().SelectedFile.empty());
+  EXPECT_TRUE(Text("Text1(0)").isEmpty());
+  EXPECT_TRUE(Text("Text1(1)").isEmpty());
+  EXPECT_EQ(Text("Text1(2)"), QStringLiteral("94.67"));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#2 / 3"));
+  EXPECT_EQ(form.State().Telemetry.FrameCount, 3);
+  EXPECT_EQ(Control<ChannelChart>(form, "MSChart1")->Rows().size(), 3u);
+  EXPECT_EQ(platform.PointerChanges.size(), 2u);  // no run for the cancel
+}
+
+TEST_F(OpenLogTest, ScrollBarShowsAnotherFrame) {
+  Open(Copy(kThreeFrames));
+  Control<QScrollBar>(form, "HScroll1")->setValue(3);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#3 / 3"));
+  EXPECT_EQ(Text("Text3(0)"), QStringLiteral("3661 sec   [00d 01:01:01]"));
+  EXPECT_TRUE(Text("Text3(1)").startsWith(QStringLiteral("kestrovan.org 4D0E00")));
+  EXPECT_EQ(Text("Text1(1)"), QStringLiteral("8.97"));
+  EXPECT_EQ(Text("Text1(27)"), QStringLiteral("2.00"));
+}
+
+TEST_F(OpenLogTest, ValueBoxesShowWholeNumbersAndTwoDecimalsInTheLocale) {
+  struct Case {
+    const char* locale;
+    int frame;
+    int channel;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"C", 1, 0, "-1.81"},  {"C", 1, 4, "-15.75"},    {"C", 1, 26, "4"},
+      {"C", 1, 8, "0"},      {"C", 2, 26, "6"},        {"C", 2, 27, "17.00"},
+      {"C", 2, 2, "94.67"},  {"C", 2, 10, "7"},        {"C", 2, 22, "3"},
+      {"C", 2, 14, "0.00"},  {"de_DE", 1, 0, "-1,81"}, {"de_DE", 2, 27, "17,00"},
+      {"de_DE", 2, 26, "6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " frame " + std::to_string(c.frame) + " channel " +
+                 std::to_string(c.channel));
+    QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+    FakePlatform fresh;
+    Form1 window(fresh);
+    fresh.NextFile = Copy(kThreeFrames);
+    Trigger(window, "MenuTextFileOpen");
+    Control<QScrollBar>(window, "HScroll1")->setValue(c.frame);
+    EXPECT_EQ(BoxText(window, Indexed("Text1", c.channel)), QLatin1String(c.text));
+  }
+  // The report follows the same locale.
+  EXPECT_TRUE(ReadBytes(dir.filePath(QStringLiteral("ui-three-frames.tlm")))
+                  .contains("Solar Panel 1     : -1,81 mA\r\n"));
+}
+
+TEST_F(OpenLogTest, ChannelsTheFrameDoesNotCarryAreGrey) {
+  Open(Copy(kThreeFrames));
+  const QColor black(0, 0, 0);
+  const QColor grey(0x90, 0x90, 0x90);
+  auto colour = [this](int channel) {
+    return Control<QLineEdit>(form, Indexed("Text1", channel))->palette().color(QPalette::Text);
+  };
+  // Frame 1 is of mux slot 0; frame 2 of slot 2.
+  for (int channel : {0, 4, 8, 12, 16, 20, 24, 25, 26, 27, 28, 29})
+    EXPECT_EQ(colour(channel), black);
+  for (int channel : {1, 2, 3, 5, 13, 23}) EXPECT_EQ(colour(channel), grey);
+  Control<QScrollBar>(form, "HScroll1")->setValue(2);
+  EXPECT_EQ(colour(2), black);
+  EXPECT_EQ(colour(22), black);
+  EXPECT_EQ(colour(0), grey);
+}
+
+TEST_F(OpenLogTest, ASecondLogReplacesEveryFrameOfTheFirst) {
+  Open(Copy(kThreeFrames));
+  Open(Copy(kTwoFrames));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 2"));
+  EXPECT_EQ(Text("Text3(0)"), QStringLiteral("7 sec   [00d 00:00:07]"));
+  EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->maximum(), 2);
+  EXPECT_EQ(form.State().Telemetry.FrameCount, 2);
+  EXPECT_TRUE(form.State().Telemetry.Frames[3].FrameText.empty());
+  const auto& rows = Control<ChannelChart>(form, "MSChart1")->Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].Label, QStringLiteral("7"));
+  EXPECT_EQ(rows[1].Label, QStringLiteral("8"));
+  // Frame 2 of the second log is of slot 3: nothing of the first log's
+  // frame 2 (slot 2) shows through.
+  Control<QScrollBar>(form, "HScroll1")->setValue(2);
+  EXPECT_EQ(Text("Text1(2)"), QStringLiteral("0.00"));
+  EXPECT_EQ(Text("Text1(27)"), QStringLiteral("6.00"));
+}
+
+TEST_F(OpenLogTest, ALogThatCannotBeOpenedIsNamedInAWarningAndChangesNoFrame) {
+  Open(Copy(kThreeFrames));
+  QDir(dir.path()).mkdir(QStringLiteral("folder.txt"));
+  struct Case {
+    const char* file;
+    const char* reason;
+  };
+  for (const Case& c :
+       {Case{"missing.txt", "No such file or directory"}, Case{"folder.txt", "Is a directory"}}) {
+    SCOPED_TRACE(c.file);
+    platform.Warnings.clear();
+    const QString path = dir.filePath(QLatin1String(c.file));
+    Open(path);
+    ASSERT_EQ(platform.Warnings.size(), 1u);
+    EXPECT_TRUE(platform.Warnings[0].contains(path));
+    EXPECT_TRUE(platform.Warnings[0].contains(QLatin1String(c.reason)));
+    EXPECT_EQ(form.State().Telemetry.FrameCount, 3);
+    EXPECT_EQ(Control<ChannelChart>(form, "MSChart1")->Rows().size(), 3u);
+    EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
+    EXPECT_TRUE(Text("Text1(0)").isEmpty());
+    EXPECT_FALSE(platform.PointerChanges.back());
+  }
+}
+
+TEST_F(OpenLogTest, AReportThatCannotBeWrittenIsNamedInTheStatusLine) {
+  const QString log = Copy(kThreeFrames);
+  const QString tlm = dir.filePath(QStringLiteral("ui-three-frames.tlm"));
+  QDir(dir.path()).mkdir(QStringLiteral("ui-three-frames.tlm"));
+  Open(log);
+  EXPECT_TRUE(Text("Text4").startsWith(QStringLiteral("Report not written: ") + tlm));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));  // the run went on
+  EXPECT_TRUE(platform.Warnings.empty());
+}
+
+TEST_F(OpenLogTest, ALogNamedLikeItsReportIsLeftIntact) {
+  const QString log = Copy(kThreeFrames, QStringLiteral("pass.tlm"));
+  const QByteArray before = ReadBytes(log);
+  Open(log);
+  EXPECT_EQ(ReadBytes(log), before);
+  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("is the log itself")));
+  EXPECT_EQ(form.State().Telemetry.FrameCount, 3);
+}
+
+TEST_F(OpenLogTest, ALogWithoutFramesDisablesTheScrollBar) {
+  Open(Copy("ui-no-frames.txt"));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#0 / 0"));
+  EXPECT_FALSE(Control<QScrollBar>(form, "HScroll1")->isEnabled());
+  const auto* chart = Control<ChannelChart>(form, "MSChart1");
+  EXPECT_TRUE(chart->Rows().empty());
+  EXPECT_EQ(chart->chart()->title(), QStringLiteral("No frames to plot"));
+  EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("ui-no-frames.tlm"))).count("\r\n"), 3);
+  // A later log with frames brings the scroll bar back.
+  Open(Copy(kTwoFrames));
+  EXPECT_TRUE(Control<QScrollBar>(form, "HScroll1")->isEnabled());
+}
+
+TEST_F(OpenLogTest, FramesBeyondTheWindowsStoreAreCountedInTheStatusLine) {
+  QByteArray log;
+  const QByteArray frame = ReadBytes(Fixture(kTwoFrames)).split('\n')[1];  // one frame line
+  for (int i = 0; i < kestrovan::kMaxFrames + 2; ++i) log += frame + '\n';
+  const QString path = dir.filePath(QStringLiteral("long-pass.txt"));
+  WriteBytes(path, log);
+  Open(path);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 999"));
+  EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->maximum(), 999);
+  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("999 frames saved to")));
+  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("2 frame lines left out")));
+  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("kestrovan-decode")));
+}
+
+TEST_F(OpenLogTest, BeforeAnyLogTheScrollBarShowsEmptyFramesUpTo999Only) {
+  auto* bar = Control<QScrollBar>(form, "HScroll1");
+  bar->setValue(5);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#5 / 0"));
+  EXPECT_EQ(Text("Text1(0)"), QStringLiteral("0.00"));
+  EXPECT_EQ(Text("Text3(0)"), QStringLiteral("0 sec   [00d 00:00:00]"));
+  bar->setValue(1000);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#5 / 0"));
+}
+
+// The report of a log opened in the window is the batch decoder's, byte for
+// byte (examples/ holds the batch decoder's report of the sample log).
+TEST_F(OpenLogTest, TheSampleLogsReportEqualsTheBatchDecodersReport) {
+  const QString log = dir.filePath(QStringLiteral("ground-station-log.txt"));
+  WriteBytes(log, ReadBytes(QStringLiteral(KESTROVAN_EXAMPLES "/ground-station-log.txt")));
+  Open(log);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 120"));
+  EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("ground-station-log.tlm"))),
+            ReadBytes(QStringLiteral(KESTROVAN_EXAMPLES "/ground-station-log.tlm")));
+}
+
+}  // namespace
+}  // namespace kestrovan::ui::testing
