@@ -139,6 +139,7 @@ class Form1::RunView final : public kestrovan::DecodeObserver {
 
   void Started(const std::string& logPath) override {
     form_.text3_[1]->setText(QFile::decodeName(QByteArray::fromStdString(logPath)));
+    form_.text3_[1]->repaint();
     form_.ShowWaitPointer(true);
     ShowReportStatus();
   }
