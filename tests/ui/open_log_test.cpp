@@ -137,7 +137,10 @@ TEST_F(OpenLogTest, ChannelsTheFrameDoesNotCarryAreGrey) {
 
 TEST_F(OpenLogTest, ASecondLogReplacesEveryFrameOfTheFirst) {
   Open(Copy(kThreeFrames));
+  Control<QScrollBar>(form, "HScroll1")->setValue(3);
   Open(Copy(kTwoFrames));
+  // Counter, scroll bar and view agree on frame 1, whatever the position was.
+  EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->value(), 1);
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 2"));
   EXPECT_EQ(Text("Text3(0)"), QStringLiteral("7 sec   [00d 00:00:07]"));
   EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->maximum(), 2);
