@@ -340,11 +340,8 @@ void Form1::ResetWindow() {
 }
 
 void Form1::OpenTextFile() {
-  const QString chosen = platform_.ChooseLogFile(this);
-  state_.SelectedFile = QFile::encodeName(chosen).toStdString();
-  // The reset runs after every dialog, a cancelled one included.
-  ResetWindow();
-  if (!state_.SelectedFile.empty()) RunDecode();
+  // The reset runs after every dialog, a cancelled one (empty path) included.
+  OpenLog(platform_.ChooseLogFile(this));
 }
 
 void Form1::OpenLog(const QString& path) {

@@ -42,7 +42,7 @@ TEST(DecodeFrame, MarkerWithNothingAfterItIsSlotZeroWithOffsetsOnly) {
 // Raw words A=1000, B=2000, S=42, H1=256 (sent high byte first), H2=512,
 // H4=16, in a frame whose Well Number selects the slot.
 std::string SlotFrame(int wellNumber) {
-  char well[3];
+  char well[16];
   std::snprintf(well, sizeof well, "%02X", wellNumber);
   return std::string("kestrovan.org 000000") + "E803" + "D007" + "2A" + "0100" + "0002" + "1000" +
          "0000" + "0000" + well + "000000000000";

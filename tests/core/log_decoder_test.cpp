@@ -33,7 +33,7 @@ std::string Frame(int busTime, int wellNumber) {
   std::snprintf(hex, sizeof hex, "%02X%02X%02X", busTime & 0xFF, (busTime >> 8) & 0xFF,
                 busTime >> 16);
   std::string frame = std::string("kestrovan.org ") + hex + std::string(30, '0');
-  char well[3];
+  char well[16];
   std::snprintf(well, sizeof well, "%02X", wellNumber);
   return frame + well + "000000000000";
 }

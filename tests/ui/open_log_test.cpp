@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QScrollBar>
 
+#include "support/run_program.h"
 #include "ui/channel_chart.h"
 #include "ui_test_support.h"
 
@@ -238,14 +239,19 @@ TEST_F(OpenLogTest, BeforeAnyLogTheScrollBarShowsEmptyFramesUpTo999Only) {
 }
 
 // The report of a log opened in the window is the batch decoder's, byte for
-// byte (examples/ holds the batch decoder's report of the sample log).
+// byte.
 TEST_F(OpenLogTest, TheSampleLogsReportEqualsTheBatchDecodersReport) {
   const QString log = dir.filePath(QStringLiteral("ground-station-log.txt"));
   WriteBytes(log, ReadBytes(QStringLiteral(KESTROVAN_EXAMPLES "/ground-station-log.txt")));
   Open(log);
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 120"));
+  const QString batchReport = dir.filePath(QStringLiteral("batch.tlm"));
+  const kestrovan::testing::ProgramResult batch = kestrovan::testing::RunProgram(
+      KESTROVAN_DECODE_PROGRAM, {"--report", batchReport.toStdString(), log.toStdString()},
+      {"LC_ALL=C"});
+  ASSERT_EQ(batch.exitCode, 0) << batch.err;
   EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("ground-station-log.tlm"))),
-            ReadBytes(QStringLiteral(KESTROVAN_EXAMPLES "/ground-station-log.tlm")));
+            ReadBytes(batchReport));
 }
 
 }  // namespace
