@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <cstdint>
 
 #include "report/report_writer.h"
@@ -368,20 +369,28 @@ void Form1::RunDecode() {
                                   "frames read before the error.\n\n%1")
                        .arg(QFile::decodeName(QByteArray::fromStdString(result.Error))));
   }
+  // What the window could not keep goes to the status line, after the
+  // report's status.
+  QStringList notes;
   if (result.FramesLeftOut > 0) {
-    QString text = QStringLiteral(
-                       "%1 frame lines left out: the window holds %2 frames; kestrovan-decode "
-                       "decodes the whole log")
-                       .arg(result.FramesLeftOut)
-                       .arg(kestrovan::kMaxFrames);
-    if (const auto& status = writer.Status()) {
-      text = QFile::decodeName(QByteArray::fromStdString(*status)) + QStringLiteral(". ") + text;
-    }
-    text4_->setText(text);
-    text4_->setToolTip(text);
-  } else {
-    text4_->setToolTip(text4_->text());
+    notes << QStringLiteral(
+                 "%1 frame lines left out: the window holds %2 frames; kestrovan-decode decodes "
+                 "the whole log")
+                 .arg(result.FramesLeftOut)
+                 .arg(kestrovan::kMaxFrames);
   }
+  if (result.TruncatedLines > 0) {
+    notes << QStringLiteral("%1 frame lines cut at %2 characters")
+                 .arg(result.TruncatedLines)
+                 .arg(kestrovan::kMaxFrameTextLength);
+  }
+  if (!notes.isEmpty()) {
+    if (const auto& status = writer.Status()) {
+      notes.prepend(QFile::decodeName(QByteArray::fromStdString(*status)));
+    }
+    text4_->setText(notes.join(QStringLiteral(". ")));
+  }
+  text4_->setToolTip(text4_->text());
 }
 
 void Form1::FinishRun() {

@@ -1,0 +1,107 @@
+// The window against logs that are not what they should be: it must stay
+// usable, say what went wrong and with which file, and never touch the log.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QScrollBar>
+
+#include "ui_test_support.h"
+
+namespace kestrovan::ui::testing {
+namespace {
+
+class BadLogTest : public WindowTest {};
+
+const QByteArray kFrame = "kestrovan.org 3C00000000000003006400000000000000000501000001FF00";
+
+TEST_F(BadLogTest, SpecialFilesAreRefusedAtOnceWithTheirReason) {
+  const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& path : {QStringLiteral("/dev/zero"), fifo}) {
+    SCOPED_TRACE(path.toStdString());
+    platform.Warnings.clear();
+    Open(path);  // reading either would never end
+    ASSERT_EQ(platform.Warnings.size(), 1u);
+    EXPECT_TRUE(platform.Warnings[0].contains(path + QStringLiteral(": not a regular file")));
+    EXPECT_EQ(form.State().Telemetry.FrameCount, 0);
+  }
+}
+
+TEST_F(BadLogTest, BinaryJunkDecodesToNothingAndLeavesAUsableWindow) {
+  QByteArray junk(256 * 1024, '\0');
+  QRandomGenerator random(5);
+  for (char& byte : junk)
+    byte = static_cast<char>(random.bounded(4) == 0 ? 0 : random.bounded(256));
+  const QString log = dir.filePath(QStringLiteral("junk.bin"));
+  WriteBytes(log, junk);
+  Open(log);
+  EXPECT_TRUE(platform.Warnings.empty());
+  EXPECT_EQ(form.State().Telemetry.FrameCount, 0);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#0 / 0"));
+  EXPECT_EQ(ReadBytes(log), junk);
+  // The window still opens a good log afterwards.
+  WriteBytes(log, junk + "\n" + kFrame + "\r");
+  Open(log);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 1"));
+  EXPECT_EQ(Text("Text3(1)"), QString::fromLatin1(kFrame));
+}
+
+TEST_F(BadLogTest, OverlongFrameLinesAreCutAndTheStatusLineSaysSo) {
+  const QString log = dir.filePath(QStringLiteral("long.txt"));
+  WriteBytes(log, kFrame + QByteArray(100 * 1024, 'F') + "\r\n" + kFrame + "\r\n");
+  Open(log);
+  EXPECT_EQ(form.State().Telemetry.FrameCount, 2);
+  EXPECT_EQ(form.State().Telemetry.Frames[1].FrameText.size(), kestrovan::kMaxFrameTextLength);
+  EXPECT_TRUE(Text("Text4").startsWith(QStringLiteral("2 frames saved to ")));
+  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("1 frame lines cut at 65536 characters")));
+}
+
+TEST_F(BadLogTest, AReportOnAFullDiskIsNamedWithItsReason) {
+  const QString log = dir.filePath(QStringLiteral("pass.txt"));
+  WriteBytes(log, kFrame + "\r\n" + kFrame + "\r\n");
+  const QString tlm = dir.filePath(QStringLiteral("pass.tlm"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), tlm));
+  Open(log);
+  EXPECT_EQ(Text("Text4"), QStringLiteral("Report not written: ") + tlm +
+                               QStringLiteral(": No space left on device"));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 2"));
+}
+
+TEST_F(BadLogTest, LinksNeverLetTheReportOverwriteTheLog) {
+  const QByteArray content = kFrame + "\r\n";
+  // The log reached through a link, and a report name that is the log's
+  // other (hard) name.
+  const QString real = dir.filePath(QStringLiteral("real.txt"));
+  WriteBytes(real, content);
+  const QString viaLink = dir.filePath(QStringLiteral("via-link.txt"));
+  ASSERT_TRUE(QFile::link(real, viaLink));
+  Open(viaLink);
+  EXPECT_EQ(ReadBytes(real), content);
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("via-link.tlm"))));
+
+  const QString log = dir.filePath(QStringLiteral("pass.txt"));
+  WriteBytes(log, content);
+  ASSERT_EQ(link(QFile::encodeName(log).constData(),
+                 QFile::encodeName(dir.filePath(QStringLiteral("pass.tlm"))).constData()),
+            0);
+  Open(log);
+  EXPECT_EQ(ReadBytes(log), content);
+  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("is the log itself")));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 1"));
+}
+
+TEST_F(BadLogTest, PathsWithBlanksNonAsciiLettersAndSeveralDots) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pass logs.v2")));
+  const QString log = dir.filePath(QStringLiteral("pass logs.v2/Überflug Köln.2009.05.txt"));
+  WriteBytes(log, kFrame + "\r\n");
+  Open(log);
+  const QString tlm = dir.filePath(QStringLiteral("pass logs.v2/Überflug Köln.tlm"));
+  EXPECT_EQ(Text("Text4"), QStringLiteral("1 frames saved to ") + tlm);
+  EXPECT_TRUE(QFile::exists(tlm));
+}
+
+}  // namespace
+}  // namespace kestrovan::ui::testing
