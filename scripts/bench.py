@@ -3,8 +3,8 @@
 
   scripts/bench.py [--build DIR] [--frames N]
 
-Targets: any input within 64 MB of memory; the figures are for reading, not
-asserted anywhere.
+Targets: the batch decoder within 64 MB and the window within 300 MB of
+memory on any input; the figures are for reading, not asserted anywhere.
 """
 import argparse
 import os
@@ -67,9 +67,17 @@ def main():
             ("one 200 MB frame line, report", long_line, ["--report", os.devnull]),
             ("10 million frame lines, no report", ten_million, ["--no-report"]),
         ]
+        window = os.path.join(args.build, "bin", "window-load")
+        if os.access(window, os.X_OK):
+            cases += [
+                ("window: %d frames" % args.frames, frames, None),
+                ("window: one 200 MB frame line", long_line, None),
+                ("window: 10 million frame lines", ten_million, None),
+            ]
         print("%-36s %9s %9s %11s" % ("case", "seconds", "MB/s", "peak RSS MB"))
         for name, log, options in cases:
-            seconds, peak, code = run([decode] + options + [log])
+            argv = [window, log] if options is None else [decode] + options + [log]
+            seconds, peak, code = run(argv)
             size = os.path.getsize(log) / 1e6
             print("%-36s %9.2f %9.0f %11.1f%s" % (name, seconds, size / seconds, peak,
                                                   "" if code == 0 else "  (exit %d)" % code))

@@ -41,14 +41,15 @@ std::vector<ChartRow> ChartRowsFor(const kestrovan::TelemetryStore& store, int c
   return rows;
 }
 
-ChannelChart::ChannelChart(QWidget* parent) : QChartView(parent) {
+// The view owns the chart handed to its constructor; a chart set later with
+// setChart() would leave the view's default chart behind, unowned.
+ChannelChart::ChannelChart(QWidget* parent) : QChartView(new QChart(), parent) {
   setRenderHint(QPainter::Antialiasing);
-  auto* chart = new QChart();
-  chart->legend()->hide();
-  chart->setBackgroundRoundness(0);
-  chart->setMargins(QMargins(4, 4, 4, 4));
-  chart->setLocalizeNumbers(true);
-  setChart(chart);
+  QChart* c = chart();
+  c->legend()->hide();
+  c->setBackgroundRoundness(0);
+  c->setMargins(QMargins(4, 4, 4, 4));
+  c->setLocalizeNumbers(true);
 }
 
 void ChannelChart::Clear() {
