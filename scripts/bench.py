@@ -58,6 +58,8 @@ def main():
                             "--frames", str(args.frames)], stdout=out, check=True)
         long_line = os.path.join(tmp, "long-line.txt")
         write_repeated(long_line, MARKER, b"0123456789ABCDEF", 200 * 1024 * 1024 // 16, b"\r\n")
+        overlong = os.path.join(tmp, "overlong.txt")
+        write_repeated(overlong, b"", FRAME[:-2] + b"F" * 100_000 + b"\r\n", 1200, b"")
         ten_million = os.path.join(tmp, "ten-million.txt")
         write_repeated(ten_million, b"", FRAME, 10_000_000, b"")
 
@@ -72,6 +74,7 @@ def main():
             cases += [
                 ("window: %d frames" % args.frames, frames, None),
                 ("window: one 200 MB frame line", long_line, None),
+                ("window: 1200 frame lines of 100 kB", overlong, None),
                 ("window: 10 million frame lines", ten_million, None),
             ]
         print("%-36s %9s %9s %11s" % ("case", "seconds", "MB/s", "peak RSS MB"))
