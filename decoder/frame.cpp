@@ -86,11 +86,4 @@ FrameRecord DecodeFrame(std::string_view t) {
   return r;
 }
 
-bool FindFrameText(std::string_view line, std::string_view& frameText) {
-  const auto markerPos = line.find(kFrameMarker);
-  if (markerPos == std::string_view::npos) return false;
-  frameText = line.substr(markerPos);
-  return true;
-}
-
 }  // namespace kestrovan

@@ -29,8 +29,4 @@ struct FrameRecord {
 // with its calibrated values. Channels the frame does not carry stay 0.
 FrameRecord DecodeFrame(std::string_view frameText);
 
-// The frame text of a line: from its first marker to its end, or nothing
-// when the line holds no marker.
-bool FindFrameText(std::string_view line, std::string_view& frameText);
-
 }  // namespace kestrovan

@@ -100,40 +100,5 @@ TEST(DecodeFrame, PayloadDatPageUsesBytesFifteenFourteenFifteen) {
   EXPECT_EQ(DecodeFrame(frame).Values[24], 0xCDABCD);
 }
 
-struct MarkerCase {
-  const char* line;
-  bool found;
-  const char* frameText;
-};
-
-TEST(FindFrameText, CutsTheLineAtTheFirstMarker) {
-  const MarkerCase cases[] = {
-      MarkerCase{"kestrovan.org 3C00", true, "kestrovan.org 3C00"},
-      MarkerCase{"10:14:00 kestrovan.org 3C00", true, "kestrovan.org 3C00"},
-      MarkerCase{"kestrovan.org 01 kestrovan.org 02", true, "kestrovan.org 01 kestrovan.org 02"},
-      MarkerCase{"Kestrovan.org 3C00", false, ""},
-      MarkerCase{"KESTROVAN.ORG 3C00", false, ""},
-      MarkerCase{"kestrovan.org3C00", false, ""},
-      MarkerCase{"", false, ""},
-      MarkerCase{"x kestrovan.org ", true, "kestrovan.org "}};
-  for (const MarkerCase& c : cases) {
-    std::string_view text;
-    EXPECT_EQ(FindFrameText(c.line, text), c.found) << c.line;
-    if (c.found) {
-      EXPECT_EQ(text, c.frameText);
-    }
-  }
-}
-
-TEST(DecodeFrame, TextBeforeTheMarkerChangesNothing) {
-  const std::string line = std::string("12:00:00 RX ") + kExampleFrame;
-  std::string_view withPrefix;
-  ASSERT_TRUE(FindFrameText(line, withPrefix));
-  const FrameRecord a = DecodeFrame(withPrefix);
-  const FrameRecord b = DecodeFrame(kExampleFrame);
-  EXPECT_EQ(a.FrameText, b.FrameText);
-  EXPECT_EQ(a.Values, b.Values);
-}
-
 }  // namespace
 }  // namespace kestrovan

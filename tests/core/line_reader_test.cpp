@@ -51,6 +51,18 @@ TEST(FrameLineReader, SplitsLinesAtEveryKindOfLineEnd) {
   for (const EndingCase& c : cases) EXPECT_EQ(Read(c.log).texts, c.frames) << c.name;
 }
 
+TEST(FrameLineReader, CutsEachLineAtItsFirstMarker) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"10:14:00 RX> " + M + "3C00", {M + "3C00"}},
+      {M + "01 " + M + "02", {M + "01 " + M + "02"}},
+      {"Kestrovan.org 3C00", {}},
+      {"KESTROVAN.ORG 3C00", {}},
+      {"kestrovan.org3C00", {}},
+      {"kestrovan.or g 3C00", {}},
+  };
+  for (const auto& [line, frames] : cases) EXPECT_EQ(Read(line + "\r\n").texts, frames) << line;
+}
+
 TEST(FrameLineReader, FindsLinesAcrossChunkBoundaries) {
   // The reader works in 64 KiB chunks: put a marker, a CR LF pair and a
   // frame text astride the first boundary.
