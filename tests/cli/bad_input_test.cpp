@@ -8,31 +8,19 @@
 #include <filesystem>
 #include <random>
 
-#include "support/run_program.h"
+#include "cli/decode_program.h"
 #include "support/test_files.h"
 
 namespace kestrovan {
 namespace {
 
+using testing::Decode;
+using testing::DecodeAsUser;
 using testing::kExampleFrame;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
-
-ProgramResult Decode(const std::vector<std::string>& args) {
-  return testing::RunProgram(KESTROVAN_DECODE_PROGRAM, args, {"LC_ALL=C"});
-}
-
-// Runs the decoder as an ordinary user, so that file permissions apply even
-// when the tests run as root.
-ProgramResult DecodeAsUser(const std::vector<std::string>& args) {
-  if (geteuid() != 0) return Decode(args);
-  std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
-                                  KESTROVAN_DECODE_PROGRAM};
-  all.insert(all.end(), args.begin(), args.end());
-  return testing::RunProgram("/usr/bin/setpriv", all, {"LC_ALL=C"});
-}
 
 const std::string kFrame = kExampleFrame;
 

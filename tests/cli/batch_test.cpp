@@ -5,13 +5,14 @@
 #include <clocale>
 #include <filesystem>
 
+#include "cli/decode_program.h"
 #include "report/tlm_report.h"
-#include "support/run_program.h"
 #include "support/test_files.h"
 
 namespace kestrovan {
 namespace {
 
+using testing::Decode;
 using testing::kExampleFrame;
 using testing::ProgramResult;
 using testing::ReadFile;
@@ -19,11 +20,6 @@ using testing::TempDir;
 using testing::WriteFile;
 
 const std::string kFixtures = KESTROVAN_FIXTURES;
-
-ProgramResult Decode(const std::vector<std::string>& args,
-                     const std::vector<std::string>& env = {"LC_ALL=C"}) {
-  return testing::RunProgram(KESTROVAN_DECODE_PROGRAM, args, env);
-}
 
 class BatchDecoderTest : public ::testing::Test {
  protected:
