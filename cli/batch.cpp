@@ -7,6 +7,7 @@
 
 #include "cli/csv.h"
 #include "decoder/decoder.h"
+#include "kestrovan/version.h"
 #include "report/output_file.h"
 #include "report/tlm_report.h"
 
@@ -85,7 +86,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return "kestrovan-decode 0.13 BETA\n";
+  return std::string("kestrovan-decode ") + kVersion + " " + kVersionStage + "\n";
 }
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {

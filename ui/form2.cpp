@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
+#include "kestrovan/version.h"
 #include "ui/artwork.h"
 #include "ui/widgets.h"
 
@@ -71,7 +72,9 @@ Form2::Form2(Platform& platform) : platform_(platform) {
   SetColours(versionBox, kBackground, kBlack);
   QLabel* version = MakeLabel(new QLabel(versionBox), "Label2", TwipsRect(120, 240, 3255, 255),
                               QStringLiteral("Version %1    (%2)")
-                                  .arg(QLatin1String(kVersion), QLatin1String(kVersionDate)),
+                                  .arg(QLatin1String(kestrovan::kVersion) + QLatin1Char(' ') +
+                                           QLatin1String(kestrovan::kVersionStage),
+                                       QLatin1String(kestrovan::kVersionDate)),
                               UiFont(), kBlack);
   version->setAlignment(Qt::AlignCenter);
 

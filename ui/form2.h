@@ -12,8 +12,6 @@ namespace kestrovan::ui {
 class Form2 : public QWidget {
   Q_OBJECT
  public:
-  static constexpr const char* kVersion = "0.13 BETA";
-  static constexpr const char* kVersionDate = "30.05.2009";
   static constexpr const char* kHomepage = "https://kestrovan.org/";
   static constexpr const char* kEmail = "telemetry@kestrovan.org";
 
