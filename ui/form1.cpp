@@ -139,8 +139,8 @@ class Form1::RunView final : public kestrovan::DecodeObserver {
   RunView(Form1& form, const kestrovan::ReportWriter& writer) : form_(form), writer_(writer) {}
 
   void Started(const std::string& logPath) override {
-    form_.text3_[1]->setText(QFile::decodeName(QByteArray::fromStdString(logPath)));
-    form_.text3_[1]->repaint();
+    form_.frameTextBox_->setText(QFile::decodeName(QByteArray::fromStdString(logPath)));
+    form_.frameTextBox_->repaint();
     form_.ShowWaitPointer(true);
     ShowReportStatus();
   }
@@ -154,10 +154,10 @@ class Form1::RunView final : public kestrovan::DecodeObserver {
   // The status line keeps its text while the report flag is off.
   void ShowReportStatus() {
     if (const auto& status = writer_.Status()) {
-      form_.text4_->setText(QFile::decodeName(QByteArray::fromStdString(*status)));
+      form_.statusLine_->setText(QFile::decodeName(QByteArray::fromStdString(*status)));
       // The event loop does not run during a decode, so paint now to let the
       // user watch the count grow.
-      form_.text4_->repaint();
+      form_.statusLine_->repaint();
     }
   }
 
@@ -195,13 +195,13 @@ Form1::~Form1() {
 }
 
 void Form1::BuildHeader(QWidget* client) {
-  text3_[1] = MakeReadOnlyBox(client, Indexed("Text3", 1), TwipsRect(120, 120, 8055, 285),
-                              UiFont(kDefaultPointSize, true), kBlue);
+  frameTextBox_ = MakeReadOnlyBox(client, Indexed("Text3", 1), TwipsRect(120, 120, 8055, 285),
+                                  UiFont(kDefaultPointSize, true), kBlue);
   SetCaption(
       MakeLabel(client, QStringLiteral("Label3"), TwipsRect(8280, 120, 735, 255), UiFont(), kBlack),
       QStringLiteral("BusTime:"));
-  text3_[0] = MakeReadOnlyBox(client, Indexed("Text3", 0), TwipsRect(9120, 120, 3375, 285),
-                              UiFont(kDefaultPointSize, true), kBlack);
+  busTimeBox_ = MakeReadOnlyBox(client, Indexed("Text3", 0), TwipsRect(9120, 120, 3375, 285),
+                                UiFont(kDefaultPointSize, true), kBlack);
   for (const auto& [name, y] : {std::pair{"Line1", 0}, std::pair{"Line2", 480}}) {
     auto* rule = new QFrame(client);
     rule->setObjectName(QLatin1String(name));
@@ -224,8 +224,8 @@ void Form1::BuildChannelGroups(QWidget* client) {
 
   // The buttons sit in different groups but act as one set: one channel at a
   // time is plotted.
-  options_ = new QButtonGroup(this);
-  options_->setExclusive(true);
+  plotButtonGroup_ = new QButtonGroup(this);
+  plotButtonGroup_->setExclusive(true);
   for (int i = 0; i < kChannelCount; ++i) {
     const RowSpec& row = kRows[i];
     const ColumnSpec& col = kColumns[row.column];
@@ -237,10 +237,10 @@ void Form1::BuildChannelGroups(QWidget* client) {
     option->setGeometry(TwipsRect(col.option, y, kOptionWidth, kRowHeight));
     option->setAccessibleName(QStringLiteral("Plot channel %1").arg(i));
     SetColours(option, kFormGrey, kBlack);
-    options_->addButton(option, i);
-    option1_[static_cast<std::size_t>(i)] = option;
+    plotButtonGroup_->addButton(option, i);
+    plotButtons_[static_cast<std::size_t>(i)] = option;
 
-    label1_[static_cast<std::size_t>(i)] =
+    nameLabels_[static_cast<std::size_t>(i)] =
         MakeLabel(group, Indexed("Label1", i), TwipsRect(col.name, y, row.nameWidth, kRowHeight),
                   UiFont(), kBlack);
 
@@ -249,51 +249,51 @@ void Form1::BuildChannelGroups(QWidget* client) {
         MakeReadOnlyBox(group, Indexed("Text1", i),
                         TwipsRect(col.value, y, kValueWidth, kValueHeight), UiFont(), kBlack);
     SetBackground(value, VbColor(kTextBoxBackground));
-    text1_[static_cast<std::size_t>(i)] = value;
+    valueBoxes_[static_cast<std::size_t>(i)] = value;
 
     QLabel* unit = MakeLabel(group, Indexed("Label2", i),
                              TwipsRect(col.unit, y, kUnitWidth, kRowHeight), UiFont(), kBlack);
     if (kGroups[row.group].unitsRightAligned) unit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label2_[static_cast<std::size_t>(i)] = unit;
+    unitLabels_[static_cast<std::size_t>(i)] = unit;
   }
-  connect(options_, &QButtonGroup::idClicked, this, &Form1::SelectChannel);
+  connect(plotButtonGroup_, &QButtonGroup::idClicked, this, &Form1::SelectChannel);
 }
 
 void Form1::BuildBottomRow(QWidget* client) {
-  frame1_ = new QGroupBox(client);
-  frame1_->setObjectName(QStringLiteral("Frame1"));
-  frame1_->setGeometry(TwipsRect(120, 3960, 12375, 4095));
-  frame1_->setFont(UiFont(kDefaultPointSize, true));
-  SetColours(frame1_, kFormGrey, kBlack);
+  chartGroup_ = new QGroupBox(client);
+  chartGroup_->setObjectName(QStringLiteral("Frame1"));
+  chartGroup_->setGeometry(TwipsRect(120, 3960, 12375, 4095));
+  chartGroup_->setFont(UiFont(kDefaultPointSize, true));
+  SetColours(chartGroup_, kFormGrey, kBlack);
 
-  chart_ = new ChannelChart(frame1_);
+  chart_ = new ChannelChart(chartGroup_);
   chart_->setObjectName(QStringLiteral("MSChart1"));
   chart_->setGeometry(TwipsRect(120, 240, 12135, 3735));
   chart_->setToolTip(QStringLiteral("graphical value"));
   chart_->setFont(UiFont());
 
-  text4_ = MakeReadOnlyBox(client, QStringLiteral("Text4"), TwipsRect(120, 8160, 9495, 285),
-                           UiFont(), kStatusGrey);
-  text4_->setFrame(false);
+  statusLine_ = MakeReadOnlyBox(client, QStringLiteral("Text4"), TwipsRect(120, 8160, 9495, 285),
+                                UiFont(), kStatusGrey);
+  statusLine_->setFrame(false);
 
   SetCaption(MakeLabel(client, QStringLiteral("Label4"), TwipsRect(9720, 8280, 615, 255),
                        UiFont(9.75), kBetaRed),
              QStringLiteral("BETA"));
 
-  text2_ = MakeReadOnlyBox(client, QStringLiteral("Text2"), TwipsRect(10560, 8280, 735, 285),
-                           UiFont(), kMenuText);
-  text2_->setFrame(false);
-  text2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  frameCounter_ = MakeReadOnlyBox(client, QStringLiteral("Text2"), TwipsRect(10560, 8280, 735, 285),
+                                  UiFont(), kMenuText);
+  frameCounter_->setFrame(false);
+  frameCounter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-  hscroll1_ = new QScrollBar(Qt::Horizontal, client);
-  hscroll1_->setObjectName(QStringLiteral("HScroll1"));
-  hscroll1_->setGeometry(TwipsRect(11400, 8160, 1095, 375));
+  frameScrollBar_ = new QScrollBar(Qt::Horizontal, client);
+  frameScrollBar_->setObjectName(QStringLiteral("HScroll1"));
+  frameScrollBar_->setGeometry(TwipsRect(11400, 8160, 1095, 375));
   // Until the first log sets its range, the bar has the full 16-bit range.
-  hscroll1_->setRange(0, 32767);
-  hscroll1_->setValue(0);
-  hscroll1_->setSingleStep(1);
-  hscroll1_->setPageStep(1);
-  connect(hscroll1_, &QScrollBar::valueChanged, this, &Form1::ScrollChanged);
+  frameScrollBar_->setRange(0, 32767);
+  frameScrollBar_->setValue(0);
+  frameScrollBar_->setSingleStep(1);
+  frameScrollBar_->setPageStep(1);
+  connect(frameScrollBar_, &QScrollBar::valueChanged, this, &Form1::ScrollChanged);
 }
 
 void Form1::BuildMenus() {
@@ -309,11 +309,11 @@ void Form1::BuildMenus() {
 
   QMenu* settings = bar->addMenu(QStringLiteral("Settings"));
   settings->setObjectName(QStringLiteral("MnuSettings"));
-  writeTlmFile_ = settings->addAction(QStringLiteral("Write TLM File"));
-  writeTlmFile_->setObjectName(QStringLiteral("WriteTLMFile"));
-  writeTlmFile_->setCheckable(true);
-  writeTlmFile_->setChecked(state_.Report.Enabled);
-  connect(writeTlmFile_, &QAction::toggled, this,
+  writeReportAction_ = settings->addAction(QStringLiteral("Write TLM File"));
+  writeReportAction_->setObjectName(QStringLiteral("WriteTLMFile"));
+  writeReportAction_->setCheckable(true);
+  writeReportAction_->setChecked(state_.Report.Enabled);
+  connect(writeReportAction_, &QAction::toggled, this,
           [this](bool checked) { state_.Report.Enabled = checked; });
 
   QAction* info = bar->addAction(QStringLiteral("Info"));
@@ -333,11 +333,11 @@ void Form1::ResetWindow() {
   kestrovan::InitChannels(state_.Telemetry.Channels);
   for (int i = 0; i < kChannelCount; ++i) {
     const kestrovan::ChannelInfo& channel = state_.Telemetry.Channels[static_cast<std::size_t>(i)];
-    SetCaption(label1_[static_cast<std::size_t>(i)], QString::fromLatin1(channel.Name));
-    SetCaption(label2_[static_cast<std::size_t>(i)], QString::fromLatin1(channel.Unit));
+    SetCaption(nameLabels_[static_cast<std::size_t>(i)], QString::fromLatin1(channel.Name));
+    SetCaption(unitLabels_[static_cast<std::size_t>(i)], QString::fromLatin1(channel.Unit));
   }
-  text1_[0]->clear();
-  text1_[1]->clear();
+  valueBoxes_[0]->clear();
+  valueBoxes_[1]->clear();
 }
 
 void Form1::OpenTextFile() {
@@ -388,9 +388,9 @@ void Form1::RunDecode() {
     if (const auto& status = writer.Status()) {
       notes.prepend(QFile::decodeName(QByteArray::fromStdString(*status)));
     }
-    text4_->setText(notes.join(QStringLiteral(". ")));
+    statusLine_->setText(notes.join(QStringLiteral(". ")));
   }
-  text4_->setToolTip(text4_->text());
+  statusLine_->setToolTip(statusLine_->text());
 }
 
 void Form1::FinishRun() {
@@ -398,17 +398,17 @@ void Form1::FinishRun() {
   {
     // The new range must not show a frame of its own accord: frame 1 is
     // shown below, once.
-    const QSignalBlocker block(hscroll1_);
+    const QSignalBlocker block(frameScrollBar_);
     if (count > 0) {
-      hscroll1_->setRange(1, count);
-      hscroll1_->setValue(1);
-      hscroll1_->setEnabled(true);
+      frameScrollBar_->setRange(1, count);
+      frameScrollBar_->setValue(1);
+      frameScrollBar_->setEnabled(true);
     } else {
-      hscroll1_->setRange(0, 0);
-      hscroll1_->setEnabled(false);
+      frameScrollBar_->setRange(0, 0);
+      frameScrollBar_->setEnabled(false);
     }
   }
-  text2_->setText(CounterText(hscroll1_->value(), count));
+  frameCounter_->setText(CounterText(frameScrollBar_->value(), count));
   ShowFrame(1);
   PlotChannel(0);
   ShowWaitPointer(false);
@@ -423,7 +423,7 @@ void Form1::ShowWaitPointer(bool on) {
 void Form1::ScrollChanged(int position) {
   // Before the first log the bar reaches 32767, but the store holds 999 frames.
   if (position <= 0 || position > kestrovan::kMaxFrames) return;
-  text2_->setText(CounterText(position, state_.Telemetry.FrameCount));
+  frameCounter_->setText(CounterText(position, state_.Telemetry.FrameCount));
   ShowFrame(position);
 }
 
@@ -432,24 +432,24 @@ void Form1::ShowFrame(int n) {
   const kestrovan::FrameRecord& frame = state_.Telemetry.Frames[static_cast<std::size_t>(n)];
   const char separator = LocaleDecimalSeparator();
   for (int i = 0; i < kChannelCount; ++i) {
-    QLineEdit* box = text1_[static_cast<std::size_t>(i)];
+    QLineEdit* box = valueBoxes_[static_cast<std::size_t>(i)];
     box->setText(DisplayValue(i, frame.Values[static_cast<std::size_t>(i)], separator));
     SetTextColour(box, VbColor(frame.Carries(i) ? kBlack : kNotCarriedGrey));
     box->setCursorPosition(0);
   }
-  text3_[0]->setText(BusTimeText(frame));
-  text3_[1]->setText(QString::fromLatin1(frame.FrameText));
-  text3_[1]->setCursorPosition(0);
+  busTimeBox_->setText(BusTimeText(frame));
+  frameTextBox_->setText(QString::fromLatin1(frame.FrameText));
+  frameTextBox_->setCursorPosition(0);
 }
 
 void Form1::SelectChannel(int index) {
   if (index < 0 || index >= kChannelCount) return;
   for (int i = 0; i < kChannelCount; ++i) {
-    SetBackground(text1_[static_cast<std::size_t>(i)], VbColor(kWhite));
-    if (i != index) option1_[static_cast<std::size_t>(i)]->setChecked(false);
+    SetBackground(valueBoxes_[static_cast<std::size_t>(i)], VbColor(kWhite));
+    if (i != index) plotButtons_[static_cast<std::size_t>(i)]->setChecked(false);
   }
-  option1_[static_cast<std::size_t>(index)]->setChecked(true);
-  SetBackground(text1_[static_cast<std::size_t>(index)], VbColor(kSelectedYellow));
+  plotButtons_[static_cast<std::size_t>(index)]->setChecked(true);
+  SetBackground(valueBoxes_[static_cast<std::size_t>(index)], VbColor(kSelectedYellow));
   PlotChannel(index);
 }
 
@@ -457,8 +457,8 @@ void Form1::PlotChannel(int k) {
   if (k < 0 || k >= kChannelCount) return;
   const kestrovan::ChannelInfo& channel = state_.Telemetry.Channels[static_cast<std::size_t>(k)];
   // The name keeps its padding blanks: "Solar Panel 1    [mA]".
-  frame1_->setTitle(QString::fromLatin1(channel.Name) + QLatin1Char('[') +
-                    QString::fromLatin1(channel.Unit) + QLatin1Char(']'));
+  chartGroup_->setTitle(QString::fromLatin1(channel.Name) + QLatin1Char('[') +
+                        QString::fromLatin1(channel.Unit) + QLatin1Char(']'));
   chart_->Plot(ChartRowsFor(state_.Telemetry, k, LocaleDecimalSeparator()),
                QString::fromLatin1(channel.Unit));
 }

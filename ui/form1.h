@@ -80,18 +80,22 @@ class Form1 : public QMainWindow {
   bool centred_ = false;
   bool waitPointerShown_ = false;
 
-  std::array<QRadioButton*, kChannelCount> option1_{};
-  std::array<QLabel*, kChannelCount> label1_{};
-  std::array<QLineEdit*, kChannelCount> text1_{};
-  std::array<QLabel*, kChannelCount> label2_{};
-  QButtonGroup* options_ = nullptr;
-  std::array<QLineEdit*, 2> text3_{};
-  QLineEdit* text2_ = nullptr;
-  QLineEdit* text4_ = nullptr;
-  QScrollBar* hscroll1_ = nullptr;
-  QGroupBox* frame1_ = nullptr;
-  ChannelChart* chart_ = nullptr;
-  QAction* writeTlmFile_ = nullptr;
+  // Widgets keep their form names as objectName (Option1(i), Text1(i),
+  // Text3(1), Text2, Text4, HScroll1, Frame1, MSChart1, WriteTLMFile, ...),
+  // by which the tests find them; here they are named by their role.
+  std::array<QRadioButton*, kChannelCount> plotButtons_{};  // Option1(i)
+  std::array<QLabel*, kChannelCount> nameLabels_{};         // Label1(i)
+  std::array<QLineEdit*, kChannelCount> valueBoxes_{};      // Text1(i)
+  std::array<QLabel*, kChannelCount> unitLabels_{};         // Label2(i)
+  QButtonGroup* plotButtonGroup_ = nullptr;
+  QLineEdit* frameTextBox_ = nullptr;     // Text3(1): the frame text, the log's path during a run
+  QLineEdit* busTimeBox_ = nullptr;       // Text3(0)
+  QLineEdit* frameCounter_ = nullptr;     // Text2
+  QLineEdit* statusLine_ = nullptr;       // Text4
+  QScrollBar* frameScrollBar_ = nullptr;  // HScroll1
+  QGroupBox* chartGroup_ = nullptr;       // Frame1
+  ChannelChart* chart_ = nullptr;         // MSChart1
+  QAction* writeReportAction_ = nullptr;  // WriteTLMFile
   QPointer<Form2> about_;
 };
 
