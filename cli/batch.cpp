@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "cli/csv.h"
+#include "report/csv.h"
 #include "decoder/decoder.h"
 #include "kestrovan/version.h"
 #include "report/output_file.h"

@@ -1,5 +1,6 @@
 #include "decoder/frame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "decoder/hex.h"
@@ -54,6 +55,20 @@ double Calibrate(const Calibration& c, std::int32_t raw) {
 
 int FrameRecord::MuxSlot() const {
   return static_cast<int>(std::lround(Values[26])) & 3;
+}
+
+FrameIntegrity CheckFrameText(std::string_view t) {
+  FrameIntegrity integrity;
+  const std::size_t first = kFrameMarker.size();
+  const std::size_t end = std::min(t.size(), first + kFrameHexDigits);
+  integrity.DigitsPresent = end > first ? static_cast<int>(end - first) : 0;
+  for (std::size_t i = first; i < end; ++i) {
+    if (IsHexDigit(t[i])) continue;
+    const int position = static_cast<int>(i) + 1;
+    if (integrity.FirstNonHex == 0) integrity.FirstNonHex = position;
+    integrity.LastNonHex = position;
+  }
+  return integrity;
 }
 
 FrameRecord DecodeFrame(std::string_view t) {

@@ -25,6 +25,21 @@ struct FrameRecord {
   bool Carries(int channel) const { return CarriesChannel(MuxSlot(), channel); }
 };
 
+// A whole frame is the marker followed by 50 hex digits (25 bytes). A frame
+// text cut short by the radio, or with other characters among those 50,
+// still decodes (missing digits count as nothing, others as 0), but the
+// user should know which values to distrust.
+inline constexpr int kFrameHexDigits = 50;
+struct FrameIntegrity {
+  int DigitsPresent = kFrameHexDigits;  // characters present of the 50 after the marker
+  // 1-based frame-text positions of the first and last character among them
+  // that is not a hex digit; 0 when every one is.
+  int FirstNonHex = 0;
+  int LastNonHex = 0;
+  bool Whole() const { return DigitsPresent == kFrameHexDigits && FirstNonHex == 0; }
+};
+FrameIntegrity CheckFrameText(std::string_view frameText);
+
 // Decodes a frame text (already cut to start at the marker) into a record
 // with its calibrated values. Channels the frame does not carry stay 0.
 FrameRecord DecodeFrame(std::string_view frameText);

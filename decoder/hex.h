@@ -7,6 +7,11 @@
 
 namespace kestrovan {
 
+// 0-9, A-F and a-f; every other character reads as the digit 0.
+constexpr bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
 // Joins the two-character pieces of `text` that start at the given 1-based
 // positions, the first piece most significant. A piece starting at the last
 // character gives that one character; one starting beyond the end gives nothing.

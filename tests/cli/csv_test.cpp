@@ -1,4 +1,4 @@
-#include "cli/csv.h"
+#include "report/csv.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ std::vector<std::string> Cells(const std::string& row) {
 
 TEST(Csv, HeaderNamesEveryChannelWithItsUnitInUtf8) {
   const std::vector<std::string> header = Cells(CsvHeader(DefaultChannels()));
-  ASSERT_EQ(header.size(), 34u);
+  ASSERT_EQ(header.size(), 35u);
   EXPECT_EQ(header[0], "Frame");
   EXPECT_EQ(header[3], "Solar Panel 1 [mA]");
   EXPECT_EQ(header[7], "Solar Panel 1 [C]");
@@ -33,11 +33,12 @@ TEST(Csv, HeaderNamesEveryChannelWithItsUnitInUtf8) {
   EXPECT_EQ(header[16], "Radiation Value [\xC2\xB5Rad]");
   EXPECT_EQ(header[17], "MHX Current    * [mA]");
   EXPECT_EQ(header[33], "Frame text");
+  EXPECT_EQ(header[34], "Whole frame");
 }
 
 TEST(Csv, RowLeavesChannelsTheFrameDoesNotCarryEmpty) {
   const std::vector<std::string> row = Cells(CsvRow(12, DecodeFrame(testing::kExampleFrame)));
-  ASSERT_EQ(row.size(), 34u);
+  ASSERT_EQ(row.size(), 35u);
   EXPECT_EQ(row[0], "12");
   EXPECT_EQ(row[1], "60");
   EXPECT_EQ(row[2], "1");
@@ -47,11 +48,12 @@ TEST(Csv, RowLeavesChannelsTheFrameDoesNotCarryEmpty) {
       "", "0.01",  "", "", "", "13.55",    "", "", "0", "-15.7473", "5", "1", "256", "255"};
   EXPECT_EQ(channels, expected);
   EXPECT_EQ(row[33], testing::kExampleFrame);
+  EXPECT_EQ(row[34], "yes");
 }
 
 TEST(Csv, QuotesFrameTextsThatNeedIt) {
   const std::string row = CsvRow(1, DecodeFrame("kestrovan.org 3C,\"x\"\xB5"));
-  EXPECT_EQ(row.substr(row.find(",\"")), ",\"kestrovan.org 3C,\"\"x\"\"\xC2\xB5\"\r\n");
+  EXPECT_EQ(row.substr(row.find(",\"")), ",\"kestrovan.org 3C,\"\"x\"\"\xC2\xB5\",no\r\n");
 }
 
 TEST(Csv, Latin1ToUtf8) {

@@ -100,5 +100,32 @@ TEST(DecodeFrame, PayloadDatPageUsesBytesFifteenFourteenFifteen) {
   EXPECT_EQ(DecodeFrame(frame).Values[24], 0xCDABCD);
 }
 
+TEST(CheckFrameText, TellsShortAndNonHexFramesFromWholeOnes) {
+  const std::string whole = "kestrovan.org " + std::string(50, 'a');
+  struct Case {
+    std::string text;
+    int digitsPresent, firstNonHex, lastNonHex;
+    bool whole;
+  };
+  const Case cases[] = {
+      {whole, 50, 0, 0, true},
+      {whole + " trailing words kestrovan.org 00", 50, 0, 0,
+       true},  // beyond the 25 bytes: not read
+      {"kestrovan.org ", 0, 0, 0, false},
+      {whole.substr(0, 52), 38, 0, 0, false},
+      {whole.substr(0, 32) + "ZZ" + whole.substr(34), 50, 33, 34, false},
+      {whole.substr(0, 63) + "g", 50, 64, 64, false},
+      {"kestrovan.org 3C Z", 4, 17, 18, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const FrameIntegrity integrity = CheckFrameText(c.text);
+    EXPECT_EQ(integrity.DigitsPresent, c.digitsPresent);
+    EXPECT_EQ(integrity.FirstNonHex, c.firstNonHex);
+    EXPECT_EQ(integrity.LastNonHex, c.lastNonHex);
+    EXPECT_EQ(integrity.Whole(), c.whole);
+  }
+}
+
 }  // namespace
 }  // namespace kestrovan

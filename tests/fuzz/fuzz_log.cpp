@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "cli/csv.h"
+#include "report/csv.h"
 #include "decoder/decoder.h"
 #include "report/tlm_report.h"
 

@@ -1,4 +1,4 @@
-#include "cli/csv.h"
+#include "report/csv.h"
 
 #include <charconv>
 
@@ -49,7 +49,7 @@ std::string CsvHeader(const ChannelTable& channels) {
     if (!channel.Unit.empty()) cell += " [" + channel.Unit + "]";
     header += ',' + QuotedCell(Latin1ToUtf8(cell));
   }
-  header += ",Frame text";
+  header += ",Frame text,Whole frame";
   header += kCsvLineEnd;
   return header;
 }
@@ -63,6 +63,7 @@ std::string CsvRow(std::uint64_t frameNumber, const FrameRecord& frame) {
       row += ShortestNumber(frame.Values[static_cast<std::size_t>(channel)]);
   }
   row += ',' + QuotedCell(Latin1ToUtf8(frame.FrameText));
+  row += CheckFrameText(frame.FrameText).Whole() ? ",yes" : ",no";
   row += kCsvLineEnd;
   return row;
 }
