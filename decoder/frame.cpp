@@ -1,7 +1,7 @@
 #include "decoder/frame.h"
 
 #include <algorithm>
-#include <cmath>
+#include <span>
 
 #include "decoder/hex.h"
 
@@ -9,52 +9,40 @@ namespace kestrovan {
 
 namespace {
 
-// The six raw fields that the rotating channels of a slot are computed from.
-enum class RawField { A, B, S, H1, H2, H4 };
-
-struct Calibration {
-  int channel;  // the slot is channel % 4
-  RawField field;
-  double coefficient;
-  double offset;  // added after multiplying
+// Where a field lies in the frame text: the 1-based positions of its hex
+// pairs, the most significant first (most words are sent low byte first).
+struct FieldPositions {
+  std::size_t count;
+  std::array<int, 3> at;
+  std::span<const int> Span() const { return {at.data(), count}; }
 };
+constexpr FieldPositions kBusTimePositions = {3, {19, 17, 15}};  // bytes 2, 1, 0
 
-// Raw status bytes and counters use coefficient 1 and offset 0.
-constexpr std::array<Calibration, 24> kCalibrations = {{
-    {0, RawField::A, 0.9435, -1.81},
-    {4, RawField::B, 0.056, -15.7494},
-    {8, RawField::S, 1, 0},
-    {12, RawField::H1, 0.0555, -15.5772},
-    {16, RawField::H2, 0.0117, -0.02},
-    {20, RawField::H4, 2.185, 8.61},
-    {1, RawField::A, 0.958, -0.61},
-    {5, RawField::B, 0.0556, -15.3723},
-    {9, RawField::S, 1, 0},
-    {13, RawField::H1, 0.0013, 0},
-    {17, RawField::H2, 0.0119, 0.01},
-    {21, RawField::H4, 3.3305, 13.55},
-    {2, RawField::A, 0.9567, -1},
-    {6, RawField::B, 0.0543, -13.8545},
-    {10, RawField::S, 1, 0},
-    {14, RawField::H1, 0.00513, 0},
-    {18, RawField::H2, 0.0119, 0.01},
-    {22, RawField::H4, 1, 0},
-    {3, RawField::A, 0.9541, -1.74},
-    {7, RawField::B, 0.0556, -15.8405},
-    {11, RawField::S, 1, 0},
-    {15, RawField::H1, -0.026, 1242.064},
-    {19, RawField::H2, 0.0059, 0},
-    {23, RawField::H4, 1, 0},
+// The byte map of the raw fields, indexed by RawField.
+constexpr std::array<FieldPositions, kRawFieldCount> kRawFieldPositions = {{
+    {2, {23, 21}},      // A: bytes 4, 3
+    {2, {27, 25}},      // B: bytes 6, 5
+    {1, {29}},          // S: byte 7
+    {2, {31, 33}},      // H1: bytes 8, 9, high byte first
+    {2, {37, 35}},      // H2: bytes 11, 10
+    {2, {41, 39}},      // H4: bytes 13, 12
+    {3, {45, 43, 45}},  // Payload Dat Page: bytes 15, 14 and 15 again, so its value
+                        // depends only on the frame text, not on what came before the marker
+    {2, {49, 47}},      // Median Crd Temp: bytes 17, 16
+    {1, {51}},          // Well Number: byte 18
+    {2, {55, 53}},      // TAOS Red: bytes 20, 19
+    {2, {59, 57}},      // TAOS Green: bytes 22, 21
+    {2, {63, 61}},      // TAOS Blue: bytes 24, 23
 }};
 
-double Calibrate(const Calibration& c, std::int32_t raw) {
-  return c.coefficient * raw + c.offset;
+std::int32_t RawValue(std::string_view t, RawField field) {
+  return HexFieldValue(t, kRawFieldPositions[static_cast<std::size_t>(field)].Span());
 }
 
 }  // namespace
 
 int FrameRecord::MuxSlot() const {
-  return static_cast<int>(std::lround(Values[26])) & 3;
+  return MuxSlotOf(static_cast<long>(Values[kWellNumberChannel]));
 }
 
 FrameIntegrity CheckFrameText(std::string_view t) {
@@ -71,33 +59,27 @@ FrameIntegrity CheckFrameText(std::string_view t) {
   return integrity;
 }
 
-FrameRecord DecodeFrame(std::string_view t) {
-  FrameRecord r;
-  r.FrameText = std::string(t);
-  r.BusTime = HexToLong(HexField(t, 19, 17, 15));
-  const std::int32_t wellNumber = HexToLong(HexField(t, 51));
-  r.Values[26] = wellNumber;
+void DecodeFrame(std::string_view t, FrameRecord& r) {
+  r.FrameText.assign(t);
+  r.BusTime = HexFieldValue(t, kBusTimePositions.Span());
+  std::array<std::int32_t, kRawFieldCount> raw{};
+  for (std::size_t f = 0; f < raw.size(); ++f) raw[f] = RawValue(t, static_cast<RawField>(f));
+  const int slot = MuxSlotOf(raw[static_cast<std::size_t>(RawField::WellNumber)]);
 
-  const int slot = wellNumber % 4;
-  std::array<std::int32_t, 6> raw = {
-      HexToLong(HexField(t, 23, 21)),  // A: the slot's solar-panel current
-      HexToLong(HexField(t, 27, 25)),  // B: the slot's solar-panel temperature
-      HexToLong(HexField(t, 29)),      // S: "Health 0" status byte
-      HexToLong(HexField(t, 31, 33)),  // H1: "Health 1", the one word sent high byte first
-      HexToLong(HexField(t, 37, 35)),  // H2: "Health 2"
-      HexToLong(HexField(t, 41, 39)),  // H4: "Health 4"
-  };
-  for (const Calibration& c : kCalibrations) {
-    if (c.channel % 4 == slot) r.Values[c.channel] = Calibrate(c, raw[static_cast<int>(c.field)]);
+  // The channels of the frame's slot and of every frame get their calibrated
+  // value; the other eighteen are not in this frame.
+  const ChannelTable& channels = DefaultChannels();
+  for (std::size_t i = 0; i < channels.size(); ++i) {
+    const ChannelInfo& c = channels[i];
+    r.Values[i] = c.MuxSlot == kEveryFrame || c.MuxSlot == slot
+                      ? c.Coefficient * raw[static_cast<std::size_t>(c.Raw)] + c.Offset
+                      : 0.0;
   }
+}
 
-  // Payload Dat Page: bytes 15, 14 and 15 again, so its value depends only
-  // on the frame text and not on anything written before the marker.
-  r.Values[24] = HexToLong(HexField(t, 45, 43, 45));
-  r.Values[25] = 0.0554 * HexToLong(HexField(t, 49, 47)) - 15.7473;
-  r.Values[27] = HexToLong(HexField(t, 55, 53));
-  r.Values[28] = HexToLong(HexField(t, 59, 57));
-  r.Values[29] = HexToLong(HexField(t, 63, 61));
+FrameRecord DecodeFrame(std::string_view frameText) {
+  FrameRecord r;
+  DecodeFrame(frameText, r);
   return r;
 }
 

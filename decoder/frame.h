@@ -41,7 +41,10 @@ struct FrameIntegrity {
 FrameIntegrity CheckFrameText(std::string_view frameText);
 
 // Decodes a frame text (already cut to start at the marker) into a record
-// with its calibrated values. Channels the frame does not carry stay 0.
+// with its calibrated values. Channels the frame does not carry are 0.
 FrameRecord DecodeFrame(std::string_view frameText);
+// The same into an existing record, reusing its memory (the batch decoder
+// decodes millions of frames into one).
+void DecodeFrame(std::string_view frameText, FrameRecord& record);
 
 }  // namespace kestrovan

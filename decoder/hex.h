@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,12 @@ std::string HexField(std::string_view text, Positions... positions) {
 // not fit 32 bits keep their low 32 bits, read as two's complement, so that
 // FFFFFFFF is -1 as an 8-digit hex literal would be.
 std::int32_t HexToLong(std::string_view text);
+
+// HexToLong(HexField(text, positions...)) without building the text: the
+// decoder reads a dozen fields from every frame.
+std::int32_t HexFieldValue(std::string_view text, std::span<const int> positions);
+inline std::int32_t HexFieldValue(std::string_view text, std::initializer_list<int> positions) {
+  return HexFieldValue(text, std::span<const int>(positions.begin(), positions.size()));
+}
 
 }  // namespace kestrovan

@@ -1,8 +1,6 @@
 #include "ui/frame_view.h"
 
 #include <QLocale>
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -15,9 +13,8 @@ char LocaleDecimalSeparator() {
 }
 
 bool IsWholeNumberChannel(int channel) {
-  constexpr std::array kWholeNumberChannels{8, 9, 10, 11, 22, 23, 24, 26};
-  return std::find(kWholeNumberChannels.begin(), kWholeNumberChannels.end(), channel) !=
-         kWholeNumberChannels.end();
+  return channel >= 0 && channel < kChannelCount &&
+         DefaultChannels()[static_cast<std::size_t>(channel)].Display == DisplayForm::WholeNumber;
 }
 
 QString DisplayValue(int channel, double value, char decimalSeparator) {
