@@ -1,13 +1,12 @@
 #include "cli/batch.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
-#include <fstream>
+#include <memory>
+#include <string_view>
 
-#include "report/csv.h"
 #include "decoder/decoder.h"
 #include "kestrovan/version.h"
+#include "report/csv.h"
 #include "report/output_file.h"
 #include "report/tlm_report.h"
 
@@ -17,48 +16,104 @@ namespace {
 
 constexpr std::uint64_t kProgressThreshold = 4 * 1024 * 1024;
 constexpr std::uint64_t kProgressStep = 1024 * 1024;
+// Outputs go to the system in writes of about this size.
+constexpr std::size_t kWriteSize = 1024 * 1024;
 
-bool IsStandardStream(const std::string& path) {
-  return path == "-";
+const BytePath kStandardStream("-");
+
+std::string DisplayName(const BytePath& path, const char* standardName) {
+  return path.IsStandardStream() ? standardName : path.Bytes();
 }
-
-// An output of the batch decoder: a file of its own or standard output.
-struct Output {
-  explicit Output(std::string path) : Path(std::move(path)) {}
-
-  std::string Path;  // as the user named it; "-" for standard output
-  OutputFile File;
-  bool Active = false;
-
-  std::string Open(std::FILE* standardOut) {
-    Active = true;
-    if (IsStandardStream(Path)) {
-      File.Adopt(standardOut);
-      return "";
-    }
-    return File.Open(Path, OutputFile::Mode::Replace);
-  }
-  std::string DisplayName() const { return IsStandardStream(Path) ? "standard output" : Path; }
-};
 
 void PrintError(std::FILE* err, const std::string& message) {
   std::fprintf(err, "kestrovan-decode: %s\n", message.c_str());
 }
 
-class ProgressLine {
+// One output file of the batch decoder (the report or the CSV), fed by the
+// decode run and written in large pieces.
+class BatchOutput : public DecodeObserver {
  public:
-  ProgressLine(std::FILE* err, bool enabled, std::uint64_t totalBytes)
-      : err_(err), enabled_(enabled && totalBytes > kProgressThreshold), total_(totalBytes) {}
+  explicit BatchOutput(BytePath path) : path_(std::move(path)) {}
 
-  void Update(std::uint64_t bytesRead, std::uint64_t frames) {
-    if (!enabled_ || bytesRead < next_) return;
-    next_ = bytesRead + kProgressStep;
-    std::fprintf(err_, "\rDecoding: %3d%%  %llu frames", static_cast<int>(bytesRead * 100 / total_),
-                 static_cast<unsigned long long>(frames));
+  const BytePath& Path() const { return path_; }
+  std::string Name() const { return DisplayName(path_, "standard output"); }
+
+  FileResult Open(std::FILE* standardOut) {
+    if (path_.IsStandardStream()) {
+      file_.Adopt(standardOut, BytePath(Name()));
+      return std::nullopt;
+    }
+    return file_.Open(path_, OutputFile::Mode::Replace);
+  }
+  FileResult Close() {
+    WritePending();
+    return file_.Close();
+  }
+
+  void Started(const BytePath&) override { AppendHeader(pending_); }
+  void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override {
+    AppendFrame(pending_, number, frame);
+    if (pending_.size() >= kWriteSize) WritePending();
+  }
+  void Finished() override { WritePending(); }
+
+ protected:
+  virtual void AppendHeader(std::string& out) = 0;
+  virtual void AppendFrame(std::string& out, std::uint64_t number, const FrameRecord& frame) = 0;
+
+ private:
+  void WritePending() {
+    file_.Write(pending_);
+    pending_.clear();
+  }
+
+  BytePath path_;
+  OutputFile file_;
+  std::string pending_;
+};
+
+class ReportOutput final : public BatchOutput {
+ public:
+  ReportOutput(BytePath path, char decimalSeparator)
+      : BatchOutput(std::move(path)), decimalSeparator_(decimalSeparator) {}
+
+ private:
+  void AppendHeader(std::string& out) override { out += ReportHeader(); }
+  void AppendFrame(std::string& out, std::uint64_t, const FrameRecord& frame) override {
+    AppendFrameBlock(out, frame, DefaultChannels(), decimalSeparator_);
+  }
+  char decimalSeparator_;
+};
+
+class CsvOutput final : public BatchOutput {
+ public:
+  using BatchOutput::BatchOutput;
+
+ private:
+  void AppendHeader(std::string& out) override { out += CsvHeader(DefaultChannels()); }
+  void AppendFrame(std::string& out, std::uint64_t number, const FrameRecord& frame) override {
+    AppendCsvRow(out, number, frame);
+  }
+};
+
+// "Decoding:  42%  123456 frames" on a terminal, for logs large enough to wait for.
+class ProgressLine final : public DecodeObserver {
+ public:
+  ProgressLine(std::FILE* err, std::uint64_t totalBytes)
+      : err_(err), enabled_(totalBytes > kProgressThreshold), total_(totalBytes) {}
+
+  void Started(const BytePath&) override {}
+  void FrameDecoded(std::uint64_t, const FrameRecord&) override {}
+  void Progress(const LogCounts& counts) override {
+    if (!enabled_ || counts.BytesRead < next_) return;
+    next_ = counts.BytesRead + kProgressStep;
+    std::fprintf(err_, "\rDecoding: %3d%%  %llu frames",
+                 static_cast<int>(counts.BytesRead * 100 / total_),
+                 static_cast<unsigned long long>(counts.FrameLines));
     std::fflush(err_);
   }
-  void Done() {
-    if (enabled_) std::fprintf(err_, "\r\033[K");
+  void Finished() override {
+    if (enabled_ && next_ > 0) std::fprintf(err_, "\r\033[K");
   }
 
  private:
@@ -68,10 +123,19 @@ class ProgressLine {
   std::uint64_t next_ = 0;
 };
 
+bool SameOutput(const BytePath& a, const BytePath& b) {
+  if (a == b || IsSameFile(a, b)) return true;
+  // Not there yet: compare the paths they would be created at.
+  std::error_code ec1, ec2;
+  const auto canonicalA = std::filesystem::weakly_canonical(a.Bytes(), ec1);
+  const auto canonicalB = std::filesystem::weakly_canonical(b.Bytes(), ec2);
+  return !ec1 && !ec2 && canonicalA == canonicalB;
+}
+
 }  // namespace
 
 std::string UsageText() {
-  return "Usage: kestrovan-decode [--report FILE|-] [--no-report] [--csv FILE|-] LOG\n"
+  return "Usage: kestrovan-decode [--report FILE|-] [--no-report] [--csv FILE|-] LOG|-\n"
          "\n"
          "Decodes every Kestrovan-1 telemetry frame of a ground-station log.\n"
          "\n"
@@ -81,7 +145,10 @@ std::string UsageText() {
          "  --csv FILE     also write every frame as a CSV row ('-': standard output)\n"
          "  --help         show this text\n"
          "  --version      show the version\n"
+         "  LOG            the log; '-' reads standard input (then --report or\n"
+         "                 --no-report is needed)\n"
          "\n"
+         "--report=FILE and --csv=FILE work too; -- ends the options.\n"
          "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on bad usage.\n";
 }
 
@@ -93,6 +160,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   ParsedArguments parsed;
   BatchOptions& o = parsed.Options;
   bool reportGiven = false;
+  bool optionsEnded = false;
   auto fail = [&parsed](const std::string& why) {
     parsed.Outcome = ParseOutcome::UsageError;
     parsed.Error = why;
@@ -100,6 +168,16 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    if (!isOption) {
+      if (!o.LogPath.Empty()) return fail("only one log can be decoded at a time");
+      o.LogPath = BytePath(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
     if (arg == "--help" || arg == "-h") {
       parsed.Outcome = ParseOutcome::Help;
       return parsed;
@@ -108,106 +186,119 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       parsed.Outcome = ParseOutcome::Version;
       return parsed;
     }
-    if (arg == "--report" || arg == "--csv") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return fail(arg + " needs a file name");
-      (arg == "--report" ? o.ReportPath : o.CsvPath) = args[++i];
-      if (arg == "--report") reportGiven = true;
-    } else if (arg == "--no-report") {
+    if (arg == "--no-report") {
       o.WriteReport = false;
-    } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
-      return fail("unknown option " + arg);
+      continue;
+    }
+    // --report FILE, --report=FILE, and the same for --csv.
+    const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
+    if (name != "--report" && name != "--csv") return fail("unknown option " + arg);
+    std::string file;
+    if (name.size() < arg.size()) {
+      file = arg.substr(name.size() + 1);
+    } else if (i + 1 < args.size()) {
+      file = args[++i];
+    }
+    if (file.empty()) return fail(std::string(name) + " needs a file name");
+    if (name == "--report") {
+      o.ReportPath = BytePath(file);
+      reportGiven = true;
     } else {
-      if (arg == "--") {
-        if (i + 2 != args.size()) return fail("expected one log after --");
-        ++i;
-      }
-      if (!o.LogPath.empty()) return fail("only one log can be decoded at a time");
-      o.LogPath = args[i];
+      o.CsvPath = BytePath(file);
     }
   }
-  if (o.LogPath.empty()) return fail("no log given");
+  if (o.LogPath.Empty()) return fail("no log given");
   if (reportGiven && !o.WriteReport) return fail("--report and --no-report exclude each other");
-  if (o.WriteReport && IsStandardStream(o.ReportPath) && IsStandardStream(o.CsvPath)) {
+  if (o.WriteReport && o.ReportPath.IsStandardStream() && o.CsvPath.IsStandardStream()) {
     return fail("the report and the CSV cannot both go to standard output");
+  }
+  if (o.LogPath.IsStandardStream() && o.WriteReport && !reportGiven) {
+    return fail(
+        "a log read from standard input has no name to put the report next to: give --report "
+        "FILE, --report - or --no-report");
   }
   parsed.Outcome = ParseOutcome::Run;
   return parsed;
 }
 
-int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err) {
-  std::ifstream log;
-  if (std::string error = OpenLog(options.LogPath, log); !error.empty()) {
-    PrintError(err, "cannot read log " + error);
+int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err) {
+  std::unique_ptr<ReportOutput> report;
+  std::unique_ptr<CsvOutput> csv;
+  std::vector<BatchOutput*> outputs;
+  if (options.WriteReport) {
+    report = std::make_unique<ReportOutput>(
+        options.ReportPath.Empty() ? ReportPathFor(options.LogPath) : options.ReportPath,
+        options.DecimalSeparator);
+    outputs.push_back(report.get());
+  }
+  if (!options.CsvPath.Empty()) {
+    csv = std::make_unique<CsvOutput>(options.CsvPath);
+    outputs.push_back(csv.get());
+  }
+  // Two outputs into one file would garble both.
+  if (report && csv && !report->Path().IsStandardStream() &&
+      SameOutput(report->Path(), csv->Path())) {
+    PrintError(err, "the report and the CSV cannot both be written to " + csv->Path().Bytes());
+    return kExitUsage;
+  }
+
+  LogInput log;
+  if (options.LogPath.IsStandardStream()) {
+    log.Adopt(in, BytePath("standard input"));
+  } else if (FileResult error = log.Open(options.LogPath)) {
+    PrintError(err, "cannot read log " + error->Text());
     return kExitFailure;
   }
-
-  Output report(options.ReportPath.empty() ? ReportPathFor(options.LogPath) : options.ReportPath);
-  Output csv(options.CsvPath);
-  std::vector<Output*> outputs;
-  if (options.WriteReport) outputs.push_back(&report);
-  if (!options.CsvPath.empty()) outputs.push_back(&csv);
-
-  // Nothing may be opened for writing over the log: it would be emptied.
-  for (Output* output : outputs) {
-    if (!IsStandardStream(output->Path) &&
-        (output->Path == options.LogPath || IsSameFile(output->Path, options.LogPath))) {
-      PrintError(err, "refusing to write " + output->Path + " over the log itself");
+  for (BatchOutput* output : outputs) {
+    if (FileResult error = RefuseToWriteOverLog(output->Path(), options.LogPath)) {
+      PrintError(err, "cannot write " + error->Text());
       return kExitFailure;
     }
   }
-  for (Output* output : outputs) {
-    if (std::string error = output->Open(out); !error.empty()) {
-      PrintError(err, "cannot write " + output->DisplayName() + ": " + error);
+  for (BatchOutput* output : outputs) {
+    if (FileResult error = output->Open(out)) {
+      PrintError(err, "cannot write " + error->Text());
       return kExitFailure;
     }
   }
-
-  report.File.Write(ReportHeader());
-  if (csv.Active) csv.File.Write(CsvHeader(DefaultChannels()));
 
   std::error_code sizeError;
-  const std::uint64_t logSize = std::filesystem::file_size(options.LogPath, sizeError);
-  ProgressLine progress(err, options.ShowProgress, sizeError ? 0 : logSize);
+  const std::uint64_t logSize =
+      options.LogPath.IsStandardStream()
+          ? 0
+          : std::filesystem::file_size(options.LogPath.Bytes(), sizeError);
+  ProgressLine progress(err, options.ShowProgress && !sizeError ? logSize : 0);
 
-  const ChannelTable& channels = DefaultChannels();
-  FrameLineReader reader(log);
-  FrameLine line;
-  std::uint64_t frames = 0;
-  std::uint64_t truncated = 0;
-  while (reader.Next(line)) {
-    ++frames;
-    if (line.truncated) ++truncated;
-    const FrameRecord frame = DecodeFrame(line.text);
-    if (report.Active) report.File.Write(FrameBlock(frame, channels, options.DecimalSeparator));
-    if (csv.Active) csv.File.Write(CsvRow(frames, frame));
-    progress.Update(reader.BytesRead(), frames);
-  }
-  progress.Done();
+  std::vector<DecodeObserver*> observers(outputs.begin(), outputs.end());
+  observers.push_back(&progress);
+  const DecodeResult result = DecodeLog(log, observers);
 
   int exitCode = kExitOk;
-  if (reader.ReadFailed()) {
-    PrintError(err, "cannot read log " + options.LogPath + ": read error");
+  if (result.Error) {
+    PrintError(err, "cannot read log " + result.Error->Text());
     exitCode = kExitFailure;
   }
-  for (Output* output : outputs) {
-    if (std::string error = output->File.Close(); !error.empty()) {
-      PrintError(err, "cannot write " + output->DisplayName() + ": " + error);
+  for (BatchOutput* output : outputs) {
+    if (FileResult error = output->Close()) {
+      PrintError(err, "cannot write " + error->Text());
       exitCode = kExitFailure;
     }
   }
-  if (truncated > 0) {
+  const LogCounts& counts = result.Counts;
+  if (counts.TruncatedLines > 0) {
     std::fprintf(err,
                  "kestrovan-decode: %llu frame lines were longer than %zu characters; the rest of "
                  "each was left out\n",
-                 static_cast<unsigned long long>(truncated), kMaxFrameTextLength);
+                 static_cast<unsigned long long>(counts.TruncatedLines), kMaxFrameTextLength);
   }
   if (exitCode != kExitOk) return exitCode;
+  if (counts.FrameLines == 0) PrintError(err, NoFrameLinesText(log.Name()));
 
-  const bool stdoutTaken = (report.Active && IsStandardStream(report.Path)) ||
-                           (csv.Active && IsStandardStream(csv.Path));
-  const std::string status =
-      std::to_string(frames) +
-      (report.Active ? " frames saved to " + report.DisplayName() : std::string(" frames decoded"));
+  bool stdoutTaken = false;
+  for (BatchOutput* output : outputs)
+    stdoutTaken = stdoutTaken || output->Path().IsStandardStream();
+  const std::string status = report ? FramesSavedText(counts.FrameLines, report->Name())
+                                    : std::to_string(counts.FrameLines) + " frames decoded";
   std::fprintf(stdoutTaken ? err : out, "%s\n", status.c_str());
   return kExitOk;
 }

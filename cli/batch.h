@@ -1,16 +1,19 @@
 #pragma once
 
 #include <cstdio>
+#include <istream>
 #include <string>
 #include <vector>
+
+#include "decoder/file_path.h"
 
 namespace kestrovan {
 
 struct BatchOptions {
-  std::string LogPath;
-  std::string ReportPath;  // "" = next to the log, "-" = standard output
+  BytePath LogPath;     // "-" = standard input
+  BytePath ReportPath;  // empty = next to the log, "-" = standard output
   bool WriteReport = true;
-  std::string CsvPath;  // "" = none, "-" = standard output
+  BytePath CsvPath;  // empty = none, "-" = standard output
   char DecimalSeparator = '.';
   bool ShowProgress = false;  // a progress line on the error stream for large logs
 };
@@ -23,6 +26,7 @@ struct ParsedArguments {
   std::string Error;  // why the arguments were refused
 };
 
+// Arguments as the operating system's bytes, without the program name.
 ParsedArguments ParseArguments(const std::vector<std::string>& args);
 
 std::string UsageText();
@@ -34,7 +38,8 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 // Decodes the whole log in one streaming pass, writing the report and the
-// CSV as it goes. Messages go to `err`; returns the exit code.
-int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err);
+// CSV as it goes. `in` is read when the log is "-". Messages go to `err`;
+// returns the exit code.
+int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err);
 
 }  // namespace kestrovan

@@ -1,27 +1,11 @@
 // kestrovan-decode: the batch decoder for logs of any size.
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
-#include <cstring>
+#include <iostream>
 
 #include "cli/batch.h"
-
-namespace {
-
-// The report's decimal separator follows the user's locale; numbers are
-// otherwise formatted without the C library's locale, which stays "C".
-char LocaleDecimalSeparator() {
-  char separator = '.';
-  if (std::setlocale(LC_ALL, "") != nullptr) {
-    const char* point = std::localeconv()->decimal_point;
-    if (point != nullptr && std::strlen(point) == 1) separator = point[0];
-  }
-  std::setlocale(LC_ALL, "C");
-  return separator;
-}
-
-}  // namespace
+#include "report/number_format.h"
 
 int main(int argc, char** argv) {
   using namespace kestrovan;
@@ -40,7 +24,10 @@ int main(int argc, char** argv) {
       break;
   }
   BatchOptions options = parsed.Options;
-  options.DecimalSeparator = LocaleDecimalSeparator();
+  // The report's numbers follow the user's locale, as the window's do.
+  options.DecimalSeparator = UserDecimalSeparator();
   options.ShowProgress = isatty(STDERR_FILENO) != 0;
-  return RunBatch(options, stdout, stderr);
+  // Standard input is read in large blocks, not through C stdio.
+  std::ios::sync_with_stdio(false);
+  return RunBatch(options, std::cin, stdout, stderr);
 }

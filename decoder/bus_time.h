@@ -13,6 +13,8 @@ std::string TwoDigits(std::int32_t n);
 // The frame's on-board time as days, hours, minutes and seconds:
 // "00d 00:01:00"; days of three digits are written in full.
 std::string FormatBusTime(std::int32_t busTime);
+// The same, appended to `out` in place.
+void AppendBusTime(std::string& out, std::int32_t busTime);
 inline std::string FormatBusTime(const FrameRecord& frame) {
   return FormatBusTime(frame.BusTime);
 }

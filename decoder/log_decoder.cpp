@@ -12,57 +12,116 @@ namespace kestrovan {
 
 namespace fs = std::filesystem;
 
-std::string OpenLog(const std::string& path, std::ifstream& in) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (ec) return path + ": " + ec.message();
-  if (fs::is_directory(status)) return path + ": " + std::strerror(EISDIR);
-  if (!fs::is_regular_file(status)) return path + ": not a regular file";
+namespace {
 
-  errno = 0;
-  in.open(path, std::ios::binary);
-  if (!in.is_open()) return path + ": " + std::strerror(errno != 0 ? errno : EIO);
-  return "";
-}
+constexpr std::uint64_t kProgressStep = 64 * 1024;
 
-DecodeResult DecodeTextFile(const std::string& path, TelemetryStore& store,
-                            std::span<DecodeObserver* const> observers) {
-  DecodeResult result;
-  std::ifstream in;
-  result.Error = OpenLog(path, in);
-  if (!result.Ok()) return result;
-  result.Opened = true;
-
-  // A later log must not show values of an earlier one in channels its
-  // frames do not carry.
-  std::fill(store.Frames.begin(), store.Frames.end(), FrameRecord{});
-  store.FrameCount = 0;
-  for (DecodeObserver* o : observers) o->Started(path);
-
-  FrameLineReader reader(in);
-  FrameLine line;
-  while (reader.Next(line)) {
-    ++result.FrameLines;
-    if (line.truncated) ++result.TruncatedLines;
-    if (store.FrameCount == kMaxFrames) {
-      ++result.FramesLeftOut;
-      continue;
-    }
-    ++store.FrameCount;
-    store.Frames[static_cast<std::size_t>(store.FrameCount)] = DecodeFrame(line.text);
-    for (DecodeObserver* o : observers) o->FrameDecoded(store.FrameCount);
+// Keeps frames 1..999 of the window's run in the store, ahead of every
+// other listener.
+class StoreWriter final : public DecodeObserver {
+ public:
+  explicit StoreWriter(TelemetryStore& store) : store_(store) {}
+  void Started(const BytePath&) override {
+    // A later log must not show values of an earlier one in channels its
+    // frames do not carry.
+    std::fill(store_.Frames.begin(), store_.Frames.end(), FrameRecord{});
+    store_.FrameCount = 0;
   }
-  if (reader.ReadFailed()) result.Error = path + ": read error";
-  in.close();
+  void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override {
+    store_.FrameCount = static_cast<int>(number);
+    store_.Frames[static_cast<std::size_t>(number)] = frame;
+  }
+  void Finished() override {}
+
+ private:
+  TelemetryStore& store_;
+};
+
+}  // namespace
+
+DecodeResult DecodeLog(LogInput& log, std::span<DecodeObserver* const> observers,
+                       std::uint64_t maxFrames) {
+  DecodeResult result;
+  result.Opened = true;
+  LogCounts& counts = result.Counts;
+  for (DecodeObserver* o : observers) o->Started(log.Name());
+
+  FrameLineReader reader(log.Stream());
+  FrameLine line;
+  FrameRecord frame;
+  std::uint64_t nextProgress = kProgressStep;
+  while (reader.Next(line)) {
+    ++counts.FrameLines;
+    if (line.truncated) ++counts.TruncatedLines;
+    if (counts.FrameLines > maxFrames) {
+      ++counts.FramesLeftOut;
+    } else {
+      DecodeFrame(line.text, frame);
+      for (DecodeObserver* o : observers) o->FrameDecoded(counts.FrameLines, frame);
+    }
+    if (reader.BytesRead() >= nextProgress) {
+      nextProgress = reader.BytesRead() + kProgressStep;
+      counts.BytesRead = reader.BytesRead();
+      for (DecodeObserver* o : observers) o->Progress(counts);
+    }
+  }
+  counts.BytesRead = reader.BytesRead();
+  if (reader.ReadFailed()) result.Error = FileError{log.Name(), "read error"};
+  log.Close();
 
   for (DecodeObserver* o : observers) o->Finished();
   return result;
 }
 
-DecodeResult DecodeTextFile(const std::string& path, TelemetryStore& store,
+FileResult LogInput::Open(const BytePath& path) {
+  Close();
+  name_ = path;
+  const fs::path file(path.Bytes());
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (ec) return FileError{path, ec.message()};
+  if (fs::is_directory(status)) return FileError{path, std::strerror(EISDIR)};
+  if (!fs::is_regular_file(status)) return FileError{path, "not a regular file"};
+
+  errno = 0;
+  file_.open(file, std::ios::binary);
+  if (!file_.is_open()) return FileError{path, std::strerror(errno != 0 ? errno : EIO)};
+  return std::nullopt;
+}
+
+void LogInput::Adopt(std::istream& stream, BytePath name) {
+  Close();
+  stream_ = &stream;
+  name_ = std::move(name);
+}
+
+void LogInput::Close() {
+  if (file_.is_open()) file_.close();
+  stream_ = nullptr;
+}
+
+DecodeResult DecodeTextFile(const BytePath& path, TelemetryStore& store,
+                            std::span<DecodeObserver* const> observers) {
+  LogInput log;
+  if (FileResult error = log.Open(path)) {
+    DecodeResult result;
+    result.Error = std::move(error);
+    return result;
+  }
+  StoreWriter storeWriter(store);
+  std::vector<DecodeObserver*> all = {&storeWriter};
+  all.insert(all.end(), observers.begin(), observers.end());
+  return DecodeLog(log, all, kMaxFrames);
+}
+
+DecodeResult DecodeTextFile(const BytePath& path, TelemetryStore& store,
                             std::initializer_list<DecodeObserver*> observers) {
   return DecodeTextFile(path, store,
                         std::span<DecodeObserver* const>(observers.begin(), observers.size()));
+}
+
+std::string NoFrameLinesText(const BytePath& log) {
+  return log.Bytes() + " holds no frame lines";
 }
 
 }  // namespace kestrovan

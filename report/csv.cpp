@@ -2,27 +2,53 @@
 
 #include <charconv>
 
+#include "report/number_format.h"
+
 namespace kestrovan {
 
 namespace {
 
 constexpr std::string_view kCsvLineEnd = "\r\n";
 
-std::string QuotedCell(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string cell = "\"";
-  for (char c : text) {
-    if (c == '"') cell += '"';
-    cell += c;
+void AppendLatin1AsUtf8(std::string& out, std::string_view latin1) {
+  for (char c : latin1) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (byte >> 6));
+      out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
   }
-  cell += '"';
-  return cell;
 }
 
-std::string ShortestNumber(double value) {
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+// A Latin-1 text as one cell, quoted when it holds a comma, a quote or a line end.
+void AppendCell(std::string& out, std::string_view latin1) {
+  if (latin1.find_first_of(",\"\r\n") == std::string_view::npos) {
+    AppendLatin1AsUtf8(out, latin1);
+    return;
+  }
+  out += '"';
+  for (char c : latin1) {
+    if (c == '"') out += '"';
+    AppendLatin1AsUtf8(out, std::string_view(&c, 1));
+  }
+  out += '"';
+}
+
+void AppendNumber(std::string& out, std::uint64_t n) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+// "MHX Current    *" reads as "MHX Current *" in a header cell.
+std::string SingleBlanks(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += c;
+  }
+  return out;
 }
 
 }  // namespace
@@ -30,41 +56,45 @@ std::string ShortestNumber(double value) {
 std::string Latin1ToUtf8(std::string_view latin1) {
   std::string utf8;
   utf8.reserve(latin1.size());
-  for (char c : latin1) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xC0 | (byte >> 6));
-      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
+  AppendLatin1AsUtf8(utf8, latin1);
   return utf8;
 }
 
 std::string CsvHeader(const ChannelTable& channels) {
   std::string header = "Frame,BusTime,Mux slot";
   for (const ChannelInfo& channel : channels) {
-    std::string cell = TrimmedName(channel);
+    std::string cell = SingleBlanks(TrimmedName(channel));
     if (!channel.Unit.empty()) cell += " [" + channel.Unit + "]";
-    header += ',' + QuotedCell(Latin1ToUtf8(cell));
+    header += ',';
+    AppendCell(header, cell);
   }
   header += ",Frame text,Whole frame";
   header += kCsvLineEnd;
   return header;
 }
 
-std::string CsvRow(std::uint64_t frameNumber, const FrameRecord& frame) {
-  std::string row = std::to_string(frameNumber) + ',' + std::to_string(frame.BusTime) + ',' +
-                    std::to_string(frame.MuxSlot());
+void AppendCsvRow(std::string& out, std::uint64_t frameNumber, const FrameRecord& frame) {
+  AppendNumber(out, frameNumber);
+  out += ',';
+  AppendNumber(out, static_cast<std::uint64_t>(frame.BusTime));
+  out += ',';
+  const int slot = frame.MuxSlot();
+  AppendNumber(out, static_cast<std::uint64_t>(slot));
   for (int channel = 0; channel < kChannelCount; ++channel) {
-    row += ',';
-    if (frame.Carries(channel))
-      row += ShortestNumber(frame.Values[static_cast<std::size_t>(channel)]);
+    out += ',';
+    if (CarriesChannel(slot, channel)) {
+      AppendGeneral(out, frame.Values[static_cast<std::size_t>(channel)], '.');
+    }
   }
-  row += ',' + QuotedCell(Latin1ToUtf8(frame.FrameText));
-  row += CheckFrameText(frame.FrameText).Whole() ? ",yes" : ",no";
-  row += kCsvLineEnd;
+  out += ',';
+  AppendCell(out, frame.FrameText);
+  out += CheckFrameText(frame.FrameText).Whole() ? ",yes" : ",no";
+  out += kCsvLineEnd;
+}
+
+std::string CsvRow(std::uint64_t frameNumber, const FrameRecord& frame) {
+  std::string row;
+  AppendCsvRow(row, frameNumber, frame);
   return row;
 }
 

@@ -15,47 +15,64 @@ OutputFile::~OutputFile() {
   Close();
 }
 
-std::string OutputFile::Open(const std::string& path, Mode mode) {
+void OutputFile::Fail() {
+  if (!error_) error_ = FileError{path_, Reason()};
+}
+
+FileResult OutputFile::Open(const BytePath& path, Mode mode) {
   Close();
+  path_ = path;
+  error_.reset();
   errno = 0;
-  file_ = std::fopen(path.c_str(), mode == Mode::Replace ? "wb" : "ab");
+  file_ = std::fopen(path.CStr(), mode == Mode::Replace ? "wb" : "ab");
   owned_ = true;
-  error_ = file_ ? "" : Reason();
+  if (file_ == nullptr) Fail();
   return error_;
 }
 
-void OutputFile::Adopt(std::FILE* stream) {
+void OutputFile::Adopt(std::FILE* stream, BytePath name) {
   Close();
   file_ = stream;
   owned_ = false;
-  error_.clear();
+  path_ = std::move(name);
+  error_.reset();
 }
 
 void OutputFile::Write(std::string_view data) {
-  if (!file_ || !error_.empty() || data.empty()) return;
+  if (file_ == nullptr || error_ || data.empty()) return;
   errno = 0;
-  if (std::fwrite(data.data(), 1, data.size(), file_) != data.size()) error_ = Reason();
+  if (std::fwrite(data.data(), 1, data.size(), file_) != data.size()) Fail();
 }
 
-std::string OutputFile::Close() {
-  if (file_) {
-    errno = 0;
-    const bool flushed = std::fflush(file_) == 0;
-    if (!flushed && error_.empty()) error_ = Reason();
+void OutputFile::Flush() {
+  if (file_ == nullptr || error_) return;
+  errno = 0;
+  if (std::fflush(file_) != 0) Fail();
+}
+
+FileResult OutputFile::Close() {
+  if (file_ != nullptr) {
+    Flush();
     if (owned_) {
       errno = 0;
-      if (std::fclose(file_) != 0 && error_.empty()) error_ = Reason();
+      if (std::fclose(file_) != 0) Fail();
     }
     file_ = nullptr;
   }
   return error_;
 }
 
-std::string WriteWholeFile(const std::string& path, std::string_view data, OutputFile::Mode mode) {
+FileResult WriteWholeFile(const BytePath& path, std::string_view data, OutputFile::Mode mode) {
   OutputFile file;
-  if (std::string error = file.Open(path, mode); !error.empty()) return error;
+  if (FileResult error = file.Open(path, mode)) return error;
   file.Write(data);
   return file.Close();
+}
+
+FileResult RefuseToWriteOverLog(const BytePath& output, const BytePath& log) {
+  if (output.IsStandardStream()) return std::nullopt;
+  if (output == log || IsSameFile(output, log)) return FileError{output, "it is the log itself"};
+  return std::nullopt;
 }
 
 }  // namespace kestrovan

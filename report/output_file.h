@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "decoder/file_path.h"
+
 namespace kestrovan {
 
 // A file written through C stdio so that every failure, including one that
@@ -18,23 +20,33 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile();
 
-  // Opens `path`; returns "" or the reason it failed.
-  std::string Open(const std::string& path, Mode mode);
-  // Wraps an already open stream (standard output); it is flushed, not closed.
-  void Adopt(std::FILE* stream);
+  FileResult Open(const BytePath& path, Mode mode);
+  // Wraps an already open stream (standard output), named `name` in errors;
+  // it is flushed, not closed.
+  void Adopt(std::FILE* stream, BytePath name);
 
   // The first failure is kept; later writes are skipped.
   void Write(std::string_view data);
-  // Flushes and closes; returns "" or the reason of the first failure.
-  std::string Close();
+  // Hands what is written so far to the system (a follower reads it at once).
+  void Flush();
+  // Flushes and closes; the first failure, if any.
+  FileResult Close();
 
  private:
+  void Fail();
+
   std::FILE* file_ = nullptr;
   bool owned_ = false;
-  std::string error_;
+  BytePath path_;
+  FileResult error_;
 };
 
-// Writes `data` to `path` in one open-write-close; returns "" or the reason.
-std::string WriteWholeFile(const std::string& path, std::string_view data, OutputFile::Mode mode);
+// Writes `data` to `path` in one open-write-close.
+FileResult WriteWholeFile(const BytePath& path, std::string_view data, OutputFile::Mode mode);
+
+// An output must never be the log itself, also through a link: opening it
+// for writing would empty the log before it is read. The error names the
+// output.
+FileResult RefuseToWriteOverLog(const BytePath& output, const BytePath& log);
 
 }  // namespace kestrovan

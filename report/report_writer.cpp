@@ -5,42 +5,41 @@
 
 namespace kestrovan {
 
-ReportWriter::ReportWriter(const TelemetryStore& store, ReportSettings& settings,
-                           char decimalSeparator)
-    : store_(store), settings_(settings), decimalSeparator_(decimalSeparator) {}
+ReportWriter::ReportWriter(const ChannelTable& channels, char decimalSeparator)
+    : channels_(channels), decimalSeparator_(decimalSeparator) {}
 
-void ReportWriter::Fail(const std::string& why) {
+void ReportWriter::Fail(const FileError& error) {
   failed_ = true;
-  status_ = "Report not written: " + why;
+  status_ = "Report not written: " + error.Text();
 }
 
-void ReportWriter::Started(const std::string& logPath) {
-  if (!settings_.Enabled) return;
+void ReportWriter::Started(const BytePath& log) {
+  started_ = false;
+  failed_ = false;
+  status_.reset();
+  if (!enabled_) return;
   started_ = true;
-  settings_.TlmPath = ReportPathFor(logPath);
-  // A log named *.tlm would be emptied by its own report before it is read.
-  if (settings_.TlmPath == logPath || IsSameFile(settings_.TlmPath, logPath)) {
-    Fail(settings_.TlmPath + " is the log itself");
+  tlmPath_ = ReportPathFor(log);
+  if (FileResult error = RefuseToWriteOverLog(tlmPath_, log)) {
+    Fail(*error);
     return;
   }
-  if (std::string error =
-          WriteWholeFile(settings_.TlmPath, ReportHeader(), OutputFile::Mode::Replace);
-      !error.empty()) {
-    Fail(settings_.TlmPath + ": " + error);
+  if (FileResult error = WriteWholeFile(tlmPath_, ReportHeader(), OutputFile::Mode::Replace)) {
+    Fail(*error);
+    return;
   }
+  status_ = FramesSavedText(0, tlmPath_.Bytes());
 }
 
-void ReportWriter::FrameDecoded(int frameNumber) {
-  if (!settings_.Enabled || !started_ || failed_) return;
-  const FrameRecord& frame = store_.Frames[static_cast<std::size_t>(frameNumber)];
-  if (std::string error =
-          WriteWholeFile(settings_.TlmPath, FrameBlock(frame, store_.Channels, decimalSeparator_),
-                         OutputFile::Mode::Append);
-      !error.empty()) {
-    Fail(settings_.TlmPath + ": " + error);
+void ReportWriter::FrameDecoded(std::uint64_t number, const FrameRecord& frame) {
+  if (!enabled_ || !started_ || failed_) return;
+  block_.clear();
+  AppendFrameBlock(block_, frame, channels_, decimalSeparator_);
+  if (FileResult error = WriteWholeFile(tlmPath_, block_, OutputFile::Mode::Append)) {
+    Fail(*error);
     return;
   }
-  status_ = std::to_string(store_.FrameCount) + " frames saved to " + settings_.TlmPath;
+  status_ = FramesSavedText(number, tlmPath_.Bytes());
 }
 
 }  // namespace kestrovan

@@ -4,27 +4,32 @@
 #include <string>
 
 #include "decoder/decoder.h"
+#include "report/number_format.h"
 
 namespace kestrovan {
 
-// The report's part of the program-wide settings: the Write TLM File flag
-// (on at every start) and the report path of the last run that wrote one.
-struct ReportSettings {
-  bool Enabled = true;
-  std::string TlmPath;
-};
-
-// Writes the TLM report of one decode run as the run goes: the header when
-// the log is opened, one block after each frame. The file is opened and
-// closed for every write, so after each frame it holds complete blocks.
-// A report that cannot be written never stops the run: the writer gives up
-// for that run and its status text says why.
+// The window's TLM report, written as a decode run goes: the header when the
+// log is opened, one block after each frame, from the record it is handed.
+// The file is opened and closed for every write, so after each frame it
+// holds complete blocks. A report that cannot be written never stops the
+// run: the writer gives up for that run and its status text says why.
+//
+// The writer lives as long as the window: it holds the Write TLM File flag
+// (on at every start) and the path of the last report it started.
 class ReportWriter : public DecodeObserver {
  public:
-  ReportWriter(const TelemetryStore& store, ReportSettings& settings, char decimalSeparator);
+  explicit ReportWriter(const ChannelTable& channels,
+                        char decimalSeparator = UserDecimalSeparator());
 
-  void Started(const std::string& logPath) override;
-  void FrameDecoded(int frameNumber) override;
+  // Read at the start of a run and again at every frame.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool on) { enabled_ = on; }
+
+  // The report of the last run that started one (empty before).
+  const BytePath& TlmPath() const { return tlmPath_; }
+
+  void Started(const BytePath& log) override;
+  void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override;
   void Finished() override {}
 
   // The text for the window's status line after the last notification
@@ -34,14 +39,16 @@ class ReportWriter : public DecodeObserver {
   bool Failed() const { return failed_; }
 
  private:
-  void Fail(const std::string& why);
+  void Fail(const FileError& error);
 
-  const TelemetryStore& store_;
-  ReportSettings& settings_;
+  const ChannelTable& channels_;
   char decimalSeparator_;
+  bool enabled_ = true;
+  BytePath tlmPath_;
   bool started_ = false;
   bool failed_ = false;
   std::optional<std::string> status_;
+  std::string block_;  // reused for every frame
 };
 
 }  // namespace kestrovan

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "decoder/decoder.h"
 
@@ -13,16 +15,19 @@ inline constexpr std::string_view kReportLineEnd = "\r\n";
 std::string ReportHeader();
 
 // One frame's block: its text, BusTime, the six rotating channels of its mux
-// slot, the six channels every frame carries, and a rule.
+// slot, the six channels every frame carries, and a rule. Appended to `out`
+// in place: the batch decoder writes millions of them.
+void AppendFrameBlock(std::string& out, const FrameRecord& frame, const ChannelTable& channels,
+                      char decimalSeparator);
 std::string FrameBlock(const FrameRecord& frame, const ChannelTable& channels,
                        char decimalSeparator);
 
 // The report lands next to its log: the log's file name up to its first "."
 // (folder names are never cut), then ".tlm". A name without "." gets ".tlm"
 // appended.
-std::string ReportPathFor(const std::string& logPath);
+BytePath ReportPathFor(const BytePath& logPath);
 
-// True when both paths name one existing file, also through a link.
-bool IsSameFile(const std::string& a, const std::string& b);
+// The status after each frame written: "120 frames saved to /data/pass.tlm".
+std::string FramesSavedText(std::uint64_t frames, std::string_view reportName);
 
 }  // namespace kestrovan

@@ -138,13 +138,13 @@ class Form1::RunView final : public kestrovan::DecodeObserver {
  public:
   RunView(Form1& form, const kestrovan::ReportWriter& writer) : form_(form), writer_(writer) {}
 
-  void Started(const std::string& logPath) override {
-    form_.frameTextBox_->setText(QFile::decodeName(QByteArray::fromStdString(logPath)));
+  void Started(const kestrovan::BytePath& log) override {
+    form_.frameTextBox_->setText(DisplayText(log.Bytes()));
     form_.frameTextBox_->repaint();
     form_.ShowWaitPointer(true);
     ShowReportStatus();
   }
-  void FrameDecoded(int) override { ShowReportStatus(); }
+  void FrameDecoded(std::uint64_t, const kestrovan::FrameRecord&) override { ShowReportStatus(); }
   void Finished() override {
     ShowReportStatus();
     form_.FinishRun();
@@ -154,7 +154,7 @@ class Form1::RunView final : public kestrovan::DecodeObserver {
   // The status line keeps its text while the report flag is off.
   void ShowReportStatus() {
     if (const auto& status = writer_.Status()) {
-      form_.statusLine_->setText(QFile::decodeName(QByteArray::fromStdString(*status)));
+      form_.statusLine_->setText(DisplayText(*status));
       // The event loop does not run during a decode, so paint now to let the
       // user watch the count grow.
       form_.statusLine_->repaint();
@@ -312,9 +312,9 @@ void Form1::BuildMenus() {
   writeReportAction_ = settings->addAction(QStringLiteral("Write TLM File"));
   writeReportAction_->setObjectName(QStringLiteral("WriteTLMFile"));
   writeReportAction_->setCheckable(true);
-  writeReportAction_->setChecked(state_.Report.Enabled);
+  writeReportAction_->setChecked(state_.Report.Enabled());
   connect(writeReportAction_, &QAction::toggled, this,
-          [this](bool checked) { state_.Report.Enabled = checked; });
+          [this](bool checked) { state_.Report.SetEnabled(checked); });
 
   QAction* info = bar->addAction(QStringLiteral("Info"));
   info->setObjectName(QStringLiteral("MnuInfo"));
@@ -346,13 +346,13 @@ void Form1::OpenTextFile() {
 }
 
 void Form1::OpenLog(const QString& path) {
-  state_.SelectedFile = QFile::encodeName(path).toStdString();
+  state_.SelectedFile = kestrovan::BytePath(QFile::encodeName(path).toStdString());
   ResetWindow();
-  if (!state_.SelectedFile.empty()) RunDecode();
+  if (!state_.SelectedFile.Empty()) RunDecode();
 }
 
 void Form1::RunDecode() {
-  kestrovan::ReportWriter writer(state_.Telemetry, state_.Report, LocaleDecimalSeparator());
+  kestrovan::ReportWriter& writer = state_.Report;
   RunView view(*this, writer);
   const kestrovan::DecodeResult result =
       kestrovan::DecodeTextFile(state_.SelectedFile, state_.Telemetry, {&writer, &view});
@@ -362,35 +362,41 @@ void Form1::RunDecode() {
   if (!result.Opened) {
     platform_.Warn(this, QStringLiteral("Open Text File"),
                    QStringLiteral("The log could not be opened.\n\n%1")
-                       .arg(QFile::decodeName(QByteArray::fromStdString(result.Error))));
+                       .arg(DisplayText(result.Error->Text())));
   } else if (!result.Ok()) {
     platform_.Warn(this, QStringLiteral("Open Text File"),
                    QStringLiteral("The log could not be read to its end; the window shows the "
                                   "frames read before the error.\n\n%1")
-                       .arg(QFile::decodeName(QByteArray::fromStdString(result.Error))));
+                       .arg(DisplayText(result.Error->Text())));
   }
-  // What the window could not keep goes to the status line, after the
-  // report's status.
+  if (result.Opened) ShowRunNotes(result.Counts, writer.Status());
+  statusLine_->setToolTip(statusLine_->text());
+}
+
+void Form1::ShowRunNotes(const kestrovan::LogCounts& counts,
+                         const std::optional<std::string>& reportStatus) {
+  // What the window could not keep, or did not find, goes to the status
+  // line beside the report's status.
   QStringList notes;
-  if (result.FramesLeftOut > 0) {
+  if (counts.FrameLines == 0) {
+    notes << DisplayText(kestrovan::NoFrameLinesText(state_.SelectedFile));
+    if (reportStatus) notes << DisplayText(*reportStatus);
+  }
+  if (counts.FramesLeftOut > 0) {
     notes << QStringLiteral(
                  "%1 frame lines left out: the window holds %2 frames; kestrovan-decode decodes "
                  "the whole log")
-                 .arg(result.FramesLeftOut)
+                 .arg(counts.FramesLeftOut)
                  .arg(kestrovan::kMaxFrames);
   }
-  if (result.TruncatedLines > 0) {
+  if (counts.TruncatedLines > 0) {
     notes << QStringLiteral("%1 frame lines cut at %2 characters")
-                 .arg(result.TruncatedLines)
+                 .arg(counts.TruncatedLines)
                  .arg(kestrovan::kMaxFrameTextLength);
   }
-  if (!notes.isEmpty()) {
-    if (const auto& status = writer.Status()) {
-      notes.prepend(QFile::decodeName(QByteArray::fromStdString(*status)));
-    }
-    statusLine_->setText(notes.join(QStringLiteral(". ")));
-  }
-  statusLine_->setToolTip(statusLine_->text());
+  if (notes.isEmpty()) return;
+  if (counts.FrameLines > 0 && reportStatus) notes.prepend(DisplayText(*reportStatus));
+  statusLine_->setText(notes.join(QStringLiteral(". ")));
 }
 
 void Form1::FinishRun() {
@@ -430,7 +436,7 @@ void Form1::ScrollChanged(int position) {
 void Form1::ShowFrame(int n) {
   if (n < 1 || n > kestrovan::kMaxFrames) return;
   const kestrovan::FrameRecord& frame = state_.Telemetry.Frames[static_cast<std::size_t>(n)];
-  const char separator = LocaleDecimalSeparator();
+  const char separator = state_.DecimalSeparator;
   for (int i = 0; i < kChannelCount; ++i) {
     QLineEdit* box = valueBoxes_[static_cast<std::size_t>(i)];
     box->setText(DisplayValue(i, frame.Values[static_cast<std::size_t>(i)], separator));
@@ -459,7 +465,7 @@ void Form1::PlotChannel(int k) {
   // The name keeps its padding blanks: "Solar Panel 1    [mA]".
   chartGroup_->setTitle(QString::fromLatin1(channel.Name) + QLatin1Char('[') +
                         QString::fromLatin1(channel.Unit) + QLatin1Char(']'));
-  chart_->Plot(ChartRowsFor(state_.Telemetry, k, LocaleDecimalSeparator()),
+  chart_->Plot(ChartRowsFor(state_.Telemetry, k, state_.DecimalSeparator),
                QString::fromLatin1(channel.Unit));
 }
 

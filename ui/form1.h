@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <optional>
+#include <string>
 
 #include "decoder/decoder.h"
 #include "ui/program_state.h"
@@ -69,6 +71,8 @@ class Form1 : public QMainWindow {
   void BuildMenus();
 
   void RunDecode();
+  void ShowRunNotes(const kestrovan::LogCounts& counts,
+                    const std::optional<std::string>& reportStatus);
   void FinishRun();
   void ShowWaitPointer(bool on);
   void ScrollChanged(int position);

@@ -1,15 +1,14 @@
 #include "ui/frame_view.h"
 
-#include <QLocale>
+#include <QByteArray>
+#include <QFile>
 #include <cmath>
 #include <cstdint>
 
 namespace kestrovan::ui {
 
-char LocaleDecimalSeparator() {
-  const QString point = QLocale().decimalPoint();
-  if (point.size() == 1 && point.at(0).unicode() < 0x100) return point.at(0).toLatin1();
-  return '.';
+QString DisplayText(const std::string& bytes) {
+  return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
 bool IsWholeNumberChannel(int channel) {

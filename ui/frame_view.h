@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 #include "decoder/decoder.h"
 
 namespace kestrovan::ui {
 
-// The user's decimal separator as one character, '.' when the locale's is
-// not a single Latin-1 character.
-char LocaleDecimalSeparator();
+// A text of the core for display: status texts and paths are the operating
+// system's bytes (UTF-8 on a modern system); frame texts are Latin-1.
+QString DisplayText(const std::string& bytes);
 
 // Status bytes, counters and raw words are whole numbers; every other channel
 // is a measurement shown with two decimals.

@@ -1,20 +1,22 @@
 #pragma once
 
-#include <string>
-
 #include "decoder/decoder.h"
+#include "report/number_format.h"
 #include "report/report_writer.h"
 
 namespace kestrovan::ui {
 
 // Everything the program keeps between two user actions: the channel table
-// and frames of the last log, the report flag with the last report's path,
-// and the path the Open dialog returned. The main window owns the one
-// instance and hands it out by reference, so a fresh window starts afresh.
+// and frames of the last log, the report writer with its flag and the last
+// report's path, and the path the Open dialog returned. The main window owns
+// the one instance and hands it out by reference, so a fresh window starts
+// afresh.
 struct ProgramState {
+  // The user's decimal separator, for the report, the value boxes and the chart.
+  const char DecimalSeparator = kestrovan::UserDecimalSeparator();
   kestrovan::TelemetryStore Telemetry;
-  kestrovan::ReportSettings Report;
-  std::string SelectedFile;
+  kestrovan::ReportWriter Report{Telemetry.Channels, DecimalSeparator};
+  kestrovan::BytePath SelectedFile;
 };
 
 }  // namespace kestrovan::ui

@@ -137,27 +137,27 @@ TEST(BatchDecoderFailures, EveryFailureNamesTheFileAndReasonAndExitsWithOne) {
          WriteFile(d.File("pass.tlm"), frame);
          return std::vector<std::string>{"DIR/pass.tlm"};
        },
-       "refusing to write DIR/pass.tlm over the log itself"},
+       "cannot write DIR/pass.tlm: it is the log itself"},
       {"report is the log",
        [&frame](TempDir& d) {
          WriteFile(d.File("pass.txt"), frame);
          return std::vector<std::string>{"--report", "DIR/pass.txt", "DIR/pass.txt"};
        },
-       "refusing to write DIR/pass.txt over the log itself"},
+       "cannot write DIR/pass.txt: it is the log itself"},
       {"report hard-linked to the log",
        [&frame](TempDir& d) {
          WriteFile(d.File("pass.txt"), frame);
          std::filesystem::create_hard_link(d.File("pass.txt"), d.File("pass.tlm"));
          return std::vector<std::string>{"DIR/pass.txt"};
        },
-       "refusing to write DIR/pass.tlm over the log itself"},
+       "cannot write DIR/pass.tlm: it is the log itself"},
       {"csv through a link to the log",
        [&frame](TempDir& d) {
          WriteFile(d.File("pass.txt"), frame);
          std::filesystem::create_symlink(d.File("pass.txt"), d.File("link.csv"));
          return std::vector<std::string>{"--no-report", "--csv", "DIR/link.csv", "DIR/pass.txt"};
        },
-       "refusing to write DIR/link.csv over the log itself"},
+       "cannot write DIR/link.csv: it is the log itself"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -31,7 +31,7 @@ TEST(Csv, HeaderNamesEveryChannelWithItsUnitInUtf8) {
   EXPECT_EQ(header[7], "Solar Panel 1 [C]");
   EXPECT_EQ(header[11], "Bus Pow Port Stat");
   EXPECT_EQ(header[16], "Radiation Value [\xC2\xB5Rad]");
-  EXPECT_EQ(header[17], "MHX Current    * [mA]");
+  EXPECT_EQ(header[17], "MHX Current * [mA]");  // runs of blanks read as one
   EXPECT_EQ(header[33], "Frame text");
   EXPECT_EQ(header[34], "Whole frame");
 }

@@ -16,10 +16,14 @@ using testing::WriteFile;
 class RecordingObserver : public DecodeObserver {
  public:
   explicit RecordingObserver(const TelemetryStore& store) : store_(store) {}
-  void Started(const std::string& path) override { events.push_back("started " + path); }
-  void FrameDecoded(int n) override {
+  void Started(const BytePath& path) override { events.push_back("started " + path.Bytes()); }
+  void FrameDecoded(std::uint64_t n, const FrameRecord& frame) override {
+    // The store holds the frame before any listener hears of it.
     events.push_back("frame " + std::to_string(n) + " of " + std::to_string(store_.FrameCount) +
-                     " at " + std::to_string(store_.Frames[static_cast<std::size_t>(n)].BusTime));
+                     " at " + std::to_string(frame.BusTime) +
+                     (store_.Frames[static_cast<std::size_t>(n)].BusTime == frame.BusTime
+                          ? ""
+                          : " (not stored)"));
   }
   void Finished() override { events.push_back("finished"); }
   std::vector<std::string> events;
@@ -44,7 +48,7 @@ TEST(DecodeTextFile, NotifiesStartedEachFrameAndFinishedInOrder) {
   WriteFile(log, "# pass\r\n" + Frame(10, 0) + "\r\nnoise\r\n" + Frame(20, 1) + "\r\n");
   TelemetryStore store;
   RecordingObserver first(store), second(store);
-  const DecodeResult result = DecodeTextFile(log, store, {&first, &second});
+  const DecodeResult result = DecodeTextFile(BytePath(log), store, {&first, &second});
   EXPECT_TRUE(result.Ok());
   EXPECT_EQ(store.FrameCount, 2);
   const std::vector<std::string> expected = {"started " + log, "frame 1 of 1 at 10",
@@ -58,9 +62,9 @@ TEST(DecodeTextFile, EmptiesTheStoreSoNoValueOfAnEarlierLogRemains) {
   WriteFile(dir.File("a.txt"), Frame(1, 0) + "\n" + Frame(2, 1) + "\n" + Frame(3, 2) + "\n");
   WriteFile(dir.File("b.txt"), Frame(7, 1) + "\n");
   TelemetryStore store;
-  DecodeTextFile(dir.File("a.txt"), store);
+  DecodeTextFile(BytePath(dir.File("a.txt")), store);
   ASSERT_NE(store.Frames[1].Values[0], 0.0);
-  DecodeTextFile(dir.File("b.txt"), store);
+  DecodeTextFile(BytePath(dir.File("b.txt")), store);
   EXPECT_EQ(store.FrameCount, 1);
   EXPECT_EQ(store.Frames[1].BusTime, 7);
   EXPECT_EQ(store.Frames[1].Values[0], 0.0);  // slot 0 channel, not carried by a slot 1 frame
@@ -75,11 +79,11 @@ TEST(DecodeTextFile, KeepsTheFirst999FramesAndCountsTheRest) {
   WriteFile(dir.File("long.txt"), log);
   TelemetryStore store;
   RecordingObserver observer(store);
-  const DecodeResult result = DecodeTextFile(dir.File("long.txt"), store, {&observer});
+  const DecodeResult result = DecodeTextFile(BytePath(dir.File("long.txt")), store, {&observer});
   EXPECT_EQ(store.FrameCount, 999);
   EXPECT_EQ(store.Frames[999].BusTime, 999);
-  EXPECT_EQ(result.FrameLines, 1003u);
-  EXPECT_EQ(result.FramesLeftOut, 4u);
+  EXPECT_EQ(result.Counts.FrameLines, 1003u);
+  EXPECT_EQ(result.Counts.FramesLeftOut, 4u);
   EXPECT_EQ(observer.events.size(), 999u + 2);
   EXPECT_EQ(store.Frames.size(), 1000u);
 }
@@ -90,7 +94,7 @@ TEST(DecodeTextFile, LogWithoutFramesEndsWithNone) {
     WriteFile(dir.File("none.txt"), content);
     TelemetryStore store;
     store.FrameCount = 5;
-    const DecodeResult result = DecodeTextFile(dir.File("none.txt"), store);
+    const DecodeResult result = DecodeTextFile(BytePath(dir.File("none.txt")), store);
     EXPECT_TRUE(result.Ok());
     EXPECT_EQ(store.FrameCount, 0);
   }
@@ -114,9 +118,10 @@ TEST(DecodeTextFile, LogThatCannotBeOpenedLeavesTheStoreAndNamesFileAndReason) {
     store.FrameCount = 3;
     store.Frames[1].BusTime = 42;
     RecordingObserver observer(store);
-    const DecodeResult result = DecodeTextFile(c.path, store, {&observer});
+    const DecodeResult result = DecodeTextFile(BytePath(c.path), store, {&observer});
     EXPECT_FALSE(result.Opened) << c.path;
-    EXPECT_EQ(result.Error, c.path + ": " + c.reason);
+    ASSERT_TRUE(result.Error.has_value());
+    EXPECT_EQ(result.Error->Text(), c.path + ": " + c.reason);
     EXPECT_EQ(store.FrameCount, 3);
     EXPECT_EQ(store.Frames[1].BusTime, 42);
     EXPECT_TRUE(observer.events.empty());

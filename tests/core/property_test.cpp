@@ -1,9 +1,12 @@
 // Properties over many random frames and logs.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <random>
 
+#include "report/number_format.h"
 #include "report/report_writer.h"
 #include "report/tlm_report.h"
 #include "support/frame_encoder.h"
@@ -112,11 +115,70 @@ TEST(Property, ReportOfALogIsTheHeaderAndTheBlocksOfItsFrames) {
     }
     testing::WriteFile(dir.File("log.txt"), log);
     TelemetryStore store;
-    ReportSettings settings;
-    ReportWriter writer(store, settings, ',');
-    DecodeTextFile(dir.File("log.txt"), store, {&writer});
+    ReportWriter writer(store.Channels, ',');
+    DecodeTextFile(BytePath(dir.File("log.txt")), store, {&writer});
     ASSERT_EQ(store.FrameCount, frames);
     ASSERT_EQ(testing::ReadFile(dir.File("log.tlm")), expected);
+  }
+}
+
+// "%.15G" by definition: rounded to 15 significant digits by the C++ library.
+std::string RoundedGeneral(double value, char separator) {
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  std::string text(buffer, result.ptr);
+  for (char& c : text) c = c == 'e' ? 'E' : c == '.' ? separator : c;
+  return text;
+}
+
+TEST(FormatGeneralProperty, AgreesWithRoundingToFifteenDigits) {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1e15,
+                                -1e15,
+                                999999999999999.0,
+                                1e15 - 0.5,
+                                1e-4,
+                                1e-5,
+                                0.0001234,
+                                9.99999999999999e14,
+                                0.1,
+                                0.2 + 0.1,
+                                1.0 / 3,
+                                2.0 / 3,
+                                5e-324,
+                                1.7976931348623157e308,
+                                123456789012345.6,
+                                0.30000000000000004,
+                                1e16,
+                                1e21,
+                                1e-300,
+                                4.35,
+                                -1234.56};
+  std::mt19937_64 random(20090530);
+  for (int i = 0; i < 200000; ++i) {
+    // Any finite double, by its bits.
+    double bits;
+    const std::uint64_t pattern = random();
+    std::memcpy(&bits, &pattern, sizeof bits);
+    if (std::isfinite(bits)) values.push_back(bits);
+    // The values the report really writes: a calibration of a raw word.
+    const auto raw = static_cast<std::int32_t>(random() & 0xFFFFFF);
+    values.push_back(0.0554 * raw - 15.7473);
+    values.push_back(-0.026 * (raw & 0xFFFF) + 1242.064);
+    values.push_back(0.00513 * (raw & 0xFFFF));
+    // Short decimals, and numbers near a power of ten.
+    values.push_back(static_cast<double>(raw % 100000) /
+                     std::pow(10.0, static_cast<int>(random() % 20)));
+    values.push_back(std::pow(10.0, static_cast<int>(random() % 40) - 20) *
+                     (1 - 1e-16 * (random() % 5)));
+  }
+  for (const double value : values) {
+    for (const char separator : {'.', ','}) {
+      ASSERT_EQ(FormatGeneral(value, separator), RoundedGeneral(value, separator))
+          << "bits " << std::hexfloat << value;
+    }
   }
 }
 

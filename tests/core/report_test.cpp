@@ -110,7 +110,9 @@ TEST(ReportPathFor, KeepsTheReportNextToItsLog) {
       {"/data/pass.tlm", "/data/pass.tlm"},
       {"./logs/pass.txt", "./logs/pass.tlm"},
   };
-  for (const auto& [log, report] : cases) EXPECT_EQ(ReportPathFor(log), report) << log;
+  for (const auto& [log, report] : cases) {
+    EXPECT_EQ(ReportPathFor(BytePath(log)).Bytes(), report) << log;
+  }
 }
 
 class ReportWriterTest : public ::testing::Test {
@@ -119,9 +121,8 @@ class ReportWriterTest : public ::testing::Test {
   DecodeResult Run(const std::string& logName, const std::string& logContent) {
     log = dir.File(logName);
     WriteFile(log, logContent);
-    ReportWriter writer(store, settings, '.');
     StatusRecorder recorder(writer, statuses);
-    const DecodeResult result = DecodeTextFile(log, store, {&writer, &recorder});
+    const DecodeResult result = DecodeTextFile(BytePath(log), store, {&writer, &recorder});
     failed = writer.Failed();
     return result;
   }
@@ -129,8 +130,8 @@ class ReportWriterTest : public ::testing::Test {
   // Picks up the writer's status text after each frame, as the window does.
   struct StatusRecorder : DecodeObserver {
     StatusRecorder(const ReportWriter& w, std::vector<std::string>& s) : writer(w), statuses(s) {}
-    void Started(const std::string&) override {}
-    void FrameDecoded(int) override {
+    void Started(const BytePath&) override {}
+    void FrameDecoded(std::uint64_t, const FrameRecord&) override {
       if (writer.Status()) statuses.push_back(*writer.Status());
     }
     void Finished() override {}
@@ -140,7 +141,7 @@ class ReportWriterTest : public ::testing::Test {
 
   TempDir dir;
   TelemetryStore store;
-  ReportSettings settings;
+  ReportWriter writer{store.Channels, '.'};
   std::vector<std::string> statuses;
   std::string log;
   bool failed = false;
@@ -149,7 +150,7 @@ class ReportWriterTest : public ::testing::Test {
 TEST_F(ReportWriterTest, WritesHeaderAndOneBlockPerFrame) {
   Run("pass.txt", std::string("# pass\r\n10:00:00 ") + kExampleFrame + "\r\n" + kExampleFrame);
   EXPECT_EQ(ReadFile(dir.File("pass.tlm")), ReportHeader() + kExampleBlock + kExampleBlock);
-  EXPECT_EQ(settings.TlmPath, dir.File("pass.tlm"));
+  EXPECT_EQ(writer.TlmPath().Bytes(), dir.File("pass.tlm"));
   EXPECT_EQ(statuses, (std::vector<std::string>{"1 frames saved to " + dir.File("pass.tlm"),
                                                 "2 frames saved to " + dir.File("pass.tlm")}));
 }
@@ -159,16 +160,19 @@ TEST_F(ReportWriterTest, ReplacesAnEarlierReportAndWritesTheHeaderForNoFrames) {
   Run("pass.txt", "no frames here\r\n");
   EXPECT_EQ(ReadFile(dir.File("pass.tlm")), ReportHeader());
   EXPECT_TRUE(statuses.empty());
+  EXPECT_EQ(writer.Status(), "0 frames saved to " + dir.File("pass.tlm"));
 }
 
 TEST_F(ReportWriterTest, FlagOffTouchesNoFileAndGivesNoStatus) {
-  settings.Enabled = false;
-  settings.TlmPath = "/earlier/run.tlm";
+  Run("earlier.txt", kExampleFrame);
+  statuses.clear();
+  writer.SetEnabled(false);
   WriteFile(dir.File("pass.tlm"), "old report");
   Run("pass.txt", kExampleFrame);
   EXPECT_EQ(ReadFile(dir.File("pass.tlm")), "old report");
-  EXPECT_EQ(settings.TlmPath, "/earlier/run.tlm");
+  EXPECT_EQ(writer.TlmPath().Bytes(), dir.File("earlier.tlm"));  // of the last report written
   EXPECT_TRUE(statuses.empty());
+  EXPECT_FALSE(writer.Status().has_value());
 }
 
 TEST_F(ReportWriterTest, NeverWritesOverTheLogItself) {
@@ -179,7 +183,7 @@ TEST_F(ReportWriterTest, NeverWritesOverTheLogItself) {
   EXPECT_EQ(ReadFile(log), content);
   EXPECT_TRUE(failed);
   EXPECT_EQ(statuses,
-            std::vector<std::string>{"Report not written: " + log + " is the log itself"});
+            std::vector<std::string>{"Report not written: " + log + ": it is the log itself"});
 }
 
 TEST(ReportWriter, NeverWritesOverTheLogThroughALink) {
@@ -195,9 +199,8 @@ TEST(ReportWriter, NeverWritesOverTheLogThroughALink) {
       std::filesystem::create_symlink(log, dir.File("pass.tlm"));
     }
     TelemetryStore store;
-    ReportSettings settings;
-    ReportWriter writer(store, settings, '.');
-    DecodeTextFile(log, store, {&writer});
+    ReportWriter writer(store.Channels, '.');
+    DecodeTextFile(BytePath(log), store, {&writer});
     EXPECT_EQ(store.FrameCount, 1);
     EXPECT_TRUE(writer.Failed());
     EXPECT_EQ(ReadFile(log), content) << (hard ? "hard link" : "symbolic link");
@@ -219,9 +222,8 @@ TEST_F(ReportWriterTest, UnwritableReportNamesFileAndReasonAndTheRunGoesOn) {
     c.prepare(d.File("pass.tlm"));
     WriteFile(d.File("pass.txt"), std::string(kExampleFrame) + "\n" + kExampleFrame + "\n");
     TelemetryStore s;
-    ReportSettings r;
-    ReportWriter writer(s, r, '.');
-    const DecodeResult result = DecodeTextFile(d.File("pass.txt"), s, {&writer});
+    ReportWriter writer(s.Channels, '.');
+    const DecodeResult result = DecodeTextFile(BytePath(d.File("pass.txt")), s, {&writer});
     EXPECT_EQ(s.FrameCount, 2);
     EXPECT_TRUE(result.Ok());
     EXPECT_TRUE(writer.Failed());

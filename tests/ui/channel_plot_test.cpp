@@ -86,9 +86,14 @@ TEST_F(ChannelPlotTest, TheReadOutNamesFrameBusTimeAndValue) {
   Click(27);
   EXPECT_EQ(Chart()->ReadoutAt(2.2), QStringLiteral("Frame #2   BusTime 120 sec   17"));
 
-  QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
-  Click(0);
-  EXPECT_EQ(Chart()->ReadoutAt(1), QStringLiteral("Frame #1   BusTime 60 sec   -1,81 mA"));
+  // A window started in a German locale writes the decimal comma.
+  const ScopedLocale german("de_DE.UTF-8");
+  FakePlatform germanPlatform;
+  Form1 germanForm(germanPlatform);
+  germanPlatform.NextFile = dir.filePath(QStringLiteral("ui-three-frames.txt"));
+  Trigger(germanForm, "MenuTextFileOpen");
+  EXPECT_EQ(Control<ChannelChart>(germanForm, "MSChart1")->ReadoutAt(1),
+            QStringLiteral("Frame #1   BusTime 60 sec   -1,81 mA"));
 }
 
 TEST_F(ChannelPlotTest, ManyFramesGetAsManyBusTimeLabelsAsStayLegible) {

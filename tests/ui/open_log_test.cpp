@@ -69,7 +69,7 @@ TEST_F(OpenLogTest, CancelKeepsFramesAndChartButEmptiesTheFirstTwoValueBoxes) {
   ASSERT_EQ(Text("Text1(2)"), QStringLiteral("94.67"));
 
   Open(QString());
-  EXPECT_TRUE(form.State().SelectedFile.empty());
+  EXPECT_TRUE(form.State().SelectedFile.Empty());
   EXPECT_TRUE(Text("Text1(0)").isEmpty());
   EXPECT_TRUE(Text("Text1(1)").isEmpty());
   EXPECT_EQ(Text("Text1(2)"), QStringLiteral("94.67"));
@@ -106,7 +106,7 @@ TEST_F(OpenLogTest, ValueBoxesShowWholeNumbersAndTwoDecimalsInTheLocale) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.locale) + " frame " + std::to_string(c.frame) + " channel " +
                  std::to_string(c.channel));
-    QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+    const ScopedLocale locale(std::string(c.locale) == "C" ? "C" : "de_DE.UTF-8");
     FakePlatform fresh;
     Form1 window(fresh);
     fresh.NextFile = Copy(kThreeFrames);

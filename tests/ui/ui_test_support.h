@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -77,6 +80,28 @@ inline QString Indexed(const char* base, int index) {
   return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
 }
 
+// The user's locale as the C library sees it (LC_ALL), for as long as it
+// lives. A window reads its decimal separator when it is created.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name) {
+    if (const char* old = std::getenv("LC_ALL")) saved_ = old;
+    setenv("LC_ALL", name, 1);
+  }
+  ~ScopedLocale() {
+    if (saved_) {
+      setenv("LC_ALL", saved_->c_str(), 1);
+    } else {
+      unsetenv("LC_ALL");
+    }
+  }
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
 // A window with a fresh program state, a temporary folder for logs and their
 // reports, and the C locale unless a test chooses another.
 class WindowTest : public ::testing::Test {
@@ -103,6 +128,7 @@ class WindowTest : public ::testing::Test {
   QString Text(const QString& name) const { return BoxText(form, name); }
 
   QLocale savedLocale;
+  ScopedLocale cLocale{"C"};
   QTemporaryDir dir;
   FakePlatform platform;
   Form1 form{platform};
