@@ -130,6 +130,17 @@ TEST(OddPaths, LogThroughASymbolicLinkStaysAsItWas) {
   EXPECT_TRUE(std::filesystem::exists(dir.File("link.tlm")));
 }
 
+TEST(BadLogs, ALogThatFailsOnReadIsNamedAndExitsWithOne) {
+  TempDir dir;
+  // /proc/self/mem passes for a regular file, but reading it from offset 0
+  // fails with EIO, as a bad disk sector does.
+  std::filesystem::create_symlink("/proc/self/mem", dir.File("pass.txt"));
+  const ProgramResult r = Decode({dir.File("pass.txt")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "kestrovan-decode: cannot read log " + dir.File("pass.txt") + ": read error\n");
+  EXPECT_EQ(r.out, "");
+}
+
 TEST(Permissions, UnreadableLogAndReadOnlyFolderNameFileAndReason) {
   TempDir dir;
   chmod(dir.Path().c_str(), 0755);

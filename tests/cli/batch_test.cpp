@@ -94,6 +94,17 @@ TEST_F(BatchDecoderTest, ReportUsesTheLocalesDecimalSeparator) {
   EXPECT_NE(ReadFile(dir.File("pass.csv")).find(",-0.61,"), std::string::npos);
 }
 
+TEST_F(BatchDecoderTest, DoubleDashEndsTheOptionsSoALogMayStartWithADash) {
+  WriteFile(dir.File("-pass.txt"), std::string(kExampleFrame) + "\n");
+  // The log is named as it stands, relative to the working folder.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  const ProgramResult r = Decode({"--no-report", "--", "-pass.txt"});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "1 frames decoded\n");
+}
+
 struct FailureCase {
   const char* name;
   std::function<std::vector<std::string>(TempDir&)> args;  // makes the files, gives the arguments
@@ -188,7 +199,9 @@ TEST(BatchDecoderUsage, BadUsageShowsTheUsageAndExitsWithTwo) {
       {"--bogus", "a.txt"},
       {"a.txt", "b.txt"},
       {"--report", "x.tlm", "--no-report", "a.txt"},
-      {"--report", "-", "--csv", "-", "a.txt"}};
+      {"--report", "-", "--csv", "-", "a.txt"},
+      {"--report", "", "a.txt"},
+      {"--csv", "", "a.txt"}};
   for (const auto& args : cases) {
     const ProgramResult r = Decode(args);
     EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args);

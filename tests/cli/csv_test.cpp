@@ -1,6 +1,9 @@
 #include "report/csv.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <optional>
 
 #include "support/test_files.h"
 
@@ -54,6 +57,43 @@ TEST(Csv, RowLeavesChannelsTheFrameDoesNotCarryEmpty) {
 TEST(Csv, QuotesFrameTextsThatNeedIt) {
   const std::string row = CsvRow(1, DecodeFrame("kestrovan.org 3C,\"x\"\xB5"));
   EXPECT_EQ(row.substr(row.find(",\"")), ",\"kestrovan.org 3C,\"\"x\"\"\xC2\xB5\",no\r\n");
+}
+
+// The code points of `utf8` as the C library's UTF-8 decoder reads them;
+// nothing when the bytes are not valid UTF-8.
+std::optional<std::u32string> DecodeUtf8(const std::string& utf8) {
+  const iconv_t converter = iconv_open("UTF-32LE", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string in = utf8;
+  std::string out(4 * in.size(), '\0');
+  char* inPos = in.data();
+  char* outPos = out.data();
+  std::size_t inLeft = in.size(), outLeft = out.size();
+  const std::size_t done = iconv(converter, &inPos, &inLeft, &outPos, &outLeft);
+  iconv_close(converter);
+  if (done == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
+  std::u32string codePoints;
+  for (const char* p = out.data(); p < outPos; p += 4) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    codePoints += static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 | b[3] << 24);
+  }
+  return codePoints;
+}
+
+TEST(Csv, EveryByteOfAFrameTextBecomesItsLatin1LetterInValidUtf8) {
+  std::string text = "kestrovan.org ";
+  for (int byte = 0; byte <= 0xFF; ++byte) text += static_cast<char>(byte);
+  const std::optional<std::u32string> row = DecodeUtf8(CsvRow(1, DecodeFrame(text)));
+  ASSERT_TRUE(row.has_value()) << "the row is not valid UTF-8";
+  // The last cell, quoted: each byte is the letter of the same number.
+  std::u32string cell = U"\"";
+  for (const char c : text) {
+    if (c == '"') cell += U'"';
+    cell += static_cast<char32_t>(static_cast<unsigned char>(c));
+  }
+  cell += U"\"\r\n";
+  ASSERT_GE(row->size(), cell.size());
+  EXPECT_TRUE(row->substr(row->size() - cell.size()) == cell);
 }
 
 TEST(Csv, Latin1ToUtf8) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ios>
 #include <sstream>
+#include <streambuf>
+#include <string_view>
 
 namespace kestrovan {
 namespace {
@@ -74,6 +78,17 @@ TEST(FrameLineReader, FindsLinesAcrossChunkBoundaries) {
   EXPECT_EQ(frames.texts, (std::vector<std::string>{M + "3C", M + "01"}));
 }
 
+TEST(FrameLineReader, FindsAMarkerAtEveryOffsetAroundTheChunkBoundary) {
+  // Before the marker is found the reader keeps only the tail of a chunk
+  // that could start one; a marker cut anywhere by the boundary must survive.
+  const std::size_t chunk = 64 * 1024;
+  for (int offset = -20; offset <= 20; ++offset) {
+    SCOPED_TRACE("marker starts at boundary " + std::to_string(offset));
+    const std::string log = std::string(chunk + offset, 'x') + M + "3C\n";
+    EXPECT_EQ(Read(log).texts, std::vector<std::string>{M + "3C"});
+  }
+}
+
 TEST(FrameLineReader, CrAtTheEndOfAChunkPairsWithTheLfOfTheNext) {
   const std::size_t chunk = 64 * 1024;
   std::string log = M + std::string(chunk - M.size() - 1, '0') + "\r\n" + M + "07";
@@ -90,9 +105,122 @@ TEST(FrameLineReader, CutsOverlongFrameTextsAndSaysSo) {
   EXPECT_EQ(frames.truncated, (std::vector<bool>{true, false}));
 }
 
+TEST(FrameLineReader, ATextExactlyAtTheLimitIsWholeAndOneByteMoreIsCut) {
+  const std::size_t chunk = 64 * 1024;
+  struct Case {
+    const char* name;
+    std::size_t limit;
+    std::size_t markerAt;  // where the frame text starts in the log
+    std::size_t length;    // of the frame text, marker included
+    const char* lineEnd;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"one chunk, under", 40, 7, 39, "\n", false},
+      {"one chunk, at", 40, 7, 40, "\n", false},
+      {"one chunk, over", 40, 7, 41, "\n", true},
+      {"one chunk, at, last line", 40, 7, 40, "", false},
+      {"one chunk, over, last line", 40, 7, 41, "", true},
+      // The text fills the first chunk; its line end comes with the next.
+      {"fills the chunk, under", chunk, 0, chunk - 1, "\r\n", false},
+      {"fills the chunk, at", chunk, 0, chunk, "\r\n", false},
+      {"fills the chunk, over", chunk, 0, chunk + 1, "\r\n", true},
+      // The marker is found in the first chunk, the rest of the text comes
+      // with the second.
+      {"across the boundary, at", chunk, 1000, chunk, "\n", false},
+      {"across the boundary, over", chunk, 1000, chunk + 1, "\n", true},
+      {"across the boundary, at, last line", chunk, 1000, chunk, "", false},
+      {"across the boundary, over, last line", chunk, 1000, chunk + 1, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = M + std::string(c.length - M.size(), 'A');
+    const bool lastLine = std::string_view(c.lineEnd).empty();
+    // A short frame after it must not inherit the cut.
+    const std::string log =
+        std::string(c.markerAt, ' ') + text + c.lineEnd + (lastLine ? "" : M + "01\n");
+    const ReadFrames frames = Read(log, c.limit);
+    ASSERT_EQ(frames.texts.size(), lastLine ? 1u : 2u);
+    EXPECT_EQ(frames.texts[0], text.substr(0, c.limit));
+    EXPECT_EQ(frames.truncated[0], c.cut);
+    if (!lastLine) {
+      EXPECT_FALSE(frames.truncated[1]);
+    }
+  }
+}
+
 TEST(FrameLineReader, FindsAMarkerFarBehindTheLengthLimit) {
   const std::string log = std::string(300 * 1024, 'z') + M + "3C\n";
   EXPECT_EQ(Read(log, 64).texts, std::vector<std::string>{M + "3C"});
+}
+
+// Serves a log in small pieces, then fails the way a disk read error does:
+// the buffer throws, and the stream turns bad.
+class FailingBuffer : public std::streambuf {
+ public:
+  FailingBuffer(std::string bytes, std::size_t failAt)
+      : bytes_(std::move(bytes)), failAt_(std::min(failAt, bytes_.size())) {}
+
+ protected:
+  int_type underflow() override {
+    if (served_ == failAt_) throw std::ios_base::failure("read error");
+    char* begin = bytes_.data() + served_;
+    const std::size_t piece = std::min<std::size_t>(4096, failAt_ - served_);
+    setg(begin, begin, begin + piece);
+    served_ += piece;
+    return traits_type::to_int_type(*begin);
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t failAt_;
+  std::size_t served_ = 0;
+};
+
+TEST(FrameLineReader, AStreamThatFailsMidLogIsReportedAsAReadFailure) {
+  const std::size_t chunk = 64 * 1024;
+  std::string log;
+  std::vector<std::string> frames;
+  std::vector<std::size_t> frameEnds;  // the offset just past each frame's line end
+  for (int i = 0; log.size() < 3 * chunk; ++i) {
+    frames.push_back(M + std::to_string(i));
+    log += frames.back() + "\n";
+    frameEnds.push_back(log.size());
+  }
+  auto framesBefore = [&frameEnds](std::size_t offset) {
+    return static_cast<std::size_t>(std::upper_bound(frameEnds.begin(), frameEnds.end(), offset) -
+                                    frameEnds.begin());
+  };
+
+  // Read whole, the log ends normally.
+  {
+    std::istringstream in(log);
+    FrameLineReader reader(in);
+    FrameLine line;
+    std::size_t count = 0;
+    while (reader.Next(line)) ++count;
+    EXPECT_EQ(count, frames.size());
+    EXPECT_FALSE(reader.ReadFailed());
+  }
+
+  for (const std::size_t failAt : {std::size_t{0}, std::size_t{1000}, chunk, chunk + chunk / 3}) {
+    SCOPED_TRACE("fails after " + std::to_string(failAt) + " bytes");
+    FailingBuffer buffer(log, failAt);
+    std::istream in(&buffer);
+    FrameLineReader reader(in);
+    std::vector<std::string> texts;
+    FrameLine line;
+    while (reader.Next(line)) texts.push_back(line.text);
+    EXPECT_TRUE(reader.ReadFailed());
+    EXPECT_FALSE(reader.Next(line));  // it does not try again
+    // Every frame of the chunks read in full comes out, in order; nothing
+    // from after the failure does.
+    const std::size_t whole = framesBefore(failAt / chunk * chunk);
+    ASSERT_GE(texts.size(), whole);
+    EXPECT_LE(texts.size(), framesBefore(failAt) + 1);
+    EXPECT_TRUE(std::equal(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(whole),
+                           texts.begin()));
+  }
 }
 
 }  // namespace

@@ -70,6 +70,42 @@ TEST_F(BadLogTest, AReportOnAFullDiskIsNamedWithItsReason) {
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 2"));
 }
 
+TEST_F(BadLogTest, AReportThatFailsAfterItsHeaderIsNamedAndTheRunGoesOn) {
+  const QString log = dir.filePath(QStringLiteral("pass.txt"));
+  WriteBytes(log, kFrame + "\r\n" + kFrame + "\r\n" + kFrame + "\r\n");
+  const QString tlm = dir.filePath(QStringLiteral("pass.tlm"));
+  // The wait pointer comes on once the header is written: then the disk
+  // fills up.
+  QByteArray headerWritten;
+  platform.OnPointerChange = [&](bool on) {
+    if (!on) return;
+    headerWritten = ReadBytes(tlm);
+    QFile::remove(tlm);
+    QFile::link(QStringLiteral("/dev/full"), tlm);
+  };
+  Open(log);
+  EXPECT_TRUE(headerWritten.startsWith("Kestrovan-1 Telemetry Decoder"));
+  EXPECT_EQ(Text("Text4"), QStringLiteral("Report not written: ") + tlm +
+                               QStringLiteral(": No space left on device"));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
+  EXPECT_EQ(form.State().Telemetry.FrameCount, 3);
+  EXPECT_TRUE(platform.Warnings.empty());
+}
+
+TEST_F(BadLogTest, ALogThatFailsOnReadIsNamedInAWarning) {
+  // /proc/self/mem passes for a regular file, but reading it from offset 0
+  // fails with EIO, as a bad disk sector does.
+  const QString log = dir.filePath(QStringLiteral("pass.txt"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), log));
+  Open(log);
+  ASSERT_EQ(platform.Warnings.size(), 1u);
+  EXPECT_TRUE(
+      platform.Warnings[0].startsWith(QStringLiteral("The log could not be read to its end")));
+  EXPECT_TRUE(platform.Warnings[0].endsWith(log + QStringLiteral(": read error")));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#0 / 0"));
+  EXPECT_EQ(platform.PointerChanges, (std::vector<bool>{true, false}));
+}
+
 TEST_F(BadLogTest, LinksNeverLetTheReportOverwriteTheLog) {
   const QByteArray content = kFrame + "\r\n";
   // The log reached through a link, and a report name that is the log's

@@ -3,6 +3,7 @@
 
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QTest>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
@@ -79,6 +80,27 @@ TEST_F(ChannelPlotTest, ARunPlotsChannelZeroAndKeepsTheSelection) {
   Click(27);
   EXPECT_EQ(Caption(), QStringLiteral("TAOS Red LED     []"));
   EXPECT_EQ(Points(), (std::vector<QPointF>{{1, 5}, {2, 6}}));
+}
+
+TEST_F(ChannelPlotTest, TheDownKeyMovesTheSelectionToTheNextButtonAndPlotsIt) {
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  auto* selected = Control<QRadioButton>(form, "Option1(0)");
+  selected->click();
+  selected->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), selected);
+
+  QTest::keyClick(selected, Qt::Key_Down);
+  for (int i = 0; i < kestrovan::kChannelCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Control<QRadioButton>(form, Indexed("Option1", i))->isChecked(), i == 1);
+  }
+  EXPECT_EQ(QApplication::focusWidget(), Control<QRadioButton>(form, "Option1(1)"));
+  EXPECT_EQ(Control<QLineEdit>(form, "Text1(1)")->palette().color(QPalette::Base),
+            QColor(0xFF, 0xFF, 0xC0));
+  EXPECT_EQ(Caption(), QStringLiteral("Solar Panel 2    [mA]"));
+  EXPECT_EQ(Points(), (std::vector<QPointF>{{3, 0.958 * 10 - 0.61}}));  // frame 3, slot 1
 }
 
 TEST_F(ChannelPlotTest, TheReadOutNamesFrameBusTimeAndValue) {

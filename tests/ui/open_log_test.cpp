@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QScrollBar>
 
+#include "support/frame_encoder.h"
 #include "support/run_program.h"
 #include "ui/channel_chart.h"
+#include "ui/frame_view.h"
 #include "ui_test_support.h"
 
 namespace kestrovan::ui::testing {
@@ -119,6 +121,58 @@ TEST_F(OpenLogTest, ValueBoxesShowWholeNumbersAndTwoDecimalsInTheLocale) {
                   .contains("Solar Panel 1     : -1,81 mA\r\n"));
 }
 
+TEST(DisplayValue, EveryChannelShowsItsOwnForm) {
+  enum Form { kTwoDecimals, kWhole };
+  // Status bytes, counters, pages and the well number are whole numbers.
+  struct Row {
+    const char* name;
+    Form form;
+  };
+  const Row rows[kestrovan::kChannelCount] = {
+      {"Solar Panel 1", kTwoDecimals},
+      {"Solar Panel 2", kTwoDecimals},
+      {"Solar Panel 3", kTwoDecimals},
+      {"Solar Panel 4", kTwoDecimals},
+      {"Solar Panel 1", kTwoDecimals},
+      {"Solar Panel 2", kTwoDecimals},
+      {"Solar Panel 3", kTwoDecimals},
+      {"Solar Panel 4", kTwoDecimals},
+      {"Bus Pow Port Stat", kWhole},
+      {"Startup Counter", kWhole},
+      {"SC to Ground ID", kWhole},
+      {"Experiment Phase", kWhole},
+      {"Payload 1 Temp", kTwoDecimals},
+      {"Radiation Value", kTwoDecimals},
+      {"MHX Current    *", kTwoDecimals},
+      {"MHX Voltage    *", kTwoDecimals},
+      {"Battery Voltage", kTwoDecimals},
+      {"COMM Voltage", kTwoDecimals},
+      {"Sensor Voltage", kTwoDecimals},
+      {"Bus Voltage", kTwoDecimals},
+      {"Payload Heater I", kTwoDecimals},
+      {"Payload Curr", kTwoDecimals},
+      {"Bus Data Page", kWhole},
+      {"RegFile Wrap Cnt", kWhole},
+      {"Payload Dat Page", kWhole},
+      {"Median Crd Temp", kTwoDecimals},
+      {"Well Number", kWhole},
+      {"TAOS Red LED", kTwoDecimals},
+      {"TAOS Green LED", kTwoDecimals},
+      {"TAOS Blue LED", kTwoDecimals},
+  };
+  const kestrovan::ChannelTable& channels = kestrovan::DefaultChannels();
+  for (int channel = 0; channel < kestrovan::kChannelCount; ++channel) {
+    const Row& row = rows[channel];
+    SCOPED_TRACE(std::to_string(channel) + " " + row.name);
+    ASSERT_EQ(kestrovan::TrimmedName(channels[static_cast<std::size_t>(channel)]), row.name);
+    const bool whole = row.form == kWhole;
+    EXPECT_EQ(IsWholeNumberChannel(channel), whole);
+    EXPECT_EQ(DisplayValue(channel, 3, '.'), whole ? QStringLiteral("3") : QStringLiteral("3.00"));
+    EXPECT_EQ(DisplayValue(channel, -1234.567, ','),
+              whole ? QStringLiteral("-1235") : QStringLiteral("-1234,57"));
+  }
+}
+
 TEST_F(OpenLogTest, ChannelsTheFrameDoesNotCarryAreGrey) {
   Open(Copy(kThreeFrames));
   const QColor black(0, 0, 0);
@@ -226,6 +280,32 @@ TEST_F(OpenLogTest, FramesBeyondTheWindowsStoreAreCountedInTheStatusLine) {
   EXPECT_TRUE(Text("Text4").contains(QStringLiteral("999 frames saved to")));
   EXPECT_TRUE(Text("Text4").contains(QStringLiteral("2 frame lines left out")));
   EXPECT_TRUE(Text("Text4").contains(QStringLiteral("kestrovan-decode")));
+}
+
+TEST_F(OpenLogTest, TheScrollBarReachesTheLastOf999Frames) {
+  std::string log;
+  std::string lastFrame;
+  for (int i = 1; i <= kestrovan::kMaxFrames; ++i) {
+    kestrovan::testing::RawFrame raw;
+    raw.busTime = static_cast<std::uint32_t>(i);
+    raw.wellNumber = static_cast<std::uint8_t>(i);
+    raw.red = static_cast<std::uint16_t>(i);
+    lastFrame = kestrovan::testing::EncodeFrame(raw);
+    log += lastFrame + "\r\n";
+  }
+  const QString path = dir.filePath(QStringLiteral("full-store.txt"));
+  WriteBytes(path, QByteArray::fromStdString(log));
+  Open(path);
+  auto* bar = Control<QScrollBar>(form, "HScroll1");
+  ASSERT_EQ(bar->maximum(), 999);
+  bar->setValue(998);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#998 / 999"));
+  bar->setValue(999);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#999 / 999"));
+  EXPECT_EQ(Text("Text3(0)"), QStringLiteral("999 sec   [00d 00:16:39]"));
+  EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(lastFrame));
+  EXPECT_EQ(Text("Text1(26)"), QStringLiteral("231"));  // the well number, 999 in one byte
+  EXPECT_EQ(Text("Text1(27)"), QStringLiteral("999.00"));
 }
 
 TEST_F(OpenLogTest, BeforeAnyLogTheScrollBarShowsEmptyFramesUpTo999Only) {
