@@ -85,13 +85,14 @@ TEST(Csv, EveryByteOfAFrameTextBecomesItsLatin1LetterInValidUtf8) {
   for (int byte = 0; byte <= 0xFF; ++byte) text += static_cast<char>(byte);
   const std::optional<std::u32string> row = DecodeUtf8(CsvRow(1, DecodeFrame(text)));
   ASSERT_TRUE(row.has_value()) << "the row is not valid UTF-8";
-  // The last cell, quoted: each byte is the letter of the same number.
+  // The frame text's cell, quoted, before the last cell (not a whole frame):
+  // each byte is the letter of the same number.
   std::u32string cell = U"\"";
   for (const char c : text) {
     if (c == '"') cell += U'"';
     cell += static_cast<char32_t>(static_cast<unsigned char>(c));
   }
-  cell += U"\"\r\n";
+  cell += U"\",no\r\n";
   ASSERT_GE(row->size(), cell.size());
   EXPECT_TRUE(row->substr(row->size() - cell.size()) == cell);
 }
