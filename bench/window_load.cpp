@@ -1,8 +1,15 @@
 // window-load: opens one log in the main window, offscreen, and prints what
 // the window shows; scripts/bench.py measures its time and peak memory.
+//
+// window-load --time LOG EMPTY_LOG: the CPU time from Open to the chart drawn,
+// for LOG and for a log without frames, best of five runs each.
+#include <time.h>
+
 #include <QApplication>
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "ui/form1.h"
 #include "ui/platform.h"
@@ -21,13 +28,43 @@ class BenchPlatform final : public kestrovan::ui::Platform {
   void EndProgram() override {}
 };
 
+double ThreadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Open, run and paint the whole window once; the best of five fresh windows.
+double OpenToDrawnMilliseconds(const char* log) {
+  double best = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    BenchPlatform platform;
+    kestrovan::ui::Form1 form(platform);
+    form.show();
+    form.repaint();
+    const double start = ThreadCpuMilliseconds();
+    form.OpenLog(QString::fromLocal8Bit(log));
+    form.repaint();
+    best = std::min(best, ThreadCpuMilliseconds() - start);
+  }
+  return best;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  kestrovan::ui::ApplyHouseStyle(app);
+  if (argc == 4 && std::strcmp(argv[1], "--time") == 0) {
+    const double full = OpenToDrawnMilliseconds(argv[2]);
+    const double empty = OpenToDrawnMilliseconds(argv[3]);
+    std::printf("%.1f ms CPU, %.1f ms for a log without frames: %.1f ms beyond it\n", full, empty,
+                full - empty);
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: window-load LOG\n");
+    std::fprintf(stderr, "usage: window-load LOG | window-load --time LOG EMPTY_LOG\n");
     return 2;
   }
   BenchPlatform platform;

@@ -4,7 +4,10 @@
   scripts/bench.py [--build DIR] [--frames N]
 
 Targets: the batch decoder within 64 MB and the window within 300 MB of
-memory on any input; the figures are for reading, not asserted anywhere.
+memory on any input; the batch decoder within twice the I/O floor in CPU time
+(reading the log and writing a file of the report's size); the window from
+Open to chart drawn within 15 ms of CPU beyond a log without frames, for 999
+frames. The figures are for reading, not asserted anywhere.
 """
 import argparse
 import os
@@ -31,6 +34,31 @@ def run(argv):
         return seconds, int(peak.read().split()[-1]) / 1024, code
 
 
+def cpu_seconds(argv, stdout=None):
+    """Runs argv; returns its CPU time (user + system) in seconds."""
+    with open(os.devnull, "wb") as null:
+        proc = subprocess.Popen(argv, stdout=stdout or null, stderr=null)
+        _, status, usage = os.wait4(proc.pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("failed: %s" % " ".join(argv))
+    return usage.ru_utime + usage.ru_stime
+
+
+def io_floor_ratio(decode, log, tmp):
+    """The batch decoder's CPU time with a report beside the I/O floor: reading
+    the log and writing a file of the report's size, in the same run."""
+    report = os.path.join(tmp, "floor-report.tlm")
+    best_decode = min(cpu_seconds([decode, "--report", report, log]) for _ in range(3))
+    size = os.path.getsize(report)
+    zeros = os.path.join(tmp, "floor-zeros")
+    best_floor = min(cpu_seconds(["cat", log]) +
+                     cpu_seconds(["sh", "-c", "head -c %d /dev/zero > %s" % (size, zeros)])
+                     for _ in range(3))
+    os.remove(zeros)
+    os.remove(report)
+    return best_decode, best_floor
+
+
 def write_repeated(path, prefix, piece, count, suffix):
     with open(path, "wb") as out:
         out.write(prefix)
@@ -51,6 +79,7 @@ def main():
     if not os.access(decode, os.X_OK):
         sys.exit("build the project first (scripts/build build): %s is missing" % decode)
 
+    window = os.path.join(args.build, "bin", "window-load")
     with tempfile.TemporaryDirectory() as tmp:
         frames = os.path.join(tmp, "frames.txt")
         with open(frames, "wb") as out:
@@ -69,7 +98,6 @@ def main():
             ("one 200 MB frame line, report", long_line, ["--report", os.devnull]),
             ("10 million frame lines, no report", ten_million, ["--no-report"]),
         ]
-        window = os.path.join(args.build, "bin", "window-load")
         if os.access(window, os.X_OK):
             cases += [
                 ("window: %d frames" % args.frames, frames, None),
@@ -77,6 +105,26 @@ def main():
                 ("window: 1200 frame lines of 100 kB", overlong, None),
                 ("window: 10 million frame lines", ten_million, None),
             ]
+        # The CPU time against the I/O floor, on a 200,000-frame log.
+        floor_log = os.path.join(tmp, "floor.txt")
+        with open(floor_log, "wb") as out:
+            subprocess.run([sys.executable, os.path.join(HERE, "make-log.py"), "synthetic",
+                            "--frames", "200000"], stdout=out, check=True)
+        decode_cpu, floor_cpu = io_floor_ratio(decode, floor_log, tmp)
+        print("batch decoder, 200000 frames with report: %.3f s CPU; I/O floor %.3f s CPU; "
+              "ratio %.2f" % (decode_cpu, floor_cpu, decode_cpu / floor_cpu))
+        if os.access(window, os.X_OK):
+            frames_999 = os.path.join(tmp, "999.txt")
+            with open(frames_999, "wb") as out:
+                subprocess.run([sys.executable, os.path.join(HERE, "make-log.py"), "synthetic",
+                                "--frames", "999"], stdout=out, check=True)
+            empty = os.path.join(tmp, "empty.txt")
+            open(empty, "wb").close()
+            timings = subprocess.run([window, "--time", frames_999, empty], check=True,
+                                     capture_output=True, text=True).stdout.strip()
+            print("window, open to chart drawn: %s" % timings)
+        print()
+
         print("%-36s %9s %9s %11s" % ("case", "seconds", "MB/s", "peak RSS MB"))
         for name, log, options in cases:
             argv = [window, log] if options is None else [decode] + options + [log]
@@ -84,6 +132,15 @@ def main():
             size = os.path.getsize(log) / 1e6
             print("%-36s %9.2f %9.0f %11.1f%s" % (name, seconds, size / seconds, peak,
                                                   "" if code == 0 else "  (exit %d)" % code))
+    print()
+    micro_benchmarks(args.build)
+
+
+def micro_benchmarks(build):
+    """The formatter and one frame block per second (Google Benchmark)."""
+    program = os.path.join(build, "bin", "report-bench")
+    if os.access(program, os.X_OK):
+        subprocess.run([program, "--benchmark_min_time=0.2"], check=True)
 
 
 if __name__ == "__main__":

@@ -222,13 +222,13 @@ TEST_F(ReportWriterTest, UnwritableReportNamesFileAndReasonAndTheRunGoesOn) {
     c.prepare(d.File("pass.tlm"));
     WriteFile(d.File("pass.txt"), std::string(kExampleFrame) + "\n" + kExampleFrame + "\n");
     TelemetryStore s;
-    ReportWriter writer(s.Channels, '.');
-    const DecodeResult result = DecodeTextFile(BytePath(d.File("pass.txt")), s, {&writer});
+    ReportWriter fresh(s.Channels, '.');
+    const DecodeResult result = DecodeTextFile(BytePath(d.File("pass.txt")), s, {&fresh});
     EXPECT_EQ(s.FrameCount, 2);
     EXPECT_TRUE(result.Ok());
-    EXPECT_TRUE(writer.Failed());
-    ASSERT_TRUE(writer.Status().has_value());
-    EXPECT_EQ(*writer.Status(), "Report not written: " + d.File("pass.tlm") + ": " + c.reason);
+    EXPECT_TRUE(fresh.Failed());
+    ASSERT_TRUE(fresh.Status().has_value());
+    EXPECT_EQ(*fresh.Status(), "Report not written: " + d.File("pass.tlm") + ": " + c.reason);
   }
 }
 

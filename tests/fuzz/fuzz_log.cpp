@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "report/csv.h"
 #include "decoder/decoder.h"
+#include "report/csv.h"
 #include "report/tlm_report.h"
 
 namespace {

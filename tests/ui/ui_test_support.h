@@ -7,13 +7,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
-#include <cstdlib>
-#include <optional>
-#include <string>
 #include <QString>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "ui/form1.h"

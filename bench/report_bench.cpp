@@ -1,0 +1,85 @@
+// report-bench: how fast the report's pieces are (Google Benchmark). The
+// number formatting and the frame block dominate a large batch decode.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decoder/decoder.h"
+#include "report/csv.h"
+#include "report/number_format.h"
+#include "report/tlm_report.h"
+
+namespace {
+
+// Values as the report meets them: calibrated raw words and whole numbers.
+std::vector<double> ReportValues() {
+  std::mt19937 random(42);
+  const kestrovan::ChannelTable& channels = kestrovan::DefaultChannels();
+  std::vector<double> values;
+  for (int i = 0; i < 4096; ++i) {
+    const kestrovan::ChannelInfo& c = channels[static_cast<std::size_t>(i % 30)];
+    values.push_back(c.Coefficient * static_cast<double>(random() & 0xFFFF) + c.Offset);
+  }
+  return values;
+}
+
+std::vector<std::string> FrameTexts() {
+  std::mt19937 random(7);
+  std::vector<std::string> frames;
+  const char* digits = "0123456789ABCDEF";
+  for (int i = 0; i < 1024; ++i) {
+    std::string frame(kestrovan::kFrameMarker);
+    for (int d = 0; d < kestrovan::kFrameHexDigits; ++d) frame += digits[random() % 16];
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
+void FormatGeneral(benchmark::State& state) {
+  const std::vector<double> values = ReportValues();
+  std::string out;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    kestrovan::AppendGeneral(out, values[i++ % values.size()], '.');
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(FormatGeneral);
+
+void DecodeFrameAndBlock(benchmark::State& state) {
+  const std::vector<std::string> frames = FrameTexts();
+  kestrovan::FrameRecord record;
+  std::string out;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    kestrovan::DecodeFrame(frames[i++ % frames.size()], record);
+    kestrovan::AppendFrameBlock(out, record, kestrovan::DefaultChannels(), '.');
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DecodeFrameAndBlock);
+
+void DecodeFrameAndCsvRow(benchmark::State& state) {
+  const std::vector<std::string> frames = FrameTexts();
+  kestrovan::FrameRecord record;
+  std::string out;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    kestrovan::DecodeFrame(frames[i % frames.size()], record);
+    kestrovan::AppendCsvRow(out, ++i, record);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(DecodeFrameAndCsvRow);
+
+}  // namespace
+
+BENCHMARK_MAIN();
