@@ -9,6 +9,7 @@
 #include <random>
 
 #include "cli/decode_program.h"
+#include "support/synthetic_log.h"
 #include "support/test_files.h"
 
 namespace kestrovan {
@@ -16,11 +17,13 @@ namespace {
 
 using testing::Decode;
 using testing::DecodeAsUser;
+using testing::FileFingerprint;
 using testing::kExampleFrame;
 using testing::ProgramResult;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
+using testing::WriteSyntheticLog;
 
 const std::string kFrame = kExampleFrame;
 
@@ -106,6 +109,25 @@ TEST(LargeLogs, TenMillionFrameLines) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "10000000 frames decoded\n");
   EXPECT_EQ(r.err, "");  // no progress line when standard error is not a terminal
+}
+
+TEST(LargeLogs, AMillionFramesGiveTheReportTheReviewedBuildWrote) {
+  // The fingerprints of the reports that the reviewed build before the
+  // one-pipeline rework wrote for this log, in the C and a German locale.
+  TempDir dir;
+  WriteSyntheticLog(dir.File("million.txt"), 1'000'000);
+  struct Case {
+    std::string locale;
+    std::uint64_t fingerprint;
+  };
+  for (const Case& c : {Case{"LC_ALL=C", 429699856086955733ull},
+                        Case{"LC_ALL=de_DE.UTF-8", 8642713994448231641ull}}) {
+    SCOPED_TRACE(c.locale);
+    const ProgramResult r =
+        Decode({"--report", dir.File("million.tlm"), dir.File("million.txt")}, {c.locale});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(FileFingerprint(dir.File("million.tlm")), c.fingerprint);
+  }
 }
 
 TEST(OddPaths, BlanksNonAsciiLettersAndSeveralDots) {

@@ -320,18 +320,38 @@ TEST_F(OpenLogTest, BeforeAnyLogTheScrollBarShowsEmptyFramesUpTo999Only) {
 
 // The report of a log opened in the window is the batch decoder's, byte for
 // byte.
-TEST_F(OpenLogTest, TheSampleLogsReportEqualsTheBatchDecodersReport) {
+TEST_F(OpenLogTest, TheSampleLogsReportEqualsTheBatchDecodersReportInEveryLocale) {
   const QString log = dir.filePath(QStringLiteral("ground-station-log.txt"));
   WriteBytes(log, ReadBytes(QStringLiteral(KESTROVAN_EXAMPLES "/ground-station-log.txt")));
-  Open(log);
-  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 120"));
-  const QString batchReport = dir.filePath(QStringLiteral("batch.tlm"));
-  const kestrovan::testing::ProgramResult batch = kestrovan::testing::RunProgram(
-      KESTROVAN_DECODE_PROGRAM, {"--report", batchReport.toStdString(), log.toStdString()},
-      {"LC_ALL=C"});
-  ASSERT_EQ(batch.exitCode, 0) << batch.err;
-  EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("ground-station-log.tlm"))),
-            ReadBytes(batchReport));
+  // An installed comma locale, one that is not installed (the C library's
+  // "." then, in both programs), and C.
+  struct Case {
+    const char* locale;
+    char separator;
+  };
+  const Case cases[] = {{"C", '.'}, {"de_DE.UTF-8", ','}, {"xx_YY.UTF-8", '.'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const ScopedLocale locale(c.locale);
+    FakePlatform localPlatform;
+    Form1 window(localPlatform);
+    localPlatform.NextFile = log;
+    Trigger(window, "MenuTextFileOpen");
+    EXPECT_EQ(BoxText(window, QStringLiteral("Text2")), QStringLiteral("#1 / 120"));
+    const QString batchReport = dir.filePath(QStringLiteral("batch.tlm"));
+    const kestrovan::testing::ProgramResult batch = kestrovan::testing::RunProgram(
+        KESTROVAN_DECODE_PROGRAM, {"--report", batchReport.toStdString(), log.toStdString()},
+        {std::string("LC_ALL=") + c.locale});
+    ASSERT_EQ(batch.exitCode, 0) << batch.err;
+    const QByteArray windowReport =
+        ReadBytes(dir.filePath(QStringLiteral("ground-station-log.tlm")));
+    EXPECT_EQ(windowReport, ReadBytes(batchReport));
+    // Median Crd Temp is never whole: its line shows the separator.
+    const qsizetype median = windowReport.indexOf("Median Crd Temp   : ");
+    ASSERT_GE(median, 0);
+    const QByteArray line = windowReport.mid(median, windowReport.indexOf("\r\n", median) - median);
+    EXPECT_TRUE(line.contains(c.separator)) << line.toStdString();
+  }
 }
 
 }  // namespace
