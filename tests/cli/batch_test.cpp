@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cli/decode_program.h"
+#include "report/csv.h"
 #include "report/tlm_report.h"
 #include "support/test_files.h"
 
@@ -13,6 +14,7 @@ namespace kestrovan {
 namespace {
 
 using testing::Decode;
+using testing::DecodeWithInput;
 using testing::kExampleFrame;
 using testing::ProgramResult;
 using testing::ReadFile;
@@ -192,6 +194,70 @@ TEST(BatchDecoderFailures, EveryFailureNamesTheFileAndReasonAndExitsWithOne) {
   }
 }
 
+TEST_F(BatchDecoderTest, LongOptionsTakeTheirFileAfterAnEqualsSign) {
+  const std::string log = dir.File("pass.txt");
+  WriteFile(log, std::string(kExampleFrame) + "\n");
+  const ProgramResult r =
+      Decode({"--report=" + dir.File("r.tlm"), "--csv=" + dir.File("c.csv"), log});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "1 frames saved to " + dir.File("r.tlm") + "\n");
+  EXPECT_EQ(ReadFile(dir.File("r.tlm")),
+            ReportHeader() + FrameBlock(DecodeFrame(kExampleFrame), DefaultChannels(), '.'));
+  EXPECT_EQ(ReadFile(dir.File("c.csv")),
+            CsvHeader(DefaultChannels()) + CsvRow(1, DecodeFrame(kExampleFrame)));
+}
+
+TEST_F(BatchDecoderTest, ReadsTheLogFromStandardInput) {
+  WriteFile(dir.File("pass.txt"), std::string("# pass\r\n") + kExampleFrame + "\r\n");
+  const ProgramResult toStdout = DecodeWithInput({"--report", "-", "-"}, dir.File("pass.txt"));
+  EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
+  EXPECT_EQ(toStdout.out,
+            ReportHeader() + FrameBlock(DecodeFrame(kExampleFrame), DefaultChannels(), '.'));
+  EXPECT_EQ(toStdout.err, "1 frames saved to standard output\n");
+
+  const ProgramResult csvOnly =
+      DecodeWithInput({"--no-report", "--csv", "-", "-"}, dir.File("pass.txt"));
+  EXPECT_EQ(csvOnly.exitCode, 0) << csvOnly.err;
+  EXPECT_EQ(csvOnly.out, CsvHeader(DefaultChannels()) + CsvRow(1, DecodeFrame(kExampleFrame)));
+}
+
+TEST_F(BatchDecoderTest, TwoOutputsIntoOneFileAreRefusedBeforeAnythingIsWritten) {
+  const std::string log = dir.File("pass.txt");
+  WriteFile(log, std::string(kExampleFrame) + "\n");
+  WriteFile(dir.File("kept.txt"), "kept");
+  std::filesystem::create_symlink(dir.File("kept.txt"), dir.File("link.csv"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;  // named in the message
+  };
+  const Case cases[] = {
+      {{"--report", dir.File("out.txt"), "--csv", dir.File("out.txt"), log}, dir.File("out.txt")},
+      {{"--report", dir.File("kept.txt"), "--csv", dir.File("link.csv"), log},
+       dir.File("link.csv")},
+      {{"--csv", dir.File("./pass.tlm"), log}, dir.File("./pass.tlm")},  // the default report
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ProgramResult r = Decode(c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "kestrovan-decode: the report and the CSV cannot both be written to " +
+                         c.file + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("pass.tlm")));
+    EXPECT_EQ(ReadFile(dir.File("kept.txt")), "kept");
+  }
+}
+
+TEST_F(BatchDecoderTest, ALogWithoutFrameLinesIsNotAnErrorButIsSaid) {
+  WriteFile(dir.File("notes.txt"), "# nothing received today\r\n");
+  const ProgramResult r = Decode({dir.File("notes.txt")});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "kestrovan-decode: " + dir.File("notes.txt") + " holds no frame lines\n");
+  EXPECT_EQ(r.out, "0 frames saved to " + dir.File("notes.tlm") + "\n");
+  EXPECT_EQ(ReadFile(dir.File("notes.tlm")), ReportHeader());
+}
+
 TEST(BatchDecoderUsage, BadUsageShowsTheUsageAndExitsWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -201,7 +267,12 @@ TEST(BatchDecoderUsage, BadUsageShowsTheUsageAndExitsWithTwo) {
       {"--report", "x.tlm", "--no-report", "a.txt"},
       {"--report", "-", "--csv", "-", "a.txt"},
       {"--report", "", "a.txt"},
-      {"--csv", "", "a.txt"}};
+      {"--csv", "", "a.txt"},
+      {"--report=", "a.txt"},
+      {"--csv=", "a.txt"},
+      {"--reports=x.tlm", "a.txt"},
+      {"-"},  // standard input has no name to put the report beside
+      {"--csv", "x.csv", "-"}};
   for (const auto& args : cases) {
     const ProgramResult r = Decode(args);
     EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args);

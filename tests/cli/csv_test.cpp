@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "support/frame_encoder.h"
 #include "support/test_files.h"
 
 namespace kestrovan {
@@ -52,6 +53,16 @@ TEST(Csv, RowLeavesChannelsTheFrameDoesNotCarryEmpty) {
   EXPECT_EQ(channels, expected);
   EXPECT_EQ(row[33], testing::kExampleFrame);
   EXPECT_EQ(row[34], "yes");
+}
+
+TEST(Csv, NumbersAreTheReportsNotTheirShortestRoundTrip) {
+  // Median Crd Temp of raw 1 is 0.0554 - 15.7473 = -15.691899999999999 in binary.
+  testing::RawFrame raw;
+  raw.median = 1;
+  raw.a = 200;  // Solar Panel 1: 0.9435 * 200 - 1.81
+  const std::vector<std::string> row = Cells(CsvRow(1, DecodeFrame(testing::EncodeFrame(raw))));
+  EXPECT_EQ(row[3 + 25], "-15.6919");
+  EXPECT_EQ(row[3 + 0], "186.89");
 }
 
 TEST(Csv, QuotesFrameTextsThatNeedIt) {

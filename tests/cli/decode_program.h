@@ -15,6 +15,12 @@ inline ProgramResult Decode(const std::vector<std::string>& args,
   return RunProgram(KESTROVAN_DECODE_PROGRAM, args, env);
 }
 
+// Runs the built kestrovan-decode with standard input read from `input`.
+inline ProgramResult DecodeWithInput(const std::vector<std::string>& args,
+                                     const std::string& input) {
+  return RunProgram(KESTROVAN_DECODE_PROGRAM, args, {"LC_ALL=C"}, input);
+}
+
 // Runs the decoder as an ordinary user, so that file permissions apply even
 // when the tests run as root.
 inline ProgramResult DecodeAsUser(const std::vector<std::string>& args) {

@@ -18,14 +18,16 @@ struct ProgramResult {
 };
 
 // Runs a program with the given arguments and extra environment entries
-// ("NAME=value"), standard input empty, and captures both output streams.
+// ("NAME=value"), standard input read from `input` (empty by default), and
+// captures both output streams.
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::vector<std::string>& env = {}) {
+                                const std::vector<std::string>& env = {},
+                                const std::string& input = "/dev/null") {
   TempDir capture;
   const std::string outPath = capture.File("out"), errPath = capture.File("err");
   const pid_t pid = fork();
   if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
+    const int in = open(input.c_str(), O_RDONLY);
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(in, 0);
