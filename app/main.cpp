@@ -4,12 +4,16 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "ui/artwork.h"
 #include "ui/form1.h"
 #include "ui/platform.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kestrovan-telemetry"));
+  // The desktop matches the window with the installed entry and its icon.
+  QApplication::setDesktopFileName(QLatin1String(kestrovan::ui::kDesktopId));
+  QApplication::setWindowIcon(kestrovan::ui::ProgramIcon());
   kestrovan::ui::ApplyHouseStyle(app);
 
   kestrovan::ui::QtPlatform platform;

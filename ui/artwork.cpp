@@ -90,21 +90,31 @@ QPixmap SatellitePicture(QSize size) {
   return pixmap;
 }
 
+void PaintSatelliteIcon(QPainter& p, double side) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(side / 2.0, side / 2.0 + side * 0.08);
+  p.scale(side / 9.0, side / 9.0);
+  p.rotate(-20);
+  DrawSatellite(p);
+  p.restore();
+}
+
 QIcon SatelliteIcon() {
   QIcon icon;
   for (const int side : {16, 32, 64}) {
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(side / 2.0, side / 2.0 + side * 0.08);
-    p.scale(side / 9.0, side / 9.0);
-    p.rotate(-20);
-    DrawSatellite(p);
+    PaintSatelliteIcon(p, side);
     p.end();
     icon.addPixmap(pixmap);
   }
   return icon;
+}
+
+QIcon ProgramIcon() {
+  return QIcon::fromTheme(QLatin1String(kDesktopId), SatelliteIcon());
 }
 
 }  // namespace kestrovan::ui

@@ -168,7 +168,7 @@ class Form1::RunView final : public kestrovan::DecodeObserver {
 Form1::Form1(Platform& platform, QWidget* parent) : QMainWindow(parent), platform_(platform) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Kestrovan-1 Telemetry Decoder"));
-  setWindowIcon(SatelliteIcon());
+  setWindowIcon(ProgramIcon());
   // Fixed border with a minimise box and no maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

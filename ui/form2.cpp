@@ -49,7 +49,7 @@ QLabel* MakeLabel(QLabel* label, const char* name, QRect geometry, const QString
 Form2::Form2(Platform& platform) : platform_(platform) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Info"));
-  setWindowIcon(SatelliteIcon());
+  setWindowIcon(ProgramIcon());
   setAttribute(Qt::WA_DeleteOnClose);
   resize(Px(4215), Px(4290));
   setFont(UiFont());
