@@ -36,6 +36,9 @@ bool FrameLineReader::Next(FrameLine& line) {
   std::string pending;
   bool found = false;
   bool truncated = false;
+  // Where the current line began, once its first byte has been seen.
+  std::uint64_t lineStart = bytesRead_ - (end_ - pos_);
+  bool startKnown = false;
 
   for (;;) {
     if (pos_ == end_ && !FillBuffer()) {
@@ -43,6 +46,8 @@ bool FrameLineReader::Next(FrameLine& line) {
       if (found) {
         line.text = std::move(pending);
         line.truncated = truncated;
+        line.terminated = false;
+        line.start = lineStart;
         return true;
       }
       return false;
@@ -51,8 +56,13 @@ bool FrameLineReader::Next(FrameLine& line) {
       skipLineFeed_ = false;
       if (buffer_[pos_] == '\n') {
         ++pos_;
+        completeBytes_ = bytesRead_ - (end_ - pos_);
         continue;
       }
+    }
+    if (!startKnown) {
+      startKnown = true;
+      lineStart = bytesRead_ - (end_ - pos_);
     }
 
     const char* chunk = buffer_.data() + pos_;
@@ -87,12 +97,16 @@ bool FrameLineReader::Next(FrameLine& line) {
     if (lineEnd) {
       skipLineFeed_ = buffer_[pos_] == '\r';
       ++pos_;
+      completeBytes_ = bytesRead_ - (end_ - pos_);
       if (found) {
         line.text = std::move(pending);
         line.truncated = truncated;
+        line.terminated = true;
+        line.start = lineStart;
         return true;
       }
       pending.clear();
+      startKnown = false;
     }
   }
 }

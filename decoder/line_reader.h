@@ -13,8 +13,10 @@ namespace kestrovan {
 inline constexpr std::size_t kMaxFrameTextLength = 64 * 1024;
 
 struct FrameLine {
-  std::string text;        // from the marker to the line's end, at most the limit
-  bool truncated = false;  // the line went on beyond the limit
+  std::string text;         // from the marker to the line's end, at most the limit
+  bool truncated = false;   // the line went on beyond the limit
+  bool terminated = true;   // false: the last line of the log, without a line end (yet)
+  std::uint64_t start = 0;  // where the line begins, in bytes from where reading began
 };
 
 // Streams a log and hands out its frame lines, in order. The log is read as
@@ -30,6 +32,9 @@ class FrameLineReader {
   bool Next(FrameLine& line);
 
   std::uint64_t BytesRead() const { return bytesRead_; }
+  // The bytes up to the end of the last line end read: where the lines that
+  // are whole so far stop (a logger may still be writing the next one).
+  std::uint64_t CompleteBytes() const { return completeBytes_; }
   // The stream failed before its end (a read error, not the end of the file).
   bool ReadFailed() const { return readFailed_; }
 
@@ -45,6 +50,7 @@ class FrameLineReader {
   bool atEnd_ = false;
   bool readFailed_ = false;
   std::uint64_t bytesRead_ = 0;
+  std::uint64_t completeBytes_ = 0;
 };
 
 }  // namespace kestrovan

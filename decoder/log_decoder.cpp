@@ -16,48 +16,56 @@ namespace {
 
 constexpr std::uint64_t kProgressStep = 64 * 1024;
 
-// Keeps frames 1..999 of the window's run in the store, ahead of every
-// other listener.
-class StoreWriter final : public DecodeObserver {
- public:
-  explicit StoreWriter(TelemetryStore& store) : store_(store) {}
-  void Started(const BytePath&) override {
-    // A later log must not show values of an earlier one in channels its
-    // frames do not carry.
-    std::fill(store_.Frames.begin(), store_.Frames.end(), FrameRecord{});
-    store_.FrameCount = 0;
-  }
-  void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override {
-    store_.FrameCount = static_cast<int>(number);
-    store_.Frames[static_cast<std::size_t>(number)] = frame;
-  }
-  void Finished() override {}
-
- private:
-  TelemetryStore& store_;
-};
-
 }  // namespace
 
-DecodeResult DecodeLog(LogInput& log, std::span<DecodeObserver* const> observers,
-                       std::uint64_t maxFrames) {
+FrameStoreWriter::FrameStoreWriter(TelemetryStore& store) : store_(store) {}
+
+void FrameStoreWriter::Started(const BytePath&) {
+  // A later log must not show values of an earlier one in channels its
+  // frames do not carry.
+  std::fill(store_.Frames.begin(), store_.Frames.end(), FrameRecord{});
+  store_.FrameCount = 0;
+}
+
+void FrameStoreWriter::FrameDecoded(std::uint64_t number, const FrameRecord& frame) {
+  if (number > static_cast<std::uint64_t>(kMaxFrames)) return;
+  store_.FrameCount = static_cast<int>(number);
+  store_.Frames[static_cast<std::size_t>(number)] = frame;
+}
+
+void FrameStoreWriter::FrameReplaced(std::uint64_t number, const FrameRecord& frame) {
+  if (number == 0 || number > static_cast<std::uint64_t>(store_.FrameCount)) return;
+  store_.Frames[static_cast<std::size_t>(number)] = frame;
+}
+
+DecodeResult DecodeFrameLines(LogInput& log, std::span<DecodeObserver* const> observers,
+                              const DecodeOptions& options) {
   DecodeResult result;
   result.Opened = true;
   LogCounts& counts = result.Counts;
-  for (DecodeObserver* o : observers) o->Started(log.Name());
-
   FrameLineReader reader(log.Stream());
   FrameLine line;
   FrameRecord frame;
   std::uint64_t nextProgress = kProgressStep;
   while (reader.Next(line)) {
+    if (!line.terminated) {
+      if (options.HoldUnterminatedLine) break;
+      result.EndsInPartialFrameLine = true;
+    }
+    const std::uint64_t number = options.FirstNumber + counts.FrameLines;
     ++counts.FrameLines;
     if (line.truncated) ++counts.TruncatedLines;
-    if (counts.FrameLines > maxFrames) {
+    if (number > options.MaxFrames) {
       ++counts.FramesLeftOut;
     } else {
       DecodeFrame(line.text, frame);
-      for (DecodeObserver* o : observers) o->FrameDecoded(counts.FrameLines, frame);
+      for (DecodeObserver* o : observers) {
+        if (number == options.ReplacedNumber) {
+          o->FrameReplaced(number, frame);
+        } else {
+          o->FrameDecoded(number, frame);
+        }
+      }
     }
     if (reader.BytesRead() >= nextProgress) {
       nextProgress = reader.BytesRead() + kProgressStep;
@@ -66,9 +74,16 @@ DecodeResult DecodeLog(LogInput& log, std::span<DecodeObserver* const> observers
     }
   }
   counts.BytesRead = reader.BytesRead();
+  result.CompleteBytes = reader.CompleteBytes();
   if (reader.ReadFailed()) result.Error = FileError{log.Name(), "read error"};
   log.Close();
+  return result;
+}
 
+DecodeResult DecodeLog(LogInput& log, std::span<DecodeObserver* const> observers,
+                       const DecodeOptions& options) {
+  for (DecodeObserver* o : observers) o->Started(log.Name());
+  DecodeResult result = DecodeFrameLines(log, observers, options);
   for (DecodeObserver* o : observers) o->Finished();
   return result;
 }
@@ -108,10 +123,12 @@ DecodeResult DecodeTextFile(const BytePath& path, TelemetryStore& store,
     result.Error = std::move(error);
     return result;
   }
-  StoreWriter storeWriter(store);
+  FrameStoreWriter storeWriter(store);
   std::vector<DecodeObserver*> all = {&storeWriter};
   all.insert(all.end(), observers.begin(), observers.end());
-  return DecodeLog(log, all, kMaxFrames);
+  DecodeOptions options;
+  options.MaxFrames = kMaxFrames;
+  return DecodeLog(log, all, options);
 }
 
 DecodeResult DecodeTextFile(const BytePath& path, TelemetryStore& store,

@@ -48,12 +48,19 @@ class DecodeObserver {
   // About every 64 KiB of log, so that a long run can show how far it is.
   virtual void Progress(const LogCounts&) {}
   virtual void Finished() = 0;
+  // While a growing log is followed: frame `number`, decoded earlier from a
+  // last line that had no line end yet, decoded again from the whole line.
+  virtual void FrameReplaced(std::uint64_t /*number*/, const FrameRecord& /*frame*/) {}
 };
 
 struct DecodeResult {
   bool Opened = false;  // false: nothing was read and the store is unchanged
   FileResult Error;     // the log could not be opened, or not read to its end
   LogCounts Counts;
+  // Where the log's whole lines end: a line after it has no line end yet.
+  std::uint64_t CompleteBytes = 0;
+  // The last frame was decoded from a last line without its line end.
+  bool EndsInPartialFrameLine = false;
   bool Ok() const { return !Error.has_value(); }
 };
 
@@ -80,12 +87,42 @@ class LogInput {
 
 inline constexpr std::uint64_t kNoFrameLimit = std::numeric_limits<std::uint64_t>::max();
 
-// The one pass through a log that both programs make: every frame line
-// becomes a frame record, handed to the observers in log order. Frame lines
-// beyond `maxFrames` are counted, not decoded. The log is closed before
-// Finished is sent.
+struct DecodeOptions {
+  // Frame lines numbered beyond this are counted, not decoded.
+  std::uint64_t MaxFrames = kNoFrameLimit;
+  // The number of the first frame line read (a followed log goes on counting).
+  std::uint64_t FirstNumber = 1;
+  // This frame number is a frame decoded before from half its line: the
+  // listeners hear FrameReplaced for it.
+  std::uint64_t ReplacedNumber = 0;
+  // A last line without line end may still be being written: leave it.
+  bool HoldUnterminatedLine = false;
+};
+
+// The one loop through a log that both programs make: every frame line
+// becomes a frame record, handed to the observers in log order. The log is
+// closed at the end. Neither Started nor Finished is sent: DecodeLog sends
+// them around a whole run; a followed log's new lines come without them.
+DecodeResult DecodeFrameLines(LogInput& log, std::span<DecodeObserver* const> observers,
+                              const DecodeOptions& options);
+
+// A whole run: Started, every frame line, Finished (after the log is closed).
 DecodeResult DecodeLog(LogInput& log, std::span<DecodeObserver* const> observers,
-                       std::uint64_t maxFrames = kNoFrameLimit);
+                       const DecodeOptions& options = {});
+
+// Keeps frames 1..999 of a run in the store (the window's listener that
+// comes first, so the store holds each frame before anyone hears of it).
+class FrameStoreWriter final : public DecodeObserver {
+ public:
+  explicit FrameStoreWriter(TelemetryStore& store);
+  void Started(const BytePath&) override;
+  void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override;
+  void Finished() override {}
+  void FrameReplaced(std::uint64_t number, const FrameRecord& frame) override;
+
+ private:
+  TelemetryStore& store_;
+};
 
 // The window's run: opens the log, empties `store` and fills frames
 // 1..FrameCount with its first 999 frame lines; each frame is stored before
