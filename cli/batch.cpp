@@ -1,10 +1,15 @@
 #include "cli/batch.h"
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string_view>
 
 #include "decoder/decoder.h"
+#include "decoder/log_follower.h"
 #include "kestrovan/version.h"
 #include "report/csv.h"
 #include "report/output_file.h"
@@ -35,6 +40,10 @@ class BatchOutput : public DecodeObserver {
  public:
   explicit BatchOutput(BytePath path) : path_(std::move(path)) {}
 
+  // While a log is followed, every frame goes out at once, so that a reader
+  // at the other end of a pipe sees it as it arrives.
+  void SetFlushEachFrame(bool on) { flushEachFrame_ = on; }
+
   const BytePath& Path() const { return path_; }
   std::string Name() const { return DisplayName(path_, "standard output"); }
 
@@ -53,9 +62,17 @@ class BatchOutput : public DecodeObserver {
   void Started(const BytePath&) override { AppendHeader(pending_); }
   void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override {
     AppendFrame(pending_, number, frame);
-    if (pending_.size() >= kWriteSize) WritePending();
+    if (flushEachFrame_) {
+      WritePending();
+      file_.Flush();
+    } else if (pending_.size() >= kWriteSize) {
+      WritePending();
+    }
   }
-  void Finished() override { WritePending(); }
+  void Finished() override {
+    WritePending();
+    if (flushEachFrame_) file_.Flush();
+  }
 
  protected:
   virtual void AppendHeader(std::string& out) = 0;
@@ -70,6 +87,7 @@ class BatchOutput : public DecodeObserver {
   BytePath path_;
   OutputFile file_;
   std::string pending_;
+  bool flushEachFrame_ = false;
 };
 
 class ReportOutput final : public BatchOutput {
@@ -123,6 +141,56 @@ class ProgressLine final : public DecodeObserver {
   std::uint64_t next_ = 0;
 };
 
+// A frame taken from a last line that had stopped growing, whose line then
+// went on: the outputs already hold it as it was.
+class HalfLineNote final : public DecodeObserver {
+ public:
+  explicit HalfLineNote(std::FILE* err) : err_(err) {}
+  void Started(const BytePath&) override {}
+  void FrameDecoded(std::uint64_t, const FrameRecord&) override {}
+  void Finished() override {}
+  void FrameReplaced(std::uint64_t number, const FrameRecord&) override {
+    std::fprintf(err_,
+                 "kestrovan-decode: frame %llu was written from a line that grew afterwards; "
+                 "decode the log again for its whole text\n",
+                 static_cast<unsigned long long>(number));
+  }
+
+ private:
+  std::FILE* err_;
+};
+
+constexpr std::chrono::milliseconds kFollowInterval{250};
+
+// SIGINT and SIGTERM end following cleanly: they are held back while the
+// decoder works and taken up between two looks at the log.
+class StopSignals {
+ public:
+  StopSignals() {
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGINT);
+    sigaddset(&signals_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+  }
+  ~StopSignals() {
+    // A signal that came and was not taken up ends the program as it would have.
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // Waits up to `wait`; true when a stop signal came.
+  bool Wait(std::chrono::milliseconds wait) {
+    const timespec timeout{static_cast<time_t>(wait.count() / 1000),
+                           static_cast<long>(wait.count() % 1000) * 1000000};
+    return sigtimedwait(&signals_, nullptr, &timeout) > 0;
+  }
+
+ private:
+  sigset_t signals_;
+  sigset_t previous_;
+};
+
 bool SameOutput(const BytePath& a, const BytePath& b) {
   if (a == b || IsSameFile(a, b)) return true;
   // Not there yet: compare the paths they would be created at.
@@ -135,7 +203,7 @@ bool SameOutput(const BytePath& a, const BytePath& b) {
 }  // namespace
 
 std::string UsageText() {
-  return "Usage: kestrovan-decode [--report FILE|-] [--no-report] [--csv FILE|-] LOG|-\n"
+  return "Usage: kestrovan-decode [--report FILE|-] [--no-report] [--csv FILE|-] [--follow] LOG|-\n"
          "\n"
          "Decodes every Kestrovan-1 telemetry frame of a ground-station log.\n"
          "\n"
@@ -143,6 +211,8 @@ std::string UsageText() {
          "                 by default it goes next to the log, named LOG.tlm\n"
          "  --no-report    write no TLM report\n"
          "  --csv FILE     also write every frame as a CSV row ('-': standard output)\n"
+         "  --follow       keep reading as the log grows, writing each new frame at once;\n"
+         "                 ends on Ctrl+C (SIGINT) or SIGTERM with the outputs complete\n"
          "  --help         show this text\n"
          "  --version      show the version\n"
          "  LOG            the log; '-' reads standard input (then --report or\n"
@@ -188,6 +258,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     }
     if (arg == "--no-report") {
       o.WriteReport = false;
+      continue;
+    }
+    if (arg == "--follow") {
+      o.Follow = true;
       continue;
     }
     // --report FILE, --report=FILE, and the same for --csv.
@@ -271,8 +345,60 @@ int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std:
 
   std::vector<DecodeObserver*> observers(outputs.begin(), outputs.end());
   observers.push_back(&progress);
-  const DecodeResult result = DecodeLog(log, observers);
+  // A followed log from a file is read up to its last whole line: the rest
+  // may still be being written.
+  const bool followFile = options.Follow && !options.LogPath.IsStandardStream();
+  std::optional<StopSignals> stopSignals;
+  if (followFile) stopSignals.emplace();
+  for (BatchOutput* output : outputs) output->SetFlushEachFrame(options.Follow);
+  DecodeOptions decodeOptions;
+  decodeOptions.HoldUnterminatedLine = followFile;
+  const std::optional<FileIdentity> identity =
+      followFile ? IdentityOf(options.LogPath) : std::nullopt;
+  DecodeResult result = DecodeLog(log, observers, decodeOptions);
 
+  if (followFile && !result.Error && identity) {
+    HalfLineNote halfLineNote(err);
+    observers.push_back(&halfLineNote);
+    LogFollower follower(options.LogPath, *identity, result, kNoFrameLimit,
+                         LogFollower::Clock::now());
+    auto note = [&](const std::string& text) { PrintError(err, options.LogPath.Bytes() + text); };
+    while (!stopSignals->Wait(kFollowInterval)) {
+      const LogFollower::PollResult poll = follower.Poll(LogFollower::Clock::now(), observers);
+      if (poll.Error) PrintError(err, "cannot read log " + poll.Error->Text());
+      switch (poll.What) {
+        case LogFollower::Event::Vanished:
+          note(" is gone; waiting for it to come back");
+          break;
+        case LogFollower::Event::Returned:
+          note(" is back");
+          break;
+        case LogFollower::Event::Replaced: {
+          note(" was replaced or cut short; decoding it again from the start");
+          for (BatchOutput* output : outputs) {
+            output->Close();
+            if (FileResult error = output->Open(out)) {
+              PrintError(err, "cannot write " + error->Text());
+              return kExitFailure;
+            }
+          }
+          LogInput again;
+          const std::optional<FileIdentity> now = IdentityOf(options.LogPath);
+          if (FileResult error = again.Open(options.LogPath); error || !now) break;
+          result = DecodeLog(again, observers, decodeOptions);
+          follower =
+              LogFollower(options.LogPath, *now, result, kNoFrameLimit, LogFollower::Clock::now());
+          break;
+        }
+        case LogFollower::Event::Nothing:
+        case LogFollower::Event::Appended:
+          break;
+      }
+    }
+    follower.Finish(observers);
+    for (DecodeObserver* o : observers) o->Finished();
+    result.Counts.FrameLines = follower.FrameLines();
+  }
   int exitCode = kExitOk;
   if (result.Error) {
     PrintError(err, "cannot read log " + result.Error->Text());

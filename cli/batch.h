@@ -16,6 +16,7 @@ struct BatchOptions {
   BytePath CsvPath;  // empty = none, "-" = standard output
   char DecimalSeparator = '.';
   bool ShowProgress = false;  // a progress line on the error stream for large logs
+  bool Follow = false;        // keep reading as the log grows, until SIGINT or SIGTERM
 };
 
 enum class ParseOutcome { Run, Help, Version, UsageError };

@@ -68,6 +68,15 @@ LogFollower::PollResult LogFollower::Poll(Clock::time_point now,
   return result;
 }
 
+LogFollower::PollResult LogFollower::Finish(std::span<DecodeObserver* const> observers) {
+  const std::optional<FileLook> look = Look(path_);
+  if (!look || look->identity != identity_ || look->size < lastSize_) return {};
+  if (look->size == lastSize_ && halfLineTaken_) return {};
+  lastSize_ = look->size;
+  halfLineTaken_ = true;
+  return ReadNewLines(observers, true);
+}
+
 LogFollower::PollResult LogFollower::ReadNewLines(std::span<DecodeObserver* const> observers,
                                                   bool takeHalfLine) {
   PollResult result;

@@ -51,6 +51,9 @@ class LogFollower {
               std::uint64_t maxFrames, Clock::time_point now);
 
   PollResult Poll(Clock::time_point now, std::span<DecodeObserver* const> observers);
+  // Following ends: whatever is new is decoded, a last line without line end
+  // included, as a run of the log as it stands would decode it.
+  PollResult Finish(std::span<DecodeObserver* const> observers);
 
   const BytePath& Path() const { return path_; }
   // Every frame line of the log so far, decoded or counted beyond the cap.
