@@ -42,4 +42,15 @@ void ReportWriter::FrameDecoded(std::uint64_t number, const FrameRecord& frame) 
   status_ = FramesSavedText(number, tlmPath_.Bytes());
 }
 
+void ReportWriter::Rewrite(std::span<const FrameRecord> frames) {
+  if (!enabled_ || !started_ || failed_) return;
+  std::string report = ReportHeader();
+  for (const FrameRecord& frame : frames) {
+    AppendFrameBlock(report, frame, channels_, decimalSeparator_);
+  }
+  if (FileResult error = WriteWholeFile(tlmPath_, report, OutputFile::Mode::Replace)) {
+    Fail(*error);
+  }
+}
+
 }  // namespace kestrovan

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "decoder/decoder.h"
@@ -31,6 +32,10 @@ class ReportWriter : public DecodeObserver {
   void Started(const BytePath& log) override;
   void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override;
   void Finished() override {}
+
+  // Writes the report of the last run anew from `frames` (1..count): a frame
+  // decoded from half a line was decoded again from the whole one.
+  void Rewrite(std::span<const FrameRecord> frames);
 
   // The text for the window's status line after the last notification
   // ("N frames saved to PATH", or why there is no report); nothing while the
