@@ -25,6 +25,9 @@ std::string ShortestNumber(double value) {
   return std::string(buffer, result.ptr);
 }
 
+// A channel's column title: "Solar Panel 1 [mA]", "Well Number".
+std::string ChannelCell(const ChannelInfo& channel);
+
 }  // namespace
 
 std::string Latin1ToUtf8(std::string_view latin1) {
@@ -44,11 +47,7 @@ std::string Latin1ToUtf8(std::string_view latin1) {
 
 std::string CsvHeader(const ChannelTable& channels) {
   std::string header = "Frame,BusTime,Mux slot";
-  for (const ChannelInfo& channel : channels) {
-    std::string cell = TrimmedName(channel);
-    if (!channel.Unit.empty()) cell += " [" + channel.Unit + "]";
-    header += ',' + QuotedCell(Latin1ToUtf8(cell));
-  }
+  for (const ChannelInfo& channel : channels) header += ',' + ChannelCell(channel);
   header += ",Frame text,Whole frame";
   header += kCsvLineEnd;
   return header;
@@ -66,6 +65,50 @@ std::string CsvRow(std::uint64_t frameNumber, const FrameRecord& frame) {
   row += CheckFrameText(frame.FrameText).Whole() ? ",yes" : ",no";
   row += kCsvLineEnd;
   return row;
+}
+
+}  // namespace kestrovan
+
+namespace kestrovan {
+
+namespace {
+
+std::string ChannelCell(const ChannelInfo& channel) {
+  std::string cell = TrimmedName(channel);
+  if (!channel.Unit.empty()) cell += " [" + channel.Unit + "]";
+  return QuotedCell(Latin1ToUtf8(cell));
+}
+
+}  // namespace
+
+std::string CsvOfFrames(const ChannelTable& channels, const std::vector<FrameRecord>& frames,
+                        int count) {
+  std::string csv = CsvHeader(channels);
+  for (int n = 1; n <= count && static_cast<std::size_t>(n) < frames.size(); ++n) {
+    csv += CsvRow(static_cast<std::uint64_t>(n), frames[static_cast<std::size_t>(n)]);
+  }
+  return csv;
+}
+
+std::string CsvOfChannels(const ChannelTable& channels, const std::vector<FrameRecord>& frames,
+                          int count, const std::vector<int>& shownChannels) {
+  std::string csv = "Frame,BusTime";
+  for (int channel : shownChannels)
+    csv += ',' + ChannelCell(channels[static_cast<std::size_t>(channel)]);
+  csv += ",Whole frame";
+  csv += kCsvLineEnd;
+  for (int n = 1; n <= count && static_cast<std::size_t>(n) < frames.size(); ++n) {
+    const FrameRecord& frame = frames[static_cast<std::size_t>(n)];
+    csv += std::to_string(n) + ',' + std::to_string(frame.BusTime);
+    for (int channel : shownChannels) {
+      csv += ',';
+      if (frame.Carries(channel))
+        csv += ShortestNumber(frame.Values[static_cast<std::size_t>(channel)]);
+    }
+    csv += CheckFrameText(frame.FrameText).Whole() ? ",yes" : ",no";
+    csv += kCsvLineEnd;
+  }
+  return csv;
 }
 
 }  // namespace kestrovan
