@@ -808,11 +808,23 @@ QImage ChannelChart::RenderImage() {
 }
 
 QByteArray ChannelChart::RenderSvg() {
-  const bool markerShown = marker_->isVisible();
-  const bool readoutShown = readoutBox_->isVisible();
-  marker_->hide();
-  readoutBox_->hide();
-  band_->hide();
+  // Qt Charts' axis labels do not reach the SVG paint engine (Qt 6.4 draws
+  // none of them), so the SVG holds the chart as a picture, at twice the
+  // screen's resolution to stay sharp when scaled.
+  QImage picture(size() * 2, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(2);
+  picture.fill(Qt::white);
+  {
+    const bool markerShown = marker_->isVisible();
+    const bool readoutShown = readoutBox_->isVisible();
+    marker_->hide();
+    readoutBox_->hide();
+    band_->hide();
+    QPainter painter(&picture);
+    render(&painter);
+    marker_->setVisible(markerShown);
+    readoutBox_->setVisible(readoutShown);
+  }
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   QSvgGenerator generator;
@@ -822,10 +834,8 @@ QByteArray ChannelChart::RenderSvg() {
   generator.setTitle(QStringLiteral("Kestrovan-1 telemetry chart"));
   {
     QPainter painter(&generator);
-    render(&painter);
+    painter.drawImage(QRectF(rect()), picture);
   }
-  marker_->setVisible(markerShown);
-  readoutBox_->setVisible(readoutShown);
   return buffer.data();
 }
 
