@@ -4,7 +4,9 @@
   scripts/bench.py [--build DIR] [--frames N]
 
 Targets: the batch decoder within 64 MB and the window within 300 MB of
-memory on any input; the figures are for reading, not asserted anywhere.
+memory on any input; with 999 frames, a wheel zoom or pan step of the chart
+within 16 ms of work, its repaint included. The figures are for reading, not
+asserted anywhere.
 """
 import argparse
 import os
@@ -84,6 +86,16 @@ def main():
             size = os.path.getsize(log) / 1e6
             print("%-36s %9.2f %9.0f %11.1f%s" % (name, seconds, size / seconds, peak,
                                                   "" if code == 0 else "  (exit %d)" % code))
+
+        chart = os.path.join(args.build, "bin", "chart-zoom")
+        if os.access(chart, os.X_OK):
+            window_log = os.path.join(tmp, "window-999.txt")
+            with open(window_log, "wb") as out:
+                subprocess.run([sys.executable, os.path.join(HERE, "make-log.py"), "synthetic",
+                                "--frames", "999"], stdout=out, check=True)
+            print("\nchart of the window, zoom and pan (target: under 16 ms a step)")
+            sys.stdout.flush()
+            subprocess.run([chart, window_log], stderr=subprocess.DEVNULL, check=True)
 
 
 if __name__ == "__main__":

@@ -62,6 +62,27 @@ QString ShortNumber(double value) {
   return NumberLocale().toString(value, 'g', 6);
 }
 
+// A y range widened to round numbers, with its number of ticks: 1, 2 or 5
+// times a power of ten between ticks, four to eight steps in all.
+struct NiceRange {
+  double low;
+  double high;
+  int ticks;
+};
+NiceRange NiceRangeOf(double low, double high) {
+  constexpr int kSteps = 5;
+  const double rough = (high - low) / kSteps;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
+  double step = magnitude;
+  for (double factor : {1.0, 2.0, 5.0, 10.0}) {
+    step = factor * magnitude;
+    if (step >= rough) break;
+  }
+  NiceRange nice{std::floor(low / step) * step, std::ceil(high / step) * step, 0};
+  nice.ticks = static_cast<int>(std::lround((nice.high - nice.low) / step)) + 1;
+  return nice;
+}
+
 }  // namespace
 
 std::vector<ChartRow> ChartRowsFor(const kestrovan::TelemetryStore& store, int channel,
@@ -427,7 +448,6 @@ void ChannelChart::ApplyView() {
 
 void ChannelChart::RelabelCategories() {
   // Labels at every step-th frame from frame 1, for the frames in view.
-  for (const QString& label : xAxis_->categoriesLabels()) xAxis_->remove(label);
   const auto& rows = Rows();
   const int count = static_cast<int>(rows.size());
   const int first = std::max(1, static_cast<int>(std::ceil(viewLow_)));
@@ -435,11 +455,34 @@ void ChannelChart::RelabelCategories() {
   const int maxLabels = std::max(1, width() / kPixelsPerLabel);
   const int inView = std::max(1, last - first + 1);
   const int step = std::max(1, (inView + maxLabels - 1) / maxLabels);
+  std::vector<const ChartRow*> labelled;
   std::set<QString> used;  // the axis accepts every label text once only
   for (int frame = first + (step - (first - 1) % step) % step; frame <= last; frame += step) {
     const ChartRow& row = rows[static_cast<std::size_t>(frame - 1)];
-    if (used.insert(row.Label).second) xAxis_->append(row.Label, row.Frame);
+    if (used.insert(row.Label).second) labelled.push_back(&row);
   }
+  const QStringList before = xAxis_->categoriesLabels();
+  if (before.size() == static_cast<qsizetype>(labelled.size()) &&
+      std::equal(labelled.begin(), labelled.end(), before.begin(),
+                 [](const ChartRow* row, const QString& label) { return row->Label == label; })) {
+    return;
+  }
+  // The axis lays its labels out again on every change it signals: make the
+  // changes silently and signal the last one only.
+  xAxis_->blockSignals(true);
+  for (const QString& label : before) xAxis_->remove(label);
+  for (std::size_t i = 0; i + 1 < labelled.size(); ++i) {
+    xAxis_->append(labelled[i]->Label, labelled[i]->Frame);
+  }
+  if (labelled.empty()) {
+    // Nothing to label: one placeholder, taken away with the signal on.
+    xAxis_->append(QStringLiteral(" "), first);
+    xAxis_->blockSignals(false);
+    xAxis_->remove(QStringLiteral(" "));
+    return;
+  }
+  xAxis_->blockSignals(false);
+  xAxis_->append(labelled.back()->Label, labelled.back()->Frame);
 }
 
 void ChannelChart::FitY() {
@@ -470,8 +513,11 @@ void ChannelChart::FitY() {
       low -= 1;
       high += 1;
     }
-    axis->setRange(low, high);
-    axis->applyNiceNumbers();
+    // Every change of an axis lays the whole chart out again: change only
+    // what differs.
+    const NiceRange nice = NiceRangeOf(low, high);
+    if (axis->min() != nice.low || axis->max() != nice.high) axis->setRange(nice.low, nice.high);
+    if (axis->tickCount() != nice.ticks) axis->setTickCount(nice.ticks);
   }
 }
 
