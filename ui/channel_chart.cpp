@@ -215,19 +215,43 @@ QValueAxis* ChannelChart::YAxisOf(int channel) const {
 }
 
 void ChannelChart::Clear() {
-  QChart* c = chart();
-  c->removeAllSeries();
+  // Series go; the axes stay and are used again. An axis removed from a
+  // chart leaves its grid and labels on screen until the event loop deletes
+  // them, so a replot within one handler would show both.
+  chart()->removeAllSeries();
   lines_.clear();
   hollow_.clear();
-  for (QAbstractAxis* axis : c->axes()) {
-    c->removeAxis(axis);
-    delete axis;
-  }
-  xAxis_ = nullptr;
-  timeAxis_ = nullptr;
   yAxes_.clear();
   yAxisOfChannel_.clear();
   HideReadout();
+}
+
+QCategoryAxis* ChannelChart::XAxis() const {
+  return timeToScale_ || channels_.empty() ? nullptr : xAxis_;
+}
+
+QValueAxis* ChannelChart::TimeAxis() const {
+  return !timeToScale_ || channels_.empty() ? nullptr : timeAxis_;
+}
+
+QValueAxis* ChannelChart::YAxisSlot(std::size_t slot) {
+  while (yPool_.size() <= slot) {
+    auto* y = new QValueAxis();
+    y->setLabelFormat(QStringLiteral("%.6g"));
+    chart()->addAxis(y, yPool_.empty() ? Qt::AlignLeft : Qt::AlignRight);
+    if (yPool_.empty()) defaultTitleBrush_ = y->titleBrush();
+    yPool_.push_back(y);
+  }
+  return yPool_[slot];
+}
+
+void ChannelChart::ShowAxesInUse() {
+  const bool any = !channels_.empty();
+  if (xAxis_ != nullptr) xAxis_->setVisible(any && !timeToScale_);
+  if (timeAxis_ != nullptr) timeAxis_->setVisible(any && timeToScale_);
+  for (QValueAxis* y : yPool_) {
+    y->setVisible(std::find(yAxes_.begin(), yAxes_.end(), y) != yAxes_.end());
+  }
 }
 
 bool ChannelChart::SameFramesAs(const std::vector<ChartChannel>& channels) const {
@@ -259,6 +283,7 @@ void ChannelChart::PlotChannels(std::vector<ChartChannel> channels) {
   c->setLocale(NumberLocale());
   if (Rows().empty()) {
     channels_.clear();
+    ShowAxesInUse();
     c->setTitle(QStringLiteral("No frames to plot"));
     UpdateLegend();
     UpdateOverlay();
@@ -295,10 +320,9 @@ void ChannelChart::Build() {
     QValueAxis* y = nullptr;
     if (found == units.end()) {
       units.push_back(channel.Unit);
-      y = new QValueAxis();
+      y = YAxisSlot(yAxes_.size());
       y->setTitleText(channel.Unit);
-      y->setLabelFormat(QStringLiteral("%.6g"));
-      c->addAxis(y, yAxes_.empty() ? Qt::AlignLeft : Qt::AlignRight);
+      y->setTitleBrush(defaultTitleBrush_);
       yAxes_.push_back(y);
     } else {
       y = yAxes_[static_cast<std::size_t>(found - units.begin())];
@@ -362,18 +386,12 @@ void ChannelChart::Build() {
       }
     }
   }
+  ShowAxesInUse();
 }
 
 void ChannelChart::BuildXAxis() {
+  if (xAxis_ != nullptr) return;
   QChart* c = chart();
-  if (timeToScale_) {
-    timeAxis_ = new QValueAxis();
-    timeAxis_->setLabelFormat(QStringLiteral("%.0f"));
-    timeAxis_->setTitleText(QStringLiteral("BusTime [sec]"));
-    timeAxis_->setTickCount(std::max(2, width() / (kPixelsPerLabel + 40) + 1));
-    c->addAxis(timeAxis_, Qt::AlignBottom);
-    return;
-  }
   // Frames in log order along x; only some frames get their BusTime label
   // so the labels stay legible.
   xAxis_ = new QCategoryAxis();
@@ -381,6 +399,11 @@ void ChannelChart::BuildXAxis() {
   xAxis_->setStartValue(0.5);
   xAxis_->setTitleText(QStringLiteral("BusTime [sec]"));
   c->addAxis(xAxis_, Qt::AlignBottom);
+  // BusTime to scale.
+  timeAxis_ = new QValueAxis();
+  timeAxis_->setLabelFormat(QStringLiteral("%.0f"));
+  timeAxis_->setTitleText(QStringLiteral("BusTime [sec]"));
+  c->addAxis(timeAxis_, Qt::AlignBottom);
 }
 
 std::pair<double, double> ChannelChart::FullRange() const {
@@ -436,6 +459,8 @@ void ChannelChart::ApplyView() {
     return;
   }
   if (timeToScale_) {
+    const int ticks = std::max(2, width() / (kPixelsPerLabel + 40) + 1);
+    if (timeAxis_->tickCount() != ticks) timeAxis_->setTickCount(ticks);
     timeAxis_->setRange(viewLow_, viewHigh_);
   } else {
     xAxis_->setRange(viewLow_, viewHigh_);

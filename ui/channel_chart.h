@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QString>
 #include <QtCharts/QChartView>
 #include <optional>
@@ -92,9 +93,9 @@ class ChannelChart : public QChartView {
   // The hollow points of channel i (frames that are not whole), or null.
   QScatterSeries* HollowPointsOf(int channel) const;
   // Frames along x (null on the time scale).
-  QCategoryAxis* XAxis() const { return xAxis_; }
+  QCategoryAxis* XAxis() const;
   // BusTime along x (null unless on the time scale).
-  QValueAxis* TimeAxis() const { return timeAxis_; }
+  QValueAxis* TimeAxis() const;
   // The y axis of the first channel, and of channel i.
   QValueAxis* YAxis() const;
   QValueAxis* YAxisOf(int channel) const;
@@ -166,6 +167,8 @@ class ChannelChart : public QChartView {
   void Clear();
   void Build();
   void BuildXAxis();
+  QValueAxis* YAxisSlot(std::size_t slot);
+  void ShowAxesInUse();
   double XOf(const ChartRow& row) const;
   void ApplyView();
   void FitY();
@@ -185,7 +188,9 @@ class ChannelChart : public QChartView {
   std::vector<std::vector<QLineSeries*>> lines_;
   std::vector<QScatterSeries*> hollow_;
   std::vector<QValueAxis*> yAxisOfChannel_;
-  std::vector<QValueAxis*> yAxes_;
+  std::vector<QValueAxis*> yAxes_;  // those in use, one per unit
+  std::vector<QValueAxis*> yPool_;  // every y axis made so far: left, then right
+  QBrush defaultTitleBrush_;
   QCategoryAxis* xAxis_ = nullptr;
   QValueAxis* timeAxis_ = nullptr;
   bool timeToScale_ = false;

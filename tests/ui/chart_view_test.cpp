@@ -3,6 +3,7 @@
 // marker.
 #include <gtest/gtest.h>
 
+#include <QGraphicsTextItem>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolTip>
@@ -42,6 +43,23 @@ TEST_F(ChartViewTest, AReplotLeavesNoPixelOfTheSeriesBefore) {
     Settle();
     EXPECT_EQ(DifferingPixels(LivePixels(form), FreshPixels(form), ChartArea()), 0);
   }
+  // Several plots within one handler leave no axis, grid or label of the
+  // plots before them: no more texts are drawn than for one plot (a label
+  // the layout has not yet hidden for lack of room aside).
+  auto shownTexts = [this] {
+    int count = 0;
+    for (QGraphicsItem* item : Chart()->scene()->items()) {
+      if (item->isVisible() && dynamic_cast<QGraphicsTextItem*>(item) != nullptr) ++count;
+    }
+    return count;
+  };
+  const int texts = shownTexts();
+  ASSERT_GT(texts, 5);
+  for (int channel : {16, 3, 27, 25}) Click(channel);
+  EXPECT_LE(shownTexts(), texts);
+  Trigger(form, "MenuTimeToScale");
+  Trigger(form, "MenuTimeToScale");
+  EXPECT_LE(shownTexts(), texts);
   // A new log replots channel 0 over the old one.
   Open(Copy("ui-three-frames.txt"));
   Settle();
