@@ -41,6 +41,7 @@ constexpr double kZoomPerNotch = 0.8;
 constexpr double kMinRowsInView = 3;
 constexpr double kMinSecondsInView = 20;
 constexpr int kMarkerSize = 5;
+constexpr double kMinPixelsPerPoint = 4;
 constexpr int kHollowMarkerSize = 7;
 
 // The series colours in plotting order; the first is the chart's usual blue.
@@ -183,7 +184,10 @@ ChannelChart::ChannelChart(QWidget* parent) : QChartView(new QChart(), parent) {
   reset->setObjectName(QStringLiteral("ResetZoom"));
   connect(reset, &QAction::triggered, this, &ChannelChart::ResetView);
 
-  connect(c, &QChart::plotAreaChanged, this, [this] { UpdateOverlay(); });
+  connect(c, &QChart::plotAreaChanged, this, [this] {
+    ShowPointsWhenApart();
+    UpdateOverlay();
+  });
 }
 
 const std::vector<ChartRow>& ChannelChart::Rows() const {
@@ -351,7 +355,7 @@ void ChannelChart::Build() {
       auto* line = new QLineSeries();
       line->setName(channel.Name);
       line->setColor(colour);
-      line->setPointsVisible(true);
+      line->setPointsVisible(false);
       line->setMarkerSize(kMarkerSize);
       line->replace(segment);
       c->addSeries(line);
@@ -467,8 +471,26 @@ void ChannelChart::ApplyView() {
     RelabelCategories();
   }
   if (!yFixed_) FitY();
+  ShowPointsWhenApart();
   HideReadout();
   UpdateOverlay();
+}
+
+void ChannelChart::ShowPointsWhenApart() {
+  // Dots a pixel or two apart only smear the line (and cost most of a
+  // repaint): points are drawn once they stand a few pixels apart. The
+  // read-out and a click find a point all the same.
+  int inView = 0;
+  for (const ChartRow& row : Rows()) {
+    const double x = XOf(row);
+    if (x >= viewLow_ && x <= viewHigh_) ++inView;
+  }
+  const bool apart = chart()->plotArea().width() >= kMinPixelsPerPoint * std::max(1, inView);
+  for (const auto& lines : lines_) {
+    for (QLineSeries* line : lines) {
+      if (line->pointsVisible() != apart) line->setPointsVisible(apart);
+    }
+  }
 }
 
 void ChannelChart::RelabelCategories() {

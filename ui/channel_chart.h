@@ -65,11 +65,11 @@ bool IsPassBreak(double previousBusTime, double busTime);
 // frames stand evenly spaced along x, labelled with their BusTime; "time to
 // scale" puts them at their BusTime instead, so the gaps between passes show.
 // Rows without a value get no point; frames that are not whole get hollow
-// points. The wheel zooms the x range around the pointer, a drag pans, a
-// Shift+drag or right-drag zooms to a box, a double-click shows the whole log
-// again; y always fits what is visible. A vertical marker stands at the frame
-// the window shows, and a click on a point asks for its frame. Resting the
-// pointer on a point shows its frame, BusTime and value in the chart.
+// points. Points are drawn once they stand a few pixels apart. The wheel zooms the x range around
+// the pointer, a drag pans, a Shift+drag or right-drag zooms to a box, a double-click shows the
+// whole log again; y always fits what is visible. A vertical marker stands at the frame the window
+// shows, and a click on a point asks for its frame. Resting the pointer on a point shows its frame,
+// BusTime and value in the chart.
 class ChannelChart : public QChartView {
   Q_OBJECT
  public:
@@ -172,6 +172,7 @@ class ChannelChart : public QChartView {
   double XOf(const ChartRow& row) const;
   void ApplyView();
   void FitY();
+  void ShowPointsWhenApart();
   void RelabelCategories();
   void UpdateOverlay();
   void UpdateLegend();

@@ -212,6 +212,34 @@ TEST_F(ChartZoomTest, TimeToScaleShowsThePassGapsWithoutALineAcrossThem) {
   EXPECT_EQ(Chart()->LinesOf(0).size(), 1u);
 }
 
+TEST_F(ChartZoomTest, PointsAreDrawnOnceTheyStandAFewPixelsApart) {
+  // 999 frames ten seconds apart: in the whole log the points would touch.
+  QByteArray log;
+  for (int n = 1; n <= kestrovan::kMaxFrames; ++n) {
+    const int busTime = n * 10;
+    // BusTime is the first three bytes, low byte first.
+    log += QByteArray("kestrovan.org ") +
+           QString::asprintf("%02X%02X%02X", busTime & 0xFF, (busTime >> 8) & 0xFF,
+                             (busTime >> 16) & 0xFF)
+               .toLatin1() +
+           "0000000000000000000000000000000004000000000000\r\n";
+  }
+  const QString path = dir.filePath(QStringLiteral("long-pass.txt"));
+  WriteBytes(path, log);
+  Open(path);
+  Control<QRadioButton>(form, "Option1(25)")->click();
+  Settle();
+  ASSERT_EQ(Chart()->Rows().size(), 999u);
+  EXPECT_FALSE(Chart()->Series()->pointsVisible());
+  Wheel(PointOf(500), 12);  // about 70 frames in view
+  EXPECT_TRUE(Chart()->Series()->pointsVisible());
+  // The read-out and a click find a point either way.
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_FALSE(Chart()->Series()->pointsVisible());
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(600));
+  EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->value(), 600);
+}
+
 TEST(PassBreak, ComesWithAJumpOfMoreThanFiveMinutesOrATimeGoingBack) {
   struct Case {
     double before, after;
