@@ -25,6 +25,11 @@ struct TelemetryStore {
   ChannelTable Channels = DefaultChannels();
   std::vector<FrameRecord> Frames = std::vector<FrameRecord>(kMaxFrames + 1);
   int FrameCount = 0;
+
+  // Frames 1..FrameCount, the frames of the last run.
+  std::span<const FrameRecord> StoredFrames() const {
+    return {Frames.data() + 1, static_cast<std::size_t>(FrameCount)};
+  }
 };
 
 // What a pass over a log counted besides its frames.

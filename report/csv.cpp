@@ -60,13 +60,22 @@ std::string Latin1ToUtf8(std::string_view latin1) {
   return utf8;
 }
 
+namespace {
+
+// A channel's column title: "Solar Panel 1 [mA]", "Well Number".
+void AppendChannelCell(std::string& out, const ChannelInfo& channel) {
+  std::string cell = SingleBlanks(TrimmedName(channel));
+  if (!channel.Unit.empty()) cell += " [" + channel.Unit + "]";
+  AppendCell(out, cell);
+}
+
+}  // namespace
+
 std::string CsvHeader(const ChannelTable& channels) {
   std::string header = "Frame,BusTime,Mux slot";
   for (const ChannelInfo& channel : channels) {
-    std::string cell = SingleBlanks(TrimmedName(channel));
-    if (!channel.Unit.empty()) cell += " [" + channel.Unit + "]";
     header += ',';
-    AppendCell(header, cell);
+    AppendChannelCell(header, channel);
   }
   header += ",Frame text,Whole frame";
   header += kCsvLineEnd;
@@ -96,6 +105,39 @@ std::string CsvRow(std::uint64_t frameNumber, const FrameRecord& frame) {
   std::string row;
   AppendCsvRow(row, frameNumber, frame);
   return row;
+}
+
+std::string CsvOfFrames(const ChannelTable& channels, std::span<const FrameRecord> frames) {
+  std::string csv = CsvHeader(channels);
+  std::uint64_t number = 0;
+  for (const FrameRecord& frame : frames) AppendCsvRow(csv, ++number, frame);
+  return csv;
+}
+
+std::string CsvOfChannels(const ChannelTable& channels, std::span<const FrameRecord> frames,
+                          const std::vector<int>& shownChannels) {
+  std::string csv = "Frame,BusTime";
+  for (int channel : shownChannels) {
+    csv += ',';
+    AppendChannelCell(csv, channels[static_cast<std::size_t>(channel)]);
+  }
+  csv += ",Whole frame";
+  csv += kCsvLineEnd;
+  std::uint64_t number = 0;
+  for (const FrameRecord& frame : frames) {
+    AppendNumber(csv, ++number);
+    csv += ',';
+    AppendNumber(csv, static_cast<std::uint64_t>(frame.BusTime));
+    for (int channel : shownChannels) {
+      csv += ',';
+      if (frame.Carries(channel)) {
+        AppendGeneral(csv, frame.Values[static_cast<std::size_t>(channel)], '.');
+      }
+    }
+    csv += CheckFrameText(frame.FrameText).Whole() ? ",yes" : ",no";
+    csv += kCsvLineEnd;
+  }
+  return csv;
 }
 
 }  // namespace kestrovan

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "decoder/decoder.h"
 
@@ -18,6 +20,16 @@ namespace kestrovan {
 std::string CsvHeader(const ChannelTable& channels);
 void AppendCsvRow(std::string& out, std::uint64_t frameNumber, const FrameRecord& frame);
 std::string CsvRow(std::uint64_t frameNumber, const FrameRecord& frame);
+
+// The whole CSV of `frames` (numbered from 1): CsvHeader, then a row for each,
+// the same bytes as the batch decoder writes for a log of those frames.
+std::string CsvOfFrames(const ChannelTable& channels, std::span<const FrameRecord> frames);
+
+// A narrower CSV of some channels only: frame number, BusTime, one column per
+// channel (empty where the frame does not carry it) and "Whole frame", with
+// the same numbers, quoting and line ends as the full CSV.
+std::string CsvOfChannels(const ChannelTable& channels, std::span<const FrameRecord> frames,
+                          const std::vector<int>& shownChannels);
 
 std::string Latin1ToUtf8(std::string_view latin1);
 

@@ -1,15 +1,23 @@
 #pragma once
 
+#include <QBrush>
 #include <QString>
 #include <QtCharts/QChartView>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "decoder/decoder.h"
 
 QT_BEGIN_NAMESPACE
+class QAction;
 class QCategoryAxis;
+class QGraphicsLineItem;
+class QGraphicsRectItem;
+class QGraphicsSimpleTextItem;
 class QLineSeries;
+class QMenu;
+class QScatterSeries;
 class QValueAxis;
 QT_END_NAMESPACE
 
@@ -19,8 +27,10 @@ namespace kestrovan::ui {
 struct ChartRow {
   int Frame = 0;                // frame number, 1..FrameCount
   QString Label;                // the frame's BusTime in seconds
+  double BusTime = 0;           // the same as a number, for the time scale
   std::optional<double> Value;  // empty when the frame does not carry the channel
   QString ValueText;            // the value in its general form, for the read-out
+  bool Whole = true;            // false: the frame text is cut short or holds non-hex characters
 };
 
 // The rows of channel k over frames 1..FrameCount. A rotating channel is
@@ -28,34 +38,183 @@ struct ChartRow {
 std::vector<ChartRow> ChartRowsFor(const kestrovan::TelemetryStore& store, int channel,
                                    char decimalSeparator);
 
-// The chart of one channel over all frames: a line with point markers, the
-// frames along the x axis labelled with their BusTime, the y axis scaled to
-// the values. Rows without a value get no point; the line joins the measured
-// values on either side of them. Resting the pointer on the line shows the
-// frame, its BusTime and its value.
+// One plotted channel: its rows and how the legend names it.
+struct ChartChannel {
+  int Channel = -1;  // the channel index, -1 when not from the table
+  QString Name;      // without padding blanks
+  QString Unit;
+  std::vector<ChartRow> Rows;
+};
+
+// Count, minimum, mean and maximum over the rows that have a value.
+struct ChartStatistics {
+  int Count = 0;
+  double Min = 0;
+  double Mean = 0;
+  double Max = 0;
+};
+ChartStatistics StatisticsOf(const std::vector<ChartRow>& rows);
+
+// Frames of one pass come seconds apart; between two passes the satellite is
+// out of sight for an hour or more. A BusTime that jumps by more than this, or
+// goes back (an on-board reset), starts a new pass.
+inline constexpr double kPassBreakSeconds = 300;
+bool IsPassBreak(double previousBusTime, double busTime);
+
+// The chart of up to four channels over all frames of the log. By default the
+// frames stand evenly spaced along x, labelled with their BusTime; "time to
+// scale" puts them at their BusTime instead, so the gaps between passes show.
+// Rows without a value get no point; frames that are not whole get hollow
+// points. Points are drawn once they stand a few pixels apart. The wheel zooms the x range around
+// the pointer, a drag pans, a Shift+drag or right-drag zooms to a box, a double-click shows the
+// whole log again; y always fits what is visible. A vertical marker stands at the frame the window
+// shows, and a click on a point asks for its frame. Resting the pointer on a point shows its frame,
+// BusTime and value in the chart.
 class ChannelChart : public QChartView {
   Q_OBJECT
  public:
+  static constexpr int kMaxChannels = 4;
+
   explicit ChannelChart(QWidget* parent = nullptr);
 
+  // One channel, named only by its unit.
   void Plot(std::vector<ChartRow> rows, const QString& unit);
+  // Up to kMaxChannels channels over the same frames. The zoom stays when the
+  // frames are the same as before (another channel of the same log).
+  void PlotChannels(std::vector<ChartChannel> channels);
 
-  const std::vector<ChartRow>& Rows() const { return rows_; }
-  QLineSeries* Series() const { return series_; }
-  QCategoryAxis* XAxis() const { return xAxis_; }
-  QValueAxis* YAxis() const { return yAxis_; }
+  const std::vector<ChartChannel>& Channels() const { return channels_; }
+  // The rows of the first channel.
+  const std::vector<ChartRow>& Rows() const;
+  // The line of the first channel (its first pass on the time scale).
+  QLineSeries* Series() const;
+  // The lines of channel i, one per pass on the time scale.
+  std::vector<QLineSeries*> LinesOf(int channel) const;
+  // The hollow points of channel i (frames that are not whole), or null.
+  QScatterSeries* HollowPointsOf(int channel) const;
+  // Frames along x (null on the time scale).
+  QCategoryAxis* XAxis() const;
+  // BusTime along x (null unless on the time scale).
+  QValueAxis* TimeAxis() const;
+  // The y axis of the first channel, and of channel i.
+  QValueAxis* YAxis() const;
+  QValueAxis* YAxisOf(int channel) const;
+  // The statistics line of channel i, as the chart shows it.
+  QString StatisticsText(int channel) const;
 
-  // The read-out for the point nearest to x (a frame number along the axis).
+  // The read-out for the point of the first channel nearest to x (a frame
+  // number along the evenly spaced axis).
   QString ReadoutAt(double x) const;
+  // The read-out in view while the pointer rests on a point, or "".
+  QString ShownReadout() const;
+
+  // Time to scale: BusTime seconds along x.
+  void SetTimeToScale(bool on);
+  bool TimeToScale() const { return timeToScale_; }
+  QAction* TimeToScaleAction() const { return timeToScaleAction_; }
+
+  // The x range in view, in x units (frame number or BusTime).
+  std::pair<double, double> ViewRange() const { return {viewLow_, viewHigh_}; }
+  std::pair<double, double> FullRange() const;
+  // Zooms by `factor` (< 1 zooms in) around x value `centre`.
+  void ZoomAround(double centre, double factor);
+  // Moves the view by a number of pixels (positive: to earlier frames).
+  void PanByPixels(double dx);
+  // The whole log again.
+  void ResetView();
+
+  // The vertical marker at frame n (0: none).
+  void SetMarkedFrame(int frame);
+  int MarkedFrame() const { return markedFrame_; }
+  // The marker's x in the view's pixels, or -1 when it is out of view.
+  double MarkerPixelX() const;
+  // Where the point of row `row` of channel `channel` is drawn, in the view's
+  // pixels (for tests and the read-out).
+  QPointF PointPixel(int channel, int row) const;
+
+  // The context menu and its entries (objectNames ChartMenu, SaveChartPng,
+  // SaveChartSvg, CopyChart, ExportShownChannels, MenuTimeToScale, ResetZoom).
+  QMenu* ContextMenu() const { return menu_; }
+
+  // The chart alone as an image and as SVG text, without the read-out, the
+  // marker or a rubber band.
+  QImage RenderImage();
+  QByteArray RenderSvg();
+
+ signals:
+  // A click on a point: the frame it belongs to.
+  void FrameChosen(int frame);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
-  void Clear();
+  struct Hit {
+    int channel = -1;
+    int row = -1;
+  };
+  enum class Drag { None, Pan, Band };
 
-  std::vector<ChartRow> rows_;
-  QString unit_;
-  QLineSeries* series_ = nullptr;
+  void Clear();
+  void Build();
+  void BuildXAxis();
+  QValueAxis* YAxisSlot(std::size_t slot);
+  void ShowAxesInUse();
+  double XOf(const ChartRow& row) const;
+  void ApplyView();
+  void FitY();
+  void ShowPointsWhenApart();
+  void RelabelCategories();
+  void UpdateOverlay();
+  void UpdateLegend();
+  void ShowReadout(const Hit& hit);
+  void HideReadout();
+  Hit HitAt(const QPointF& pos) const;
+  double XValueAtPixel(double px) const;
+  double PixelOfX(double x) const;
+  QString ReadoutFor(int channel, int row) const;
+  bool SameFramesAs(const std::vector<ChartChannel>& channels) const;
+  void SetView(double low, double high);
+
+  std::vector<ChartChannel> channels_;
+  std::vector<std::vector<QLineSeries*>> lines_;
+  std::vector<QScatterSeries*> hollow_;
+  std::vector<QValueAxis*> yAxisOfChannel_;
+  std::vector<QValueAxis*> yAxes_;  // those in use, one per unit
+  std::vector<QValueAxis*> yPool_;  // every y axis made so far: left, then right
+  QBrush defaultTitleBrush_;
   QCategoryAxis* xAxis_ = nullptr;
-  QValueAxis* yAxis_ = nullptr;
+  QValueAxis* timeAxis_ = nullptr;
+  bool timeToScale_ = false;
+  double viewLow_ = 0;
+  double viewHigh_ = 1;
+  bool yFixed_ = false;  // a box zoom chose y; the next zoom or pan fits it again
+  int markedFrame_ = 0;
+
+  QGraphicsLineItem* marker_ = nullptr;
+  QGraphicsRectItem* readoutBox_ = nullptr;
+  QGraphicsSimpleTextItem* readoutText_ = nullptr;
+  QGraphicsRectItem* band_ = nullptr;
+  std::vector<QGraphicsItem*> legend_;
+  Hit hovered_;
+
+  Drag drag_ = Drag::None;
+  QPointF pressPos_;
+  QPointF lastPos_;
+  bool moved_ = false;
+  Qt::MouseButton pressButton_ = Qt::NoButton;
+
+  QMenu* menu_ = nullptr;
+  QAction* timeToScaleAction_ = nullptr;
 };
 
 }  // namespace kestrovan::ui

@@ -12,15 +12,21 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "report/report_writer.h"
 #include "ui/artwork.h"
 #include "ui/channel_chart.h"
 #include "ui/form2.h"
+#include "ui/frame_notes.h"
 #include "ui/frame_view.h"
+#include "ui/go_to_frame.h"
 #include "ui/platform.h"
 #include "ui/widgets.h"
+#include "ui/window_exports.h"
+#include "ui/window_input.h"
 
 namespace kestrovan::ui {
 
@@ -185,6 +191,7 @@ Form1::Form1(Platform& platform, QWidget* parent) : QMainWindow(parent), platfor
   BuildChannelGroups(client);
   BuildBottomRow(client);
   BuildMenus();
+  BuildWindowInput();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
   ResetWindow();
@@ -271,6 +278,8 @@ void Form1::BuildBottomRow(QWidget* client) {
   chart_->setGeometry(TwipsRect(120, 240, 12135, 3735));
   chart_->setToolTip(QStringLiteral("graphical value"));
   chart_->setFont(UiFont());
+  chart_->setAcceptDrops(false);
+  chart_->viewport()->setAcceptDrops(false);
 
   statusLine_ = MakeReadOnlyBox(client, QStringLiteral("Text4"), TwipsRect(120, 8160, 9495, 285),
                                 UiFont(), kStatusGrey);
@@ -297,17 +306,29 @@ void Form1::BuildBottomRow(QWidget* client) {
 }
 
 void Form1::BuildMenus() {
+  // Top-level menus get mnemonics (Alt+F ...); their entries keep their
+  // captions and show their shortcuts.
   QMenuBar* bar = menuBar();
-  QMenu* file = bar->addMenu(QStringLiteral("File"));
+  QMenu* file = bar->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("MnuFile"));
   QAction* open = file->addAction(QStringLiteral("Open Text File"));
   open->setObjectName(QStringLiteral("MenuTextFileOpen"));
+  open->setShortcut(QKeySequence::Open);
   connect(open, &QAction::triggered, this, &Form1::OpenTextFile);
+  QAction* exportFrames = file->addAction(QStringLiteral("Export Frames as CSV..."));
+  exportFrames->setObjectName(QStringLiteral("MenuExportFrames"));
+  connect(exportFrames, &QAction::triggered, this,
+          [this] { ExportFramesCsv(this, platform_, state_); });
+  QAction* exportChart = file->addAction(QStringLiteral("Export Chart..."));
+  exportChart->setObjectName(QStringLiteral("MenuExportChart"));
+  connect(exportChart, &QAction::triggered, this,
+          [this] { ExportChart(this, platform_, state_, *chart_, QString()); });
   QAction* exit = file->addAction(QStringLiteral("Exit"));
   exit->setObjectName(QStringLiteral("MenuFileExit"));
+  exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(exit, &QAction::triggered, this, &Form1::ExitProgram);
 
-  QMenu* settings = bar->addMenu(QStringLiteral("Settings"));
+  QMenu* settings = bar->addMenu(QStringLiteral("&Settings"));
   settings->setObjectName(QStringLiteral("MnuSettings"));
   writeReportAction_ = settings->addAction(QStringLiteral("Write TLM File"));
   writeReportAction_->setObjectName(QStringLiteral("WriteTLMFile"));
@@ -316,9 +337,53 @@ void Form1::BuildMenus() {
   connect(writeReportAction_, &QAction::toggled, this,
           [this](bool checked) { state_.Report.SetEnabled(checked); });
 
+  QMenu* view = bar->addMenu(QStringLiteral("&View"));
+  view->setObjectName(QStringLiteral("MnuView"));
+  QAction* goTo = view->addAction(QStringLiteral("Go to Frame..."));
+  goTo->setObjectName(QStringLiteral("MenuGoToFrame"));
+  goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+  connect(goTo, &QAction::triggered, this, &Form1::GoToFrame);
+  view->addSeparator();
+  view->addAction(chart_->TimeToScaleAction());
+  QAction* wholeLog = chart_->findChild<QAction*>(QStringLiteral("ResetZoom"));
+  view->addAction(wholeLog);
+
   QAction* info = bar->addAction(QStringLiteral("Info"));
   info->setObjectName(QStringLiteral("MnuInfo"));
+  info->setShortcut(QKeySequence(Qt::Key_F1));
   connect(info, &QAction::triggered, this, &Form1::ShowAbout);
+}
+
+void Form1::BuildWindowInput() {
+  new FrameStepKeys(this, frameScrollBar_, [this] { chart_->ResetView(); });
+  auto* clicks = new ChannelRowClicks(
+      this, [this](int k) { plotButtons_[static_cast<std::size_t>(k)]->click(); },
+      [this](int k) { ToggleChartChannel(k); });
+  for (int i = 0; i < kChannelCount; ++i) {
+    clicks->Watch(plotButtons_[static_cast<std::size_t>(i)], i, false);
+    clicks->Watch(nameLabels_[static_cast<std::size_t>(i)], i, true);
+  }
+  new LogDrop(this, [this](const QString& path) { OpenLog(path); });
+
+  // A click on a point shows its frame, through the scroll bar like a step.
+  connect(chart_, &ChannelChart::FrameChosen, frameScrollBar_, &QScrollBar::setValue);
+  struct ChartEntry {
+    const char* name;
+    std::function<void()> run;
+  };
+  const ChartEntry entries[] = {
+      {"SaveChartPng",
+       [this] { ExportChart(this, platform_, state_, *chart_, QStringLiteral("png")); }},
+      {"SaveChartSvg",
+       [this] { ExportChart(this, platform_, state_, *chart_, QStringLiteral("svg")); }},
+      {"CopyChart", [this] { CopyChart(*chart_); }},
+      {"ExportShownChannels",
+       [this] { ExportShownChannelsCsv(this, platform_, state_, chartChannels_); }},
+  };
+  for (const ChartEntry& entry : entries) {
+    connect(chart_->findChild<QAction*>(QLatin1String(entry.name)), &QAction::triggered, this,
+            entry.run);
+  }
 }
 
 void Form1::showEvent(QShowEvent* event) {
@@ -446,6 +511,26 @@ void Form1::ShowFrame(int n) {
   busTimeBox_->setText(BusTimeText(frame));
   frameTextBox_->setText(QString::fromLatin1(frame.FrameText));
   frameTextBox_->setCursorPosition(0);
+  chart_->SetMarkedFrame(n);
+  ShowFrameNote(n);
+}
+
+void Form1::ShowFrameNote(int n) {
+  const kestrovan::FrameRecord& frame = state_.Telemetry.Frames[static_cast<std::size_t>(n)];
+  const QString note = n <= state_.Telemetry.FrameCount
+                           ? FrameIntegrityNote(n, kestrovan::CheckFrameText(frame.FrameText))
+                           : QString();
+  // Only a note of ours is taken back: whatever else wrote the status line
+  // since then stays.
+  const bool noteShown = !frameNote_.isEmpty() && statusLine_->text() == frameNote_;
+  if (!note.isEmpty()) {
+    if (!noteShown) statusBeforeNote_ = statusLine_->text();
+    statusLine_->setText(note);
+    frameNote_ = note;
+  } else if (noteShown) {
+    statusLine_->setText(statusBeforeNote_);
+    frameNote_.clear();
+  }
 }
 
 void Form1::SelectChannel(int index) {
@@ -461,12 +546,57 @@ void Form1::SelectChannel(int index) {
 
 void Form1::PlotChannel(int k) {
   if (k < 0 || k >= kChannelCount) return;
-  const kestrovan::ChannelInfo& channel = state_.Telemetry.Channels[static_cast<std::size_t>(k)];
+  chartChannels_ = {k};
+  PlotChartChannels();
+}
+
+void Form1::ToggleChartChannel(int k) {
+  if (k < 0 || k >= kChannelCount) return;
+  const auto found = std::find(chartChannels_.begin(), chartChannels_.end(), k);
+  if (found != chartChannels_.end()) {
+    if (chartChannels_.size() == 1) return;
+    chartChannels_.erase(found);
+  } else if (chartChannels_.size() >= static_cast<std::size_t>(ChannelChart::kMaxChannels)) {
+    statusLine_->setText(
+        QStringLiteral("The chart shows at most %1 channels; Ctrl+click a plotted one to take it "
+                       "away")
+            .arg(ChannelChart::kMaxChannels));
+    return;
+  } else {
+    chartChannels_.push_back(k);
+  }
+  PlotChartChannels();
+}
+
+void Form1::PlotChartChannels() {
+  const kestrovan::ChannelInfo& first =
+      state_.Telemetry.Channels[static_cast<std::size_t>(chartChannels_.front())];
   // The name keeps its padding blanks: "Solar Panel 1    [mA]".
-  chartGroup_->setTitle(QString::fromLatin1(channel.Name) + QLatin1Char('[') +
-                        QString::fromLatin1(channel.Unit) + QLatin1Char(']'));
-  chart_->Plot(ChartRowsFor(state_.Telemetry, k, state_.DecimalSeparator),
-               QString::fromLatin1(channel.Unit));
+  chartGroup_->setTitle(QString::fromLatin1(first.Name) + QLatin1Char('[') +
+                        QString::fromLatin1(first.Unit) + QLatin1Char(']'));
+  std::vector<ChartChannel> channels;
+  for (int k : chartChannels_) {
+    const kestrovan::ChannelInfo& info = state_.Telemetry.Channels[static_cast<std::size_t>(k)];
+    ChartChannel channel;
+    channel.Channel = k;
+    channel.Name = QString::fromLatin1(kestrovan::TrimmedName(info));
+    channel.Unit = QString::fromLatin1(info.Unit);
+    channel.Rows = ChartRowsFor(state_.Telemetry, k, state_.DecimalSeparator);
+    channels.push_back(std::move(channel));
+  }
+  chart_->PlotChannels(std::move(channels));
+}
+
+void Form1::GoToFrame() {
+  // One at a time: a second Ctrl+G brings the open one forward.
+  if (auto* open = findChild<GoToFrameDialog*>(); open != nullptr && open->isVisible()) {
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  auto* dialog =
+      new GoToFrameDialog(this, state_.Telemetry, [this](int n) { frameScrollBar_->setValue(n); });
+  dialog->show();
 }
 
 Form2* Form1::AboutWindow() const {

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "decoder/decoder.h"
 #include "ui/program_state.h"
@@ -55,6 +56,14 @@ class Form1 : public QMainWindow {
   void SelectChannel(int index);
   // Channel k over all frames into the chart, and its name into Frame1.
   void PlotChannel(int k);
+  // Ctrl+click on a channel row: adds channel k to the chart as a further
+  // series, or takes it away when it is there (the chart keeps one at least).
+  void ToggleChartChannel(int k);
+  // The channels in the chart, the first one named in Frame1.
+  const std::vector<int>& ChartChannels() const { return chartChannels_; }
+
+  // View > Go to Frame: the small window that asks for a frame or BusTime.
+  void GoToFrame();
 
   // The about window while it is open, else null.
   Form2* AboutWindow() const;
@@ -78,6 +87,9 @@ class Form1 : public QMainWindow {
   void ScrollChanged(int position);
   void ShowAbout();
   void ExitProgram();
+  void BuildWindowInput();
+  void PlotChartChannels();
+  void ShowFrameNote(int n);
 
   Platform& platform_;
   ProgramState state_;
@@ -101,6 +113,12 @@ class Form1 : public QMainWindow {
   ChannelChart* chart_ = nullptr;         // MSChart1
   QAction* writeReportAction_ = nullptr;  // WriteTLMFile
   QPointer<Form2> about_;
+
+  std::vector<int> chartChannels_{0};
+  // The status line's text before it told of a frame that is not whole; it
+  // comes back when a whole frame is shown.
+  QString frameNote_;
+  QString statusBeforeNote_;
 };
 
 }  // namespace kestrovan::ui

@@ -57,6 +57,15 @@ QString QtPlatform::ChooseLogFile(QWidget* parent) {
                                       &selectedFilter);
 }
 
+QString Platform::ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&) {
+  return QString();
+}
+
+QString QtPlatform::ChooseSaveFile(QWidget* parent, const QString& title, const QString& suggested,
+                                   const QString& filters) {
+  return QFileDialog::getSaveFileName(parent, title, suggested, filters);
+}
+
 void QtPlatform::ShellOpen(const QString& target) {
   // Like the shell's open verb, the result is not reported to the user.
   QDesktopServices::openUrl(QUrl(target));

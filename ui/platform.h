@@ -41,6 +41,12 @@ class Platform {
   // The Open dialog for a telemetry log; an empty text when cancelled.
   virtual QString ChooseLogFile(QWidget* parent) = 0;
 
+  // The Save dialog: the chosen path, or "" when cancelled. `suggested` is
+  // the proposed path, `filters` as Qt writes them ("CSV Files (*.csv)",
+  // several joined by ";;"). A desktop without one saves nothing.
+  virtual QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& suggested,
+                                 const QString& filters);
+
   // Hands a web or "mailto:" address to the desktop's default handler.
   virtual void ShellOpen(const QString& target) = 0;
 
@@ -57,6 +63,8 @@ class Platform {
 class QtPlatform final : public Platform {
  public:
   QString ChooseLogFile(QWidget* parent) override;
+  QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& suggested,
+                         const QString& filters) override;
   void ShellOpen(const QString& target) override;
   void SetWaitPointer(bool on) override;
   void Warn(QWidget* parent, const QString& title, const QString& text) override;

@@ -1,13 +1,94 @@
-// ui_window_shots OUT_DIR [LOG [CHANNEL]]: renders the main window (with LOG
-// opened and CHANNEL selected, when given) and the about window into PNG
-// files, for the pictures in docs/. Run it under a real display or Xvfb.
+// ui_window_shots OUT_DIR [LOG [CHANNEL [features]]]: renders the main window
+// (with LOG opened and CHANNEL selected, when given) and the about window
+// into PNG files, for the pictures in docs/. With "features", also the
+// chart's states: several channels zoomed in with a read-out, BusTime to
+// scale, and frames that are not whole. Run it under a real display or Xvfb.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include "ui/channel_chart.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/platform.h"
+
+namespace {
+
+using kestrovan::ui::ChannelChart;
+using kestrovan::ui::Form1;
+
+void Pause(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The pointer resting on a point of the chart, as the mouse would put it.
+void Hover(ChannelChart& chart, int channel, int row) {
+  const QPointF at = chart.PointPixel(channel, row);
+  QMouseEvent move(QEvent::MouseMove, at, chart.viewport()->mapToGlobal(at), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(chart.viewport(), &move);
+}
+
+// A copy of the log with one frame line cut short and "ZZ" in another.
+QString DamagedCopy(const QString& log, const QTemporaryDir& dir) {
+  QFile in(log);
+  if (!in.open(QIODevice::ReadOnly)) return log;
+  QList<QByteArray> lines = in.readAll().split('\n');
+  int frame = 0;
+  for (QByteArray& line : lines) {
+    const int at = static_cast<int>(line.indexOf("kestrovan.org "));
+    if (at < 0) continue;
+    ++frame;
+    if (frame == 8) line.truncate(at + 14 + 38);
+    if (frame == 12) line.replace(at + 32, 2, "ZZ");
+  }
+  const QString path = dir.filePath(QStringLiteral("pass-with-bad-frames.txt"));
+  QFile out(path);
+  if (out.open(QIODevice::WriteOnly)) out.write(lines.join('\n'));
+  return path;
+}
+
+void FeatureShots(Form1& form, const QString& log, const QDir& out) {
+  auto* chart = form.findChild<ChannelChart*>(QStringLiteral("MSChart1"));
+  auto* bar = form.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+
+  // Battery and bus voltage with a panel current, zoomed into the first pass.
+  form.SelectChannel(16);
+  form.ToggleChartChannel(19);
+  form.ToggleChartChannel(0);
+  chart->ZoomAround(20, 0.4);
+  bar->setValue(22);
+  Pause(200);
+  Hover(*chart, 0, 23);
+  Pause(200);
+  form.grab().save(out.filePath(QStringLiteral("main-window-channels.png")));
+
+  // The whole log to scale: the three passes with the gaps between them.
+  form.SelectChannel(25);
+  chart->SetTimeToScale(true);
+  bar->setValue(1);
+  Pause(200);
+  form.grab().save(out.filePath(QStringLiteral("main-window-time-scale.png")));
+  chart->SetTimeToScale(false);
+
+  // Frames that are not whole: hollow points and the status line.
+  const QTemporaryDir dir;
+  form.State().Report.SetEnabled(false);
+  form.OpenLog(DamagedCopy(log, dir));
+  form.SelectChannel(25);
+  chart->ZoomAround(10, 0.15);
+  bar->setValue(12);
+  Pause(200);
+  form.grab().save(out.filePath(QStringLiteral("main-window-not-whole.png")));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -17,7 +98,7 @@ int main(int argc, char** argv) {
   const QDir out(args.at(1));
 
   kestrovan::ui::QtPlatform platform;
-  kestrovan::ui::Form1 form(platform);
+  Form1 form(platform);
   form.show();
   if (args.size() > 2) form.OpenLog(args.at(2));
   if (args.size() > 3) form.SelectChannel(args.at(3).toInt());
@@ -27,6 +108,10 @@ int main(int argc, char** argv) {
   QTimer::singleShot(500, &app, [&] {
     form.grab().save(out.filePath(QStringLiteral("main-window-grab.png")));
     form.AboutWindow()->grab().save(out.filePath(QStringLiteral("about-window.png")));
+    form.AboutWindow()->close();
+    if (args.size() > 4 && args.at(4) == QLatin1String("features")) {
+      FeatureShots(form, args.at(2), out);
+    }
     QApplication::quit();
   });
   return QApplication::exec();

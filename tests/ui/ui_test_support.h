@@ -25,14 +25,21 @@ namespace kestrovan::ui::testing {
 // records what the window asked of the desktop.
 class FakePlatform : public Platform {
  public:
-  QString NextFile;                   // what the Open dialog "returns"
-  std::vector<QString> ShellTargets;  // every address handed to the shell
-  std::vector<bool> PointerChanges;   // true: wait pointer on, false: off
-  std::vector<QString> Warnings;      // every warning's text
+  QString NextFile;                      // what the Open dialog "returns"
+  QString NextSaveFile;                  // what a Save dialog "returns"
+  std::vector<QString> SaveSuggestions;  // the path each Save dialog proposed
+  std::vector<QString> ShellTargets;     // every address handed to the shell
+  std::vector<bool> PointerChanges;      // true: wait pointer on, false: off
+  std::vector<QString> Warnings;         // every warning's text
   int EndProgramCalls = 0;
   std::function<void(bool)> OnPointerChange;  // to look at the window mid-run
 
   QString ChooseLogFile(QWidget*) override { return NextFile; }
+  QString ChooseSaveFile(QWidget*, const QString&, const QString& suggested,
+                         const QString&) override {
+    SaveSuggestions.push_back(suggested);
+    return NextSaveFile;
+  }
   void ShellOpen(const QString& target) override { ShellTargets.push_back(target); }
   void SetWaitPointer(bool on) override {
     PointerChanges.push_back(on);

@@ -1,0 +1,255 @@
+// Zooming and panning the chart with the mouse, the frame marker, a click on
+// a point, and BusTime to scale with the gaps between passes.
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include "shown_window.h"
+
+namespace kestrovan::ui::testing {
+namespace {
+
+// The sample log: frames 1..40 are pass 1, 41..82 pass 2, 83..120 pass 3;
+// frames of a pass are about ten seconds apart, passes nearly two hours.
+constexpr int kPassOneEnd = 40;
+
+class ChartZoomTest : public ShownWindowTest {
+ protected:
+  void SetUp() override {
+    ShownWindowTest::SetUp();
+    Open(SampleLog());
+    // Median Crd Temp: every frame carries it, so row i is frame i + 1.
+    Control<QRadioButton>(form, "Option1(25)")->click();
+    Settle();
+  }
+  QWidget* Viewport() { return Chart()->viewport(); }
+  QPoint PointOf(int frame) { return Chart()->PointPixel(0, frame - 1).toPoint(); }
+  double Width() { return Chart()->ViewRange().second - Chart()->ViewRange().first; }
+  void Wheel(QPoint at, int notches) {
+    QWheelEvent wheel(at, Viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Viewport(), &wheel);
+  }
+  void Drag(QPoint from, QPoint to, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    QTest::mousePress(Viewport(), button, modifiers, from);
+    for (int step = 1; step <= 4; ++step) {
+      QTest::mouseMove(Viewport(), from + (to - from) * step / 4);
+    }
+    QTest::mouseRelease(Viewport(), button, modifiers, to);
+  }
+  // The frames whose points are in view.
+  std::vector<int> FramesInView() {
+    std::vector<int> frames;
+    const auto [low, high] = Chart()->ViewRange();
+    for (const ChartRow& row : Chart()->Rows()) {
+      const double x = Chart()->TimeToScale() ? row.BusTime : row.Frame;
+      if (x >= low && x <= high) frames.push_back(row.Frame);
+    }
+    return frames;
+  }
+};
+
+TEST_F(ChartZoomTest, TheWheelZoomsAroundThePointerAndEscapeOrDoubleClickShowTheWholeLog) {
+  EXPECT_EQ(Chart()->ViewRange(), Chart()->FullRange());
+  const QPoint at = PointOf(100);
+  Wheel(at, 3);
+  EXPECT_NEAR(Width(), 120 * 0.8 * 0.8 * 0.8, 1e-9);
+  // The frame under the pointer stays under it.
+  EXPECT_NEAR(PointOf(100).x(), at.x(), 1);
+  // Zooming out goes no further than the whole log.
+  Wheel(at, -10);
+  EXPECT_EQ(Chart()->ViewRange(), Chart()->FullRange());
+
+  for (const char* how : {"escape", "double-click"}) {
+    SCOPED_TRACE(how);
+    Wheel(PointOf(20), 4);
+    ASSERT_LT(Width(), 60);
+    if (QLatin1String(how) == QLatin1String("escape")) {
+      QTest::keyClick(Control<QWidget>(form, "Text1(3)"), Qt::Key_Escape);
+    } else {
+      QTest::mouseDClick(Viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(20));
+    }
+    EXPECT_EQ(Chart()->ViewRange(), Chart()->FullRange());
+  }
+}
+
+TEST_F(ChartZoomTest, YFitsTheValuesInView) {
+  auto* y = Chart()->YAxis();
+  for (int zoomTo : {10, 60, 110}) {
+    SCOPED_TRACE(zoomTo);
+    Chart()->ResetView();
+    Wheel(PointOf(zoomTo), 6);
+    double low = 1e300;
+    double high = -1e300;
+    for (int frame : FramesInView()) {
+      const double v = *Chart()->Rows()[static_cast<std::size_t>(frame - 1)].Value;
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+    EXPECT_LE(y->min(), low);
+    EXPECT_GE(y->max(), high);
+    // Nicely rounded, but not much wider than what is in view.
+    EXPECT_LT(y->max() - y->min(), 4 * std::max(1.0, high - low));
+  }
+}
+
+TEST_F(ChartZoomTest, ADragPansAndAShiftOrRightDragZoomsToABox) {
+  Wheel(PointOf(60), 4);
+  const auto [low, high] = Chart()->ViewRange();
+  Drag(PointOf(60), PointOf(60) - QPoint(120, 0), Qt::LeftButton, Qt::NoModifier);
+  EXPECT_GT(Chart()->ViewRange().first, low + 2);  // later frames came into view
+  EXPECT_NEAR(Width(), high - low, 1e-9);
+  // The marker and point of frame 1 were not touched by the drag.
+  EXPECT_EQ(form.State().Telemetry.FrameCount, 120);
+  EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->value(), 1);
+
+  for (const auto& [button, modifiers] :
+       {std::pair{Qt::LeftButton, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+        std::pair{Qt::RightButton, Qt::KeyboardModifiers(Qt::NoModifier)}}) {
+    Chart()->ResetView();
+    const QRectF plot = Chart()->chart()->plotArea();
+    const QPoint from(PointOf(30).x(), static_cast<int>(plot.top() + plot.height() * 0.25));
+    const QPoint to(PointOf(50).x(), static_cast<int>(plot.top() + plot.height() * 0.75));
+    const auto* y = Chart()->YAxis();
+    const double span = y->max() - y->min();
+    const double top = y->max() - 0.25 * span;
+    const double bottom = y->max() - 0.75 * span;
+    Drag(from, to, button, modifiers);
+    EXPECT_NEAR(Chart()->ViewRange().first, 30, 0.2);
+    EXPECT_NEAR(Chart()->ViewRange().second, 50, 0.2);
+    EXPECT_NEAR(y->max(), top, span * 0.02);
+    EXPECT_NEAR(y->min(), bottom, span * 0.02);
+    EXPECT_FALSE(Chart()->ContextMenu()->isVisible());
+  }
+  // A right click without a drag opens the chart's menu.
+  QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, PointOf(40));
+  EXPECT_TRUE(Chart()->ContextMenu()->isVisible());
+  Chart()->ContextMenu()->close();
+}
+
+TEST_F(ChartZoomTest, TheMarkerStandsAtTheShownFrameAndAClickOnAPointShowsItsFrame) {
+  auto* bar = Control<QScrollBar>(form, "HScroll1");
+  bar->setValue(30);
+  Settle();
+  EXPECT_NEAR(Chart()->MarkerPixelX(), PointOf(30).x(), 1);
+  // The marker is drawn: its dark red dashes are in the column on screen.
+  const QImage live = LivePixels(form);
+  const int column =
+      Chart()->mapTo(&form, QPoint(static_cast<int>(Chart()->MarkerPixelX()), 0)).x();
+  int red = 0;
+  for (int yy = ChartArea().top(); yy <= ChartArea().bottom(); ++yy) {
+    for (int x = column - 1; x <= column + 1; ++x) {
+      const QRgb p = live.pixel(x, yy);
+      if (qRed(p) > 150 && qRed(p) - qGreen(p) > 60 && qRed(p) - qBlue(p) > 60) ++red;
+    }
+  }
+  EXPECT_GT(red, 20);
+
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(77));
+  EXPECT_EQ(bar->value(), 77);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#77 / 120"));
+  EXPECT_EQ(Chart()->MarkedFrame(), 77);
+  EXPECT_NEAR(Chart()->MarkerPixelX(), PointOf(77).x(), 1);
+  // A click beside every point changes nothing.
+  const QRectF plot = Chart()->chart()->plotArea();
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(PointOf(20).x(), static_cast<int>(plot.top()) + 2));
+  EXPECT_EQ(bar->value(), 77);
+  // Out of view, the marker is not drawn.
+  Wheel(PointOf(10), 8);
+  EXPECT_LT(Chart()->MarkerPixelX(), 0);
+}
+
+TEST_F(ChartZoomTest, TimeToScaleShowsThePassGapsWithoutALineAcrossThem) {
+  EXPECT_FALSE(Chart()->TimeToScale());  // evenly spaced rows by default
+  ASSERT_NE(Chart()->XAxis(), nullptr);
+  const QPoint rowEnd = PointOf(kPassOneEnd);
+  const QPoint rowNext = PointOf(kPassOneEnd + 1);
+
+  Trigger(form, "MenuTimeToScale");
+  Settle();
+  ASSERT_TRUE(Chart()->TimeToScale());
+  EXPECT_EQ(Chart()->XAxis(), nullptr);
+  ASSERT_NE(Chart()->TimeAxis(), nullptr);
+  EXPECT_EQ(Chart()->TimeAxis()->titleText(), QStringLiteral("BusTime [sec]"));
+  // One line per pass, the points at their BusTime.
+  const std::vector<QLineSeries*> lines = Chart()->LinesOf(0);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]->count(), kPassOneEnd);
+  EXPECT_EQ(lines[0]->at(0).x(), form.State().Telemetry.Frames[1].BusTime);
+  EXPECT_EQ(lines[0]->count() + lines[1]->count() + lines[2]->count(), 120);
+
+  // In rows the two frames stand side by side; to scale the pass gap opens
+  // between them, and no pixel of the line crosses it.
+  EXPECT_LT(rowNext.x() - rowEnd.x(), 10);
+  const QPoint end = PointOf(kPassOneEnd);
+  const QPoint next = PointOf(kPassOneEnd + 1);
+  EXPECT_GT(next.x() - end.x(), 100);
+  const QImage live = LivePixels(form);
+  const QRectF plot = Chart()->chart()->plotArea();
+  int linePixels = 0;
+  for (int x = end.x() + 10; x <= next.x() - 10; ++x) {
+    for (int yy = static_cast<int>(plot.top()); yy < static_cast<int>(plot.bottom()); ++yy) {
+      const QRgb p = live.pixel(Chart()->mapTo(&form, QPoint(x, yy)));
+      if (qBlue(p) > 150 && qRed(p) < 120 && qGreen(p) > 100 && qGreen(p) < 200) ++linePixels;
+    }
+  }
+  EXPECT_EQ(linePixels, 0);
+
+  // A click still finds the frame; the context menu's entry is the same one.
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, next);
+  EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->value(), kPassOneEnd + 1);
+  EXPECT_TRUE(
+      Chart()->ContextMenu()->actions().contains(Control<QAction>(form, "MenuTimeToScale")));
+  Trigger(form, "MenuTimeToScale");
+  EXPECT_FALSE(Chart()->TimeToScale());
+  EXPECT_EQ(Chart()->LinesOf(0).size(), 1u);
+}
+
+TEST_F(ChartZoomTest, PointsAreDrawnOnceTheyStandAFewPixelsApart) {
+  // 999 frames ten seconds apart: in the whole log the points would touch.
+  QByteArray log;
+  for (int n = 1; n <= kestrovan::kMaxFrames; ++n) {
+    const int busTime = n * 10;
+    // BusTime is the first three bytes, low byte first.
+    log += QByteArray("kestrovan.org ") +
+           QString::asprintf("%02X%02X%02X", busTime & 0xFF, (busTime >> 8) & 0xFF,
+                             (busTime >> 16) & 0xFF)
+               .toLatin1() +
+           "0000000000000000000000000000000004000000000000\r\n";
+  }
+  const QString path = dir.filePath(QStringLiteral("long-pass.txt"));
+  WriteBytes(path, log);
+  Open(path);
+  Control<QRadioButton>(form, "Option1(25)")->click();
+  Settle();
+  ASSERT_EQ(Chart()->Rows().size(), 999u);
+  EXPECT_FALSE(Chart()->Series()->pointsVisible());
+  Wheel(PointOf(500), 12);  // about 70 frames in view
+  EXPECT_TRUE(Chart()->Series()->pointsVisible());
+  // The read-out and a click find a point either way.
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_FALSE(Chart()->Series()->pointsVisible());
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(600));
+  EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->value(), 600);
+}
+
+TEST(PassBreak, ComesWithAJumpOfMoreThanFiveMinutesOrATimeGoingBack) {
+  struct Case {
+    double before, after;
+    bool isBreak;
+  };
+  for (const Case& c : {Case{100, 110, false}, Case{100, 400, false}, Case{100, 401, true},
+                        Case{100, 100, false}, Case{100, 99, true}, Case{0, 7000, true}}) {
+    EXPECT_EQ(IsPassBreak(c.before, c.after), c.isBreak) << c.before << " " << c.after;
+  }
+}
+
+}  // namespace
+}  // namespace kestrovan::ui::testing

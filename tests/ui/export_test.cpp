@@ -1,0 +1,153 @@
+// What the window saves: the frames and the shown channels as CSV, the chart
+// as PNG, SVG or on the clipboard; and the files it cannot write.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QImage>
+#include <QRadioButton>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
+
+#include "shown_window.h"
+#include "support/run_program.h"
+
+namespace kestrovan::ui::testing {
+namespace {
+
+class ExportTest : public ShownWindowTest {
+ protected:
+  // The batch decoder's CSV of a log.
+  QByteArray BatchCsv(const QString& log) {
+    const QString csv = dir.filePath(QStringLiteral("batch.csv"));
+    const auto batch = kestrovan::testing::RunProgram(
+        KESTROVAN_DECODE_PROGRAM, {"--no-report", "--csv", csv.toStdString(), log.toStdString()},
+        {"LC_ALL=C"});
+    EXPECT_EQ(batch.exitCode, 0) << batch.err;
+    return ReadBytes(csv);
+  }
+  // Chooses `path` in the Save dialog and runs an entry of a menu.
+  void SaveWith(const char* action, const QString& path) {
+    platform.NextSaveFile = path;
+    Control<QAction>(form, QLatin1String(action))->trigger();
+  }
+};
+
+TEST_F(ExportTest, FramesAsCsvAreTheBatchDecodersBytes) {
+  for (const char* fixture : {"ui-not-whole.txt", "ui-three-frames.txt", "ui-no-frames.txt"}) {
+    SCOPED_TRACE(fixture);
+    const QString log = Copy(fixture);
+    Open(log);
+    const QString out = dir.filePath(QStringLiteral("frames.csv"));
+    SaveWith("MenuExportFrames", out);
+    EXPECT_EQ(ReadBytes(out), BatchCsv(log));
+    // The dialog proposed a name beside the log.
+    EXPECT_EQ(platform.SaveSuggestions.back(),
+              dir.filePath(QFileInfo(log).completeBaseName() + QStringLiteral("-frames.csv")));
+  }
+  const QString sample = SampleLog();
+  Open(sample);
+  const QString out = dir.filePath(QStringLiteral("sample.csv"));
+  SaveWith("MenuExportFrames", out);
+  EXPECT_EQ(ReadBytes(out), BatchCsv(sample));
+  EXPECT_TRUE(ReadBytes(out).contains(",yes\r\n"));
+}
+
+TEST_F(ExportTest, ShownChannelsAsCsvHoldTheBatchDecodersCells) {
+  const QString log = Copy("ui-not-whole.txt");
+  Open(log);
+  QWidget* add = Control<QWidget>(form, "Option1(25)");
+  QTest::mouseClick(add, Qt::LeftButton, Qt::ControlModifier, add->rect().center());
+  const QString out = dir.filePath(QStringLiteral("shown.csv"));
+  SaveWith("ExportShownChannels", out);
+
+  // Decoded back, every cell equals the batch decoder's cell of the same
+  // frame and column.
+  const QList<QByteArray> shown = ReadBytes(out).split('\n');
+  const QList<QByteArray> full = BatchCsv(log).split('\n');
+  ASSERT_EQ(shown.size(), full.size());
+  const QList<QByteArray> fullHeader = full[0].trimmed().split(',');
+  const QList<QByteArray> header = shown[0].trimmed().split(',');
+  EXPECT_EQ(header, (QList<QByteArray>{"Frame", "BusTime", "Solar Panel 1 [mA]",
+                                       "Median Crd Temp [C]", "Whole frame"}));
+  for (int line = 1; line < shown.size() - 1; ++line) {
+    SCOPED_TRACE(line);
+    EXPECT_TRUE(shown[line].endsWith("\r"));
+    const QList<QByteArray> cells = shown[line].trimmed().split(',');
+    const QList<QByteArray> fullCells = full[line].trimmed().split(',');
+    ASSERT_EQ(cells.size(), header.size());
+    for (int c = 0; c < header.size(); ++c) {
+      const int fullColumn = static_cast<int>(fullHeader.indexOf(header[c]));
+      ASSERT_GE(fullColumn, 0) << header[c].toStdString();
+      // The frame text holds a comma nowhere, so plain splitting lines up.
+      EXPECT_EQ(cells[c], fullCells[fullColumn]) << header[c].toStdString();
+    }
+  }
+  EXPECT_TRUE(shown[2].endsWith(",no\r"));
+}
+
+TEST_F(ExportTest, TheChartAsPngSvgAndOnTheClipboard) {
+  Open(SampleLog());
+  const QSize size = Chart()->size();
+
+  for (const char* action : {"SaveChartPng", "MenuExportChart"}) {
+    SCOPED_TRACE(action);
+    const QString png = dir.filePath(QStringLiteral("chart-%1.png").arg(QLatin1String(action)));
+    SaveWith(action, png);
+    QImage image;
+    ASSERT_TRUE(image.load(png));
+    EXPECT_EQ(image.size(), size * image.devicePixelRatio());
+  }
+
+  for (const char* action : {"SaveChartSvg", "MenuExportChart"}) {
+    SCOPED_TRACE(action);
+    const QString svg = dir.filePath(QStringLiteral("chart-%1.svg").arg(QLatin1String(action)));
+    SaveWith(action, svg);
+    const QByteArray text = ReadBytes(svg);
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd()) xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    QSvgRenderer renderer(text);
+    ASSERT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.viewBox(), QRect(QPoint(0, 0), size));
+    // The chart is in it, drawn at twice the resolution of the screen.
+    EXPECT_TRUE(text.contains("<image"));
+  }
+
+  // Export Chart without a suffix writes a PNG and adds the suffix.
+  SaveWith("MenuExportChart", dir.filePath(QStringLiteral("plain")));
+  EXPECT_TRUE(QImage(dir.filePath(QStringLiteral("plain.png"))).size() == size);
+
+  Control<QAction>(form, "CopyChart")->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), size);
+}
+
+TEST_F(ExportTest, AFileThatCannotBeWrittenIsNamedWithTheReason) {
+  Open(Copy("ui-three-frames.txt"));
+  const QString path = dir.filePath(QStringLiteral("no-such-folder/out.csv"));
+  struct Case {
+    const char* action;
+    QString path;
+  };
+  for (const Case& c :
+       {Case{"MenuExportFrames", path}, Case{"ExportShownChannels", path},
+        Case{"SaveChartPng", dir.filePath(QStringLiteral("no-such-folder/c.png"))},
+        Case{"SaveChartSvg", dir.filePath(QStringLiteral("no-such-folder/c.svg"))}}) {
+    SCOPED_TRACE(c.action);
+    platform.Warnings.clear();
+    SaveWith(c.action, c.path);
+    ASSERT_EQ(platform.Warnings.size(), 1u);
+    EXPECT_TRUE(platform.Warnings[0].contains(c.path));
+    EXPECT_TRUE(platform.Warnings[0].contains(QStringLiteral("No such file or directory")));
+  }
+  // A cancelled dialog writes nothing and says nothing.
+  platform.Warnings.clear();
+  const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+  SaveWith("MenuExportFrames", QString());
+  SaveWith("MenuExportChart", QString());
+  EXPECT_TRUE(platform.Warnings.empty());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+}
+
+}  // namespace
+}  // namespace kestrovan::ui::testing

@@ -1,0 +1,238 @@
+// Keys, shortcuts, menus, Go to Frame and dropping a log onto the window.
+#include <gtest/gtest.h>
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QUrl>
+
+#include "shown_window.h"
+#include "ui/form2.h"
+#include "ui/go_to_frame.h"
+
+namespace kestrovan::ui::testing {
+namespace {
+
+class WindowInputTest : public ShownWindowTest {
+ protected:
+  QScrollBar* Bar() { return Control<QScrollBar>(form, "HScroll1"); }
+  GoToFrameDialog* GoTo() { return form.findChild<GoToFrameDialog*>("GoToFrame"); }
+};
+
+TEST_F(WindowInputTest, SteppingKeysMoveThroughTheFramesFromAnyControl) {
+  Open(SampleLog());
+  struct Case {
+    const char* focus;  // the control the key is sent to
+    Qt::Key key;
+    int expected;  // frame shown after the key, from frame 50
+  };
+  const Case cases[] = {
+      {"Form1", Qt::Key_Right, 51},       {"Form1", Qt::Key_Left, 49},
+      {"Text1(3)", Qt::Key_PageDown, 60}, {"Text3(1)", Qt::Key_PageUp, 40},
+      {"Option1(5)", Qt::Key_Home, 1},    {"MSChart1", Qt::Key_End, 120},
+      {"HScroll1", Qt::Key_Right, 51},    {"Text2", Qt::Key_Left, 49},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.focus) + " key " + std::to_string(c.key));
+    Bar()->setValue(50);
+    QWidget* target = QLatin1String(c.focus) == QLatin1String("Form1")
+                          ? static_cast<QWidget*>(&form)
+                          : Control<QWidget>(form, QLatin1String(c.focus));
+    target->setFocus();
+    QTest::keyClick(target, c.key);
+    EXPECT_EQ(Bar()->value(), c.expected);
+    EXPECT_EQ(Text("Text2"), QStringLiteral("#%1 / 120").arg(c.expected));
+    EXPECT_EQ(Text("Text3(0)").section(QLatin1Char(' '), 0, 0),
+              QString::number(
+                  form.State().Telemetry.Frames[static_cast<std::size_t>(c.expected)].BusTime));
+  }
+}
+
+TEST_F(WindowInputTest, SteppingStopsAtTheEndsOfTheLog) {
+  Open(Copy("ui-three-frames.txt"));
+  QTest::keyClick(&form, Qt::Key_Left);
+  EXPECT_EQ(Bar()->value(), 1);
+  QTest::keyClick(&form, Qt::Key_PageDown);
+  EXPECT_EQ(Bar()->value(), 3);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#3 / 3"));
+  QTest::keyClick(&form, Qt::Key_Right);
+  EXPECT_EQ(Bar()->value(), 3);
+  // A log without frames: the keys do nothing.
+  Open(Copy("ui-no-frames.txt"));
+  QTest::keyClick(&form, Qt::Key_End);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#0 / 0"));
+}
+
+TEST_F(WindowInputTest, ShortcutsOpenExitAndShowTheAboutWindow) {
+  platform.NextFile = Copy("ui-three-frames.txt");
+  QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
+
+  QTest::keyClick(&form, Qt::Key_F1);
+  ASSERT_NE(form.AboutWindow(), nullptr);
+  EXPECT_TRUE(form.AboutWindow()->isVisible());
+
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(platform.EndProgramCalls, 1);
+}
+
+TEST_F(WindowInputTest, MenusKeepTheirEntriesInOrderAndOpenWithAlt) {
+  const QList<QAction*> top = form.menuBar()->actions();
+  QStringList titles;
+  for (QAction* a : top) titles << a->text();
+  EXPECT_EQ(titles, (QStringList{"&File", "&Settings", "&View", "Info"}));
+  auto names = [this](const char* menu) {
+    QStringList list;
+    for (QAction* a : Control<QMenu>(form, QLatin1String(menu))->actions()) {
+      if (!a->isSeparator()) list << a->objectName();
+    }
+    return list;
+  };
+  EXPECT_EQ(names("MnuFile"), (QStringList{"MenuTextFileOpen", "MenuExportFrames",
+                                           "MenuExportChart", "MenuFileExit"}));
+  EXPECT_EQ(names("MnuSettings"), (QStringList{"WriteTLMFile"}));
+  EXPECT_EQ(names("MnuView"), (QStringList{"MenuGoToFrame", "MenuTimeToScale", "ResetZoom"}));
+
+  QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
+  QMenu* file = Control<QMenu>(form, "MnuFile");
+  EXPECT_TRUE(QTest::qWaitFor([file] { return file->isVisible(); }, 1000));
+  file->close();
+}
+
+TEST_F(WindowInputTest, GoToFrameTakesAFrameNumberOrTheNearestBusTime) {
+  Open(SampleLog());
+  struct Case {
+    const char* typed;
+    int frame;
+  };
+  // Frames 7, 8 and 9 have BusTime 1203398, 1203408 and 1203418; 1203413 would
+  // be as near 8 as 9, and give 8.
+  for (const Case& c : {Case{"12", 12}, Case{"#120", 120}, Case{"1203405", 8}, Case{"1203412 s", 8},
+                        Case{"1203414", 9}}) {
+    SCOPED_TRACE(c.typed);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_G, Qt::ControlModifier);
+    GoToFrameDialog* dialog = GoTo();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    auto* input = Control<QLineEdit>(*dialog, "GoToFrameText");
+    QTest::keyClicks(input, QLatin1String(c.typed));
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_EQ(Bar()->value(), c.frame);
+    EXPECT_EQ(Text("Text2"), QStringLiteral("#%1 / 120").arg(c.frame));
+    QTest::qWait(0);  // the closed dialog goes away
+    EXPECT_TRUE(GoTo() == nullptr || !GoTo()->isVisible());
+    QApplication::processEvents();
+  }
+}
+
+TEST_F(WindowInputTest, GoToFrameKeepsItsWindowOpenForATextThatNamesNoFrame) {
+  Open(Copy("ui-three-frames.txt"));
+  Trigger(form, "MenuGoToFrame");
+  GoToFrameDialog* dialog = GoTo();
+  ASSERT_NE(dialog, nullptr);
+  auto* input = Control<QLineEdit>(*dialog, "GoToFrameText");
+  QTest::keyClicks(input, QStringLiteral("#4"));
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(Control<QLabel>(*dialog, "GoToFrameMessage")->text(),
+            QStringLiteral("No frame \"#4\": frames are numbered 1 to 3."));
+  EXPECT_EQ(Bar()->value(), 1);
+  // A second Ctrl+G brings the same window forward.
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(form.findChildren<GoToFrameDialog*>().size(), 1);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  QTest::keyClick(input, Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST(FindFrame, NumbersAndBusTimes) {
+  kestrovan::TelemetryStore store;
+  store.FrameCount = 4;
+  const int busTimes[] = {100, 110, 130, 900};
+  for (int n = 1; n <= 4; ++n) store.Frames[static_cast<std::size_t>(n)].BusTime = busTimes[n - 1];
+  struct Case {
+    const char* text;
+    std::optional<int> frame;
+  };
+  const Case cases[] = {
+      {"3", 3},
+      {" #4 ", 4},
+      {"5", 1},
+      {"120", 2},  // 120: as near 110 as 130
+      {"125 s", 3},
+      {"3 sec", 1},
+      {"600S", 4},
+      {"#5", std::nullopt},
+      {"#0", std::nullopt},
+      {"", std::nullopt},
+      {"abc", std::nullopt},
+      {"-3", std::nullopt},
+      {"#3 s", std::nullopt},
+      {"1.5", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FindFrame(store, QLatin1String(c.text)), c.frame);
+  }
+  store.FrameCount = 0;
+  EXPECT_EQ(FindFrame(store, QStringLiteral("1")), std::nullopt);
+}
+
+class LogDropTest : public ShownWindowTest {
+ protected:
+  // Drags `urls` over the window and drops them; true when the window took
+  // the drag.
+  bool Drop(const QList<QUrl>& urls) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint at = form.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    return drop.isAccepted();
+  }
+};
+
+TEST_F(LogDropTest, ADroppedLogIsOpenedLikeFileOpen) {
+  Open(Copy("ui-three-frames.txt"));
+  Control<QScrollBar>(form, "HScroll1")->setValue(3);
+  const QString log = Copy("ui-two-frames.txt");
+  ASSERT_TRUE(Drop({QUrl::fromLocalFile(log)}));
+  EXPECT_EQ(form.State().SelectedFile.Bytes(), QFile::encodeName(log).toStdString());
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 2"));
+  EXPECT_EQ(Text("Text3(0)"), QStringLiteral("7 sec   [00d 00:00:07]"));
+  // The reset ran and the report was written, as for File > Open.
+  const QString tlm = dir.filePath(QStringLiteral("ui-two-frames.tlm"));
+  EXPECT_EQ(Text("Text4"), QStringLiteral("2 frames saved to ") + tlm);
+  EXPECT_TRUE(ReadBytes(tlm).startsWith("Kestrovan-1 Telemetry Decoder"));
+  EXPECT_EQ(platform.PointerChanges, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(LogDropTest, OnlyOneLocalFileIsTaken) {
+  Open(Copy("ui-three-frames.txt"));
+  const QUrl a = QUrl::fromLocalFile(Copy("ui-two-frames.txt"));
+  const QUrl b = QUrl::fromLocalFile(Copy("ui-no-frames.txt"));
+  EXPECT_FALSE(Drop({a, b}));
+  EXPECT_FALSE(Drop({QUrl(QStringLiteral("https://example.org/log.txt"))}));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
+  // A file that cannot be read is named in a warning, as from the dialog.
+  const QString missing = dir.filePath(QStringLiteral("gone.txt"));
+  EXPECT_TRUE(Drop({QUrl::fromLocalFile(missing)}));
+  ASSERT_EQ(platform.Warnings.size(), 1u);
+  EXPECT_TRUE(platform.Warnings[0].contains(missing));
+}
+
+}  // namespace
+}  // namespace kestrovan::ui::testing
