@@ -41,16 +41,21 @@ DecodeResult DecodeTextFile(const std::string& path, TelemetryStore& store,
 
   FrameLineReader reader(in);
   FrameLine line;
+  std::uint64_t bytesReported = 0;
   while (reader.Next(line)) {
     ++result.FrameLines;
     if (line.truncated) ++result.TruncatedLines;
-    if (store.FrameCount == kMaxFrames) {
+    if (store.FrameCount < kMaxFrames) {
+      ++store.FrameCount;
+      store.Frames[static_cast<std::size_t>(store.FrameCount)] = DecodeFrame(line.text);
+      for (DecodeObserver* o : observers) o->FrameDecoded(store.FrameCount);
+    } else {
       ++result.FramesLeftOut;
-      continue;
     }
-    ++store.FrameCount;
-    store.Frames[static_cast<std::size_t>(store.FrameCount)] = DecodeFrame(line.text);
-    for (DecodeObserver* o : observers) o->FrameDecoded(store.FrameCount);
+    if (reader.BytesRead() != bytesReported) {
+      bytesReported = reader.BytesRead();
+      for (DecodeObserver* o : observers) o->Progress(result.FrameLines, bytesReported);
+    }
   }
   if (reader.ReadFailed()) result.Error = path + ": read error";
   in.close();

@@ -26,12 +26,15 @@ struct TelemetryStore {
 
 // What a decode run tells its listeners, in this order: Started once the log
 // is open, FrameDecoded after each stored frame, Finished after the log is
-// closed.
+// closed. Between them, Progress every so often (once per chunk of the log
+// read), so that a listener can show how far a long log has got, also past
+// the frames the store keeps.
 class DecodeObserver {
  public:
   virtual ~DecodeObserver() = default;
   virtual void Started(const std::string& logPath) = 0;
   virtual void FrameDecoded(int frameNumber) = 0;
+  virtual void Progress(std::uint64_t /*frameLines*/, std::uint64_t /*bytesRead*/) {}
   virtual void Finished() = 0;
 };
 
