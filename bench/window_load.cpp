@@ -13,7 +13,7 @@ namespace {
 class BenchPlatform final : public kestrovan::ui::Platform {
  public:
   QString ChooseLogFile(QWidget*) override { return {}; }
-  void ShellOpen(const QString&) override {}
+  bool ShellOpen(const QString&) override { return false; }
   void SetWaitPointer(bool) override {}
   void Warn(QWidget*, const QString&, const QString& text) override {
     std::fprintf(stderr, "warning: %s\n", qPrintable(text));

@@ -24,13 +24,17 @@ class FakePlatform : public Platform {
  public:
   QString NextFile;                   // what the Open dialog "returns"
   std::vector<QString> ShellTargets;  // every address handed to the shell
+  bool ShellAccepts = true;           // false: the desktop has no handler for it
   std::vector<bool> PointerChanges;   // true: wait pointer on, false: off
   std::vector<QString> Warnings;      // every warning's text
   int EndProgramCalls = 0;
   std::function<void(bool)> OnPointerChange;  // to look at the window mid-run
 
   QString ChooseLogFile(QWidget*) override { return NextFile; }
-  void ShellOpen(const QString& target) override { ShellTargets.push_back(target); }
+  bool ShellOpen(const QString& target) override {
+    ShellTargets.push_back(target);
+    return ShellAccepts;
+  }
   void SetWaitPointer(bool on) override {
     PointerChanges.push_back(on);
     if (OnPointerChange) OnPointerChange(on);
