@@ -1,6 +1,7 @@
 // kestrovan-telemetry [LOG]: the telemetry decoder's window. A log named on
 // the command line is opened at start, as if chosen in the Open dialog.
 #include <QApplication>
+#include <QFile>
 #include <QStringList>
 #include <QTimer>
 
@@ -20,7 +21,8 @@ int main(int argc, char* argv[]) {
   if (args.size() > 1) {
     const QString log = args.at(1);
     // Once the window is on screen, so the user sees the run.
-    QTimer::singleShot(0, &form, [&form, log] { form.OpenLog(log); });
+    QTimer::singleShot(0, &form,
+                       [&form, log] { form.OpenLog(QFile::encodeName(log).toStdString()); });
   }
   return QApplication::exec();
 }

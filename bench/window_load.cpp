@@ -33,7 +33,7 @@ int main(int argc, char* argv[]) {
   BenchPlatform platform;
   kestrovan::ui::Form1 form(platform);
   form.show();
-  form.OpenLog(QString::fromLocal8Bit(argv[1]));
+  form.OpenLog(argv[1]);
   std::printf("%d frames; status: %s\n", form.State().Telemetry.FrameCount,
               qPrintable(form.findChild<QLineEdit*>(QStringLiteral("Text4"))->text()));
   return 0;

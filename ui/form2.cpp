@@ -68,6 +68,7 @@ Form2::Form2(Platform& platform) : platform_(platform) {
 
   auto* versionBox = new QGroupBox(this);
   versionBox->setObjectName(QStringLiteral("Frame1"));
+  versionBox->setStyle(new PlainGroupFrameStyle(this));
   versionBox->setGeometry(TwipsRect(360, 2880, 3495, 615));
   SetColours(versionBox, kBackground, kBlack);
   QLabel* version = MakeLabel(new QLabel(versionBox), "Label2", TwipsRect(120, 240, 3255, 255),

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   kestrovan::ui::QtPlatform platform;
   kestrovan::ui::Form1 form(platform);
   form.show();
-  if (args.size() > 2) form.OpenLog(args.at(2));
+  if (argc > 2) form.OpenLog(argv[2]);
   if (args.size() > 3) form.SelectChannel(args.at(3).toInt());
   form.findChild<QAction*>(QStringLiteral("MnuInfo"))->trigger();
 
