@@ -1,15 +1,29 @@
 // kestrovan-telemetry [LOG]: the telemetry decoder's window. A log named on
 // the command line is opened at start, as if chosen in the Open dialog.
 #include <QApplication>
-#include <QStringList>
-#include <QTimer>
+#include <cstdio>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
+#include "app/open_at_start.h"
 #include "ui/artwork.h"
 #include "ui/form1.h"
 #include "ui/platform.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  // The command line is read as the system's bytes, before Qt sees it, so
+  // that --help, --version and mistakes need no display and a log's name
+  // keeps bytes that are not UTF-8.
+  const kestrovan::app::CommandLine command =
+      kestrovan::app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (const auto exitCode = kestrovan::app::AnswerWithoutWindow(command, stdout, stderr)) {
+    return *exitCode;
+  }
+
+  // Qt gets the program's name only: the arguments are ours.
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
   QApplication::setApplicationName(QStringLiteral("kestrovan-telemetry"));
   // The desktop matches the window with the installed entry and its icon.
   QApplication::setDesktopFileName(QLatin1String(kestrovan::ui::kDesktopId));
@@ -18,13 +32,7 @@ int main(int argc, char* argv[]) {
 
   kestrovan::ui::QtPlatform platform;
   kestrovan::ui::Form1 form(platform);
+  if (!command.LogPath.empty()) kestrovan::app::OpenLogOncePainted(form, command.LogPath);
   form.show();
-
-  const QStringList args = QApplication::arguments();
-  if (args.size() > 1) {
-    const QString log = args.at(1);
-    // Once the window is on screen, so the user sees the run.
-    QTimer::singleShot(0, &form, [&form, log] { form.OpenLog(log); });
-  }
   return QApplication::exec();
 }

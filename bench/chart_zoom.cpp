@@ -18,7 +18,7 @@ namespace {
 class BenchPlatform final : public kestrovan::ui::Platform {
  public:
   QString ChooseLogFile(QWidget*) override { return {}; }
-  void ShellOpen(const QString&) override {}
+  bool ShellOpen(const QString&) override { return true; }
   void SetWaitPointer(bool) override {}
   void Warn(QWidget*, const QString&, const QString& text) override {
     std::fprintf(stderr, "warning: %s\n", qPrintable(text));
@@ -50,7 +50,7 @@ int main(int argc, char* argv[]) {
   kestrovan::ui::Form1 form(platform);
   form.State().Report.SetEnabled(false);
   form.show();
-  form.OpenLog(QString::fromLocal8Bit(argv[1]));
+  form.OpenLog(argv[1]);
   // Four channels, two of them measured every frame: the heaviest chart.
   for (int channel : {25, 27, 16}) form.ToggleChartChannel(channel);
   auto* chart = form.findChild<kestrovan::ui::ChannelChart*>(QStringLiteral("MSChart1"));

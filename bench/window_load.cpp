@@ -20,7 +20,7 @@ namespace {
 class BenchPlatform final : public kestrovan::ui::Platform {
  public:
   QString ChooseLogFile(QWidget*) override { return {}; }
-  void ShellOpen(const QString&) override {}
+  bool ShellOpen(const QString&) override { return false; }
   void SetWaitPointer(bool) override {}
   void Warn(QWidget*, const QString&, const QString& text) override {
     std::fprintf(stderr, "warning: %s\n", qPrintable(text));
@@ -43,7 +43,7 @@ double OpenToDrawnMilliseconds(const char* log) {
     form.show();
     form.repaint();
     const double start = ThreadCpuMilliseconds();
-    form.OpenLog(QString::fromLocal8Bit(log));
+    form.OpenLog(log);
     form.repaint();
     best = std::min(best, ThreadCpuMilliseconds() - start);
   }
@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
   BenchPlatform platform;
   kestrovan::ui::Form1 form(platform);
   form.show();
-  form.OpenLog(QString::fromLocal8Bit(argv[1]));
+  form.OpenLog(argv[1]);
   std::printf("%d frames; status: %s\n", form.State().Telemetry.FrameCount,
               qPrintable(form.findChild<QLineEdit*>(QStringLiteral("Text4"))->text()));
   return 0;

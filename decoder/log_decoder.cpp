@@ -12,12 +12,6 @@ namespace kestrovan {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr std::uint64_t kProgressStep = 64 * 1024;
-
-}  // namespace
-
 FrameStoreWriter::FrameStoreWriter(TelemetryStore& store) : store_(store) {}
 
 void FrameStoreWriter::Started(const BytePath&) {
@@ -46,7 +40,7 @@ DecodeResult DecodeFrameLines(LogInput& log, std::span<DecodeObserver* const> ob
   FrameLineReader reader(log.Stream());
   FrameLine line;
   FrameRecord frame;
-  std::uint64_t nextProgress = kProgressStep;
+  std::uint64_t bytesReported = 0;
   while (reader.Next(line)) {
     if (!line.terminated) {
       if (options.HoldUnterminatedLine) break;
@@ -67,9 +61,10 @@ DecodeResult DecodeFrameLines(LogInput& log, std::span<DecodeObserver* const> ob
         }
       }
     }
-    if (reader.BytesRead() >= nextProgress) {
-      nextProgress = reader.BytesRead() + kProgressStep;
-      counts.BytesRead = reader.BytesRead();
+    // Once for every chunk the reader takes in (64 KiB).
+    if (reader.BytesRead() != bytesReported) {
+      bytesReported = reader.BytesRead();
+      counts.BytesRead = bytesReported;
       for (DecodeObserver* o : observers) o->Progress(counts);
     }
   }

@@ -50,7 +50,8 @@ class DecodeObserver {
   virtual void Started(const BytePath& log) = 0;
   // Frame `number` (1 for the log's first frame line) with its decoded values.
   virtual void FrameDecoded(std::uint64_t number, const FrameRecord& frame) = 0;
-  // About every 64 KiB of log, so that a long run can show how far it is.
+  // Once for every 64 KiB of log read (at its first frame line), so that a
+  // long run can show how far it is, also past the frames the window keeps.
   virtual void Progress(const LogCounts&) {}
   virtual void Finished() = 0;
   // While a growing log is followed: frame `number`, decoded earlier from a

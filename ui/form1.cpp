@@ -140,35 +140,54 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, QRect geometry, const QF
 
 // The window's side of a decode run. Each notification reaches the report
 // writer first, so its status text is current when the window shows it.
+// The event loop does not run during a decode, so the path and the growing
+// count are painted as they change (now and then: see ThrottledRepaint).
 class Form1::RunView final : public kestrovan::DecodeObserver {
  public:
-  RunView(Form1& form, const kestrovan::ReportWriter& writer) : form_(form), writer_(writer) {}
+  RunView(Form1& form, const kestrovan::ReportWriter& writer)
+      : form_(form),
+        writer_(writer),
+        repaint_({form.frameTextBox_, form.statusLine_}),
+        statusBefore_(form.statusLine_->text()) {}
 
   void Started(const kestrovan::BytePath& log) override {
-    form_.frameTextBox_->setText(DisplayText(log.Bytes()));
-    form_.frameTextBox_->repaint();
+    ShowText(form_.frameTextBox_, DisplayText(log.Bytes()));
     form_.ShowWaitPointer(true);
     ShowReportStatus();
+    // The whole window once, in case a dialog has just left it.
+    form_.repaint();
+    repaint_.Paint();
   }
-  void FrameDecoded(std::uint64_t, const kestrovan::FrameRecord&) override { ShowReportStatus(); }
-  void Finished() override {
+  void FrameDecoded(std::uint64_t, const kestrovan::FrameRecord&) override {
     ShowReportStatus();
+    repaint_.Paint();
+  }
+  void Progress(const kestrovan::LogCounts& counts) override {
+    ShowText(form_.statusLine_, RunningStatus(ReportStatus(), counts.FrameLines));
+    repaint_.Paint();
+  }
+  void Finished() override {
+    // With the report flag off the status line shows the count only while
+    // the run lasts, and keeps its text.
+    if (!ShowReportStatus()) ShowText(form_.statusLine_, statusBefore_);
     form_.FinishRun();
   }
 
  private:
-  // The status line keeps its text while the report flag is off.
-  void ShowReportStatus() {
-    if (const auto& status = writer_.Status()) {
-      form_.statusLine_->setText(DisplayText(*status));
-      // The event loop does not run during a decode, so paint now to let the
-      // user watch the count grow.
-      form_.statusLine_->repaint();
-    }
+  QString ReportStatus() const {
+    const auto& status = writer_.Status();
+    return status ? DisplayText(*status) : QString();
+  }
+  bool ShowReportStatus() {
+    if (!writer_.Status()) return false;
+    ShowText(form_.statusLine_, ReportStatus());
+    return true;
   }
 
   Form1& form_;
   const kestrovan::ReportWriter& writer_;
+  ThrottledRepaint repaint_;
+  QString statusBefore_;
 };
 
 Form1::Form1(Platform& platform, QWidget* parent) : QMainWindow(parent), platform_(platform) {
@@ -218,6 +237,7 @@ void Form1::BuildHeader(QWidget* client) {
 }
 
 void Form1::BuildChannelGroups(QWidget* client) {
+  groupStyle_ = new PlainGroupFrameStyle(this);
   std::array<QGroupBox*, std::size(kGroups)> groups{};
   for (std::size_t g = 0; g < std::size(kGroups); ++g) {
     const GroupSpec& spec = kGroups[g];
@@ -225,6 +245,7 @@ void Form1::BuildChannelGroups(QWidget* client) {
     group->setObjectName(QLatin1String(spec.name));
     group->setGeometry(TwipsRect(spec.x, spec.y, spec.width, spec.height));
     group->setFont(UiFont(kDefaultPointSize, true));
+    group->setStyle(groupStyle_);
     SetColours(group, kFormGrey, kCaptionGrey);
     groups[g] = group;
   }
@@ -256,6 +277,7 @@ void Form1::BuildChannelGroups(QWidget* client) {
         MakeReadOnlyBox(group, Indexed("Text1", i),
                         TwipsRect(col.value, y, kValueWidth, kValueHeight), UiFont(), kBlack);
     SetBackground(value, VbColor(kTextBoxBackground));
+    UseWholeWidth(value);
     valueBoxes_[static_cast<std::size_t>(i)] = value;
 
     QLabel* unit = MakeLabel(group, Indexed("Label2", i),
@@ -264,6 +286,9 @@ void Form1::BuildChannelGroups(QWidget* client) {
     unitLabels_[static_cast<std::size_t>(i)] = unit;
   }
   connect(plotButtonGroup_, &QButtonGroup::idClicked, this, &Form1::SelectChannel);
+  // A value box is higher than the rows are apart: the next row's box hides
+  // its lower edge.
+  for (QLineEdit* value : valueBoxes_) CentreTextInVisiblePart(value);
 }
 
 void Form1::BuildBottomRow(QWidget* client) {
@@ -271,6 +296,7 @@ void Form1::BuildBottomRow(QWidget* client) {
   chartGroup_->setObjectName(QStringLiteral("Frame1"));
   chartGroup_->setGeometry(TwipsRect(120, 3960, 12375, 4095));
   chartGroup_->setFont(UiFont(kDefaultPointSize, true));
+  chartGroup_->setStyle(groupStyle_);
   SetColours(chartGroup_, kFormGrey, kBlack);
 
   chart_ = new ChannelChart(chartGroup_);
@@ -293,6 +319,7 @@ void Form1::BuildBottomRow(QWidget* client) {
                                   UiFont(), kMenuText);
   frameCounter_->setFrame(false);
   frameCounter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  UseWholeWidth(frameCounter_);
 
   frameScrollBar_ = new QScrollBar(Qt::Horizontal, client);
   frameScrollBar_->setObjectName(QStringLiteral("HScroll1"));
@@ -363,7 +390,8 @@ void Form1::BuildWindowInput() {
     clicks->Watch(plotButtons_[static_cast<std::size_t>(i)], i, false);
     clicks->Watch(nameLabels_[static_cast<std::size_t>(i)], i, true);
   }
-  new LogDrop(this, [this](const QString& path) { OpenLog(path); });
+  new LogDrop(this,
+              [this](const QString& path) { OpenLog(QFile::encodeName(path).toStdString()); });
 
   // A click on a point shows its frame, through the scroll bar like a step.
   connect(chart_, &ChannelChart::FrameChosen, frameScrollBar_, &QScrollBar::setValue);
@@ -407,11 +435,11 @@ void Form1::ResetWindow() {
 
 void Form1::OpenTextFile() {
   // The reset runs after every dialog, a cancelled one (empty path) included.
-  OpenLog(platform_.ChooseLogFile(this));
+  OpenLog(QFile::encodeName(platform_.ChooseLogFile(this)).toStdString());
 }
 
-void Form1::OpenLog(const QString& path) {
-  state_.SelectedFile = kestrovan::BytePath(QFile::encodeName(path).toStdString());
+void Form1::OpenLog(const std::string& path) {
+  state_.SelectedFile = kestrovan::BytePath(path);
   ResetWindow();
   if (!state_.SelectedFile.Empty()) RunDecode();
 }
@@ -435,7 +463,6 @@ void Form1::RunDecode() {
                        .arg(DisplayText(result.Error->Text())));
   }
   if (result.Opened) ShowRunNotes(result.Counts, writer.Status());
-  statusLine_->setToolTip(statusLine_->text());
 }
 
 void Form1::ShowRunNotes(const kestrovan::LogCounts& counts,
@@ -461,7 +488,7 @@ void Form1::ShowRunNotes(const kestrovan::LogCounts& counts,
   }
   if (notes.isEmpty()) return;
   if (counts.FrameLines > 0 && reportStatus) notes.prepend(DisplayText(*reportStatus));
-  statusLine_->setText(notes.join(QStringLiteral(". ")));
+  ShowText(statusLine_, notes.join(QStringLiteral(". ")));
 }
 
 void Form1::FinishRun() {
@@ -479,7 +506,7 @@ void Form1::FinishRun() {
       frameScrollBar_->setEnabled(false);
     }
   }
-  frameCounter_->setText(CounterText(frameScrollBar_->value(), count));
+  ShowFittedText(frameCounter_, CounterText(frameScrollBar_->value(), count));
   ShowFrame(1);
   PlotChannel(0);
   ShowWaitPointer(false);
@@ -494,7 +521,7 @@ void Form1::ShowWaitPointer(bool on) {
 void Form1::ScrollChanged(int position) {
   // Before the first log the bar reaches 32767, but the store holds 999 frames.
   if (position <= 0 || position > kestrovan::kMaxFrames) return;
-  frameCounter_->setText(CounterText(position, state_.Telemetry.FrameCount));
+  ShowFittedText(frameCounter_, CounterText(position, state_.Telemetry.FrameCount));
   ShowFrame(position);
 }
 
@@ -504,13 +531,11 @@ void Form1::ShowFrame(int n) {
   const char separator = state_.DecimalSeparator;
   for (int i = 0; i < kChannelCount; ++i) {
     QLineEdit* box = valueBoxes_[static_cast<std::size_t>(i)];
-    box->setText(DisplayValue(i, frame.Values[static_cast<std::size_t>(i)], separator));
+    ShowFittedText(box, DisplayValue(i, frame.Values[static_cast<std::size_t>(i)], separator));
     SetTextColour(box, VbColor(frame.Carries(i) ? kBlack : kNotCarriedGrey));
-    box->setCursorPosition(0);
   }
-  busTimeBox_->setText(BusTimeText(frame));
-  frameTextBox_->setText(QString::fromLatin1(frame.FrameText));
-  frameTextBox_->setCursorPosition(0);
+  ShowText(busTimeBox_, BusTimeText(frame));
+  ShowText(frameTextBox_, QString::fromLatin1(frame.FrameText));
   chart_->SetMarkedFrame(n);
   ShowFrameNote(n);
 }
@@ -525,10 +550,10 @@ void Form1::ShowFrameNote(int n) {
   const bool noteShown = !frameNote_.isEmpty() && statusLine_->text() == frameNote_;
   if (!note.isEmpty()) {
     if (!noteShown) statusBeforeNote_ = statusLine_->text();
-    statusLine_->setText(note);
+    ShowText(statusLine_, note);
     frameNote_ = note;
   } else if (noteShown) {
-    statusLine_->setText(statusBeforeNote_);
+    ShowText(statusLine_, statusBeforeNote_);
     frameNote_.clear();
   }
 }
@@ -557,10 +582,10 @@ void Form1::ToggleChartChannel(int k) {
     if (chartChannels_.size() == 1) return;
     chartChannels_.erase(found);
   } else if (chartChannels_.size() >= static_cast<std::size_t>(ChannelChart::kMaxChannels)) {
-    statusLine_->setText(
-        QStringLiteral("The chart shows at most %1 channels; Ctrl+click a plotted one to take it "
-                       "away")
-            .arg(ChannelChart::kMaxChannels));
+    ShowText(statusLine_,
+             QStringLiteral("The chart shows at most %1 channels; Ctrl+click a plotted one to "
+                            "take it away")
+                 .arg(ChannelChart::kMaxChannels));
     return;
   } else {
     chartChannels_.push_back(k);

@@ -23,6 +23,7 @@ namespace kestrovan::ui {
 class ChannelChart;
 class Form2;
 class Platform;
+class PlainGroupFrameStyle;
 
 // The main window: the 30 channels of the shown frame in seven groups, the
 // frame's text and BusTime, the chart of one channel over all frames, the
@@ -46,8 +47,10 @@ class Form1 : public QMainWindow {
 
   // File > Open Text File: the dialog, the reset, then the decode run.
   void OpenTextFile();
-  // The reset and decode run for a path chosen elsewhere (the command line).
-  void OpenLog(const QString& path);
+  // The reset and decode run for a log's path as the operating system's
+  // bytes (from the command line, or the dialog's choice encoded): a file
+  // name that is not UTF-8 is opened as it is and shown as well as it can be.
+  void OpenLog(const std::string& path);
 
   // Fills the value boxes and header with frame n (1..999) of the store.
   void ShowFrame(int n);
@@ -112,6 +115,7 @@ class Form1 : public QMainWindow {
   QGroupBox* chartGroup_ = nullptr;       // Frame1
   ChannelChart* chart_ = nullptr;         // MSChart1
   QAction* writeReportAction_ = nullptr;  // WriteTLMFile
+  PlainGroupFrameStyle* groupStyle_ = nullptr;  // the groups' frames, owned by the window
   QPointer<Form2> about_;
 
   std::vector<int> chartChannels_{0};

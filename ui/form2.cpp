@@ -68,6 +68,7 @@ Form2::Form2(Platform& platform) : platform_(platform) {
 
   auto* versionBox = new QGroupBox(this);
   versionBox->setObjectName(QStringLiteral("Frame1"));
+  versionBox->setStyle(new PlainGroupFrameStyle(this));
   versionBox->setGeometry(TwipsRect(360, 2880, 3495, 615));
   SetColours(versionBox, kBackground, kBlack);
   QLabel* version = MakeLabel(new QLabel(versionBox), "Label2", TwipsRect(120, 240, 3255, 255),
@@ -103,11 +104,21 @@ void Form2::showEvent(QShowEvent* event) {
 }
 
 void Form2::OpenHomepage(const QString& address) {
-  platform_.ShellOpen(address.trimmed());
+  const QString target = address.trimmed();
+  if (!platform_.ShellOpen(target)) TellNotOpened(target, QStringLiteral("web browser"));
 }
 
 void Form2::SendMail(const QString& address) {
-  platform_.ShellOpen(QStringLiteral("mailto:") + address);
+  if (!platform_.ShellOpen(QStringLiteral("mailto:") + address)) {
+    TellNotOpened(address.trimmed(), QStringLiteral("mail program"));
+  }
+}
+
+void Form2::TellNotOpened(const QString& address, const QString& handler) {
+  platform_.Warn(this, QStringLiteral("Open link"),
+                 QStringLiteral("No %1 could be started for this address:\n\n%2\n\n"
+                                "Select the address to copy it.")
+                     .arg(handler, address));
 }
 
 }  // namespace kestrovan::ui

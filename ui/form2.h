@@ -18,6 +18,7 @@ class Form2 : public QWidget {
   explicit Form2(Platform& platform);
 
   // The link actions; the labels' clicks call them with the labels' texts.
+  // When the desktop cannot open the address, a message gives it to copy.
   void OpenHomepage(const QString& address);
   void SendMail(const QString& address);
 
@@ -25,6 +26,8 @@ class Form2 : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void TellNotOpened(const QString& address, const QString& handler);
+
   Platform& platform_;
   bool centred_ = false;
 };

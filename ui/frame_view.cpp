@@ -36,4 +36,11 @@ QString CounterText(int position, int frameCount) {
   return QStringLiteral("#%1 / %2").arg(position).arg(frameCount);
 }
 
+QString RunningStatus(const QString& reportStatus, std::uint64_t frameLinesRead) {
+  const bool storeFull = frameLinesRead > static_cast<std::uint64_t>(kestrovan::kMaxFrames);
+  if (!reportStatus.isEmpty() && !storeFull) return reportStatus;
+  const QString count = QStringLiteral("%1 frame lines read").arg(frameLinesRead);
+  return reportStatus.isEmpty() ? count : reportStatus + QStringLiteral(". ") + count;
+}
+
 }  // namespace kestrovan::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <string>
 
 #include "decoder/decoder.h"
@@ -24,5 +25,11 @@ QString BusTimeText(const kestrovan::FrameRecord& frame);
 
 // The frame counter beside the scroll bar: "#5 / 120".
 QString CounterText(int position, int frameCount);
+
+// The status line while a log is read: the report's status ("N frames saved
+// to PATH"), followed, once the window's store is full or when no report is
+// written, by the frame lines read so far ("999 frames saved to PATH. 52000
+// frame lines read").
+QString RunningStatus(const QString& reportStatus, std::uint64_t frameLinesRead);
 
 }  // namespace kestrovan::ui

@@ -66,9 +66,8 @@ QString QtPlatform::ChooseSaveFile(QWidget* parent, const QString& title, const 
   return QFileDialog::getSaveFileName(parent, title, suggested, filters);
 }
 
-void QtPlatform::ShellOpen(const QString& target) {
-  // Like the shell's open verb, the result is not reported to the user.
-  QDesktopServices::openUrl(QUrl(target));
+bool QtPlatform::ShellOpen(const QString& target) {
+  return QDesktopServices::openUrl(QUrl(target));
 }
 
 void QtPlatform::SetWaitPointer(bool on) {
@@ -82,7 +81,9 @@ void QtPlatform::SetWaitPointer(bool on) {
 }
 
 void QtPlatform::Warn(QWidget* parent, const QString& title, const QString& text) {
-  QMessageBox::warning(parent, title, text);
+  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  box.exec();
 }
 
 void QtPlatform::EndProgram() {

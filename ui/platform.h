@@ -47,13 +47,15 @@ class Platform {
   virtual QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& suggested,
                                  const QString& filters);
 
-  // Hands a web or "mailto:" address to the desktop's default handler.
-  virtual void ShellOpen(const QString& target) = 0;
+  // Hands a web or "mailto:" address to the desktop's default handler;
+  // false when the desktop has none to take it (no browser, no mail program).
+  virtual bool ShellOpen(const QString& target) = 0;
 
   // The hourglass while a log is decoded (on), the normal pointer after (off).
   virtual void SetWaitPointer(bool on) = 0;
 
-  // A warning the user has to acknowledge.
+  // A warning the user has to acknowledge; its text can be selected and
+  // copied (it names files and addresses).
   virtual void Warn(QWidget* parent, const QString& title, const QString& text) = 0;
 
   // Ends the program once control returns to the event loop.
@@ -65,7 +67,7 @@ class QtPlatform final : public Platform {
   QString ChooseLogFile(QWidget* parent) override;
   QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& suggested,
                          const QString& filters) override;
-  void ShellOpen(const QString& target) override;
+  bool ShellOpen(const QString& target) override;
   void SetWaitPointer(bool on) override;
   void Warn(QWidget* parent, const QString& title, const QString& text) override;
   void EndProgram() override;

@@ -80,7 +80,7 @@ void FeatureShots(Form1& form, const QString& log, const QDir& out) {
   // Frames that are not whole: hollow points and the status line.
   const QTemporaryDir dir;
   form.State().Report.SetEnabled(false);
-  form.OpenLog(DamagedCopy(log, dir));
+  form.OpenLog(QFile::encodeName(DamagedCopy(log, dir)).toStdString());
   form.SelectChannel(25);
   chart->ZoomAround(10, 0.15);
   bar->setValue(12);
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   kestrovan::ui::QtPlatform platform;
   Form1 form(platform);
   form.show();
-  if (args.size() > 2) form.OpenLog(args.at(2));
+  if (argc > 2) form.OpenLog(argv[2]);
   if (args.size() > 3) form.SelectChannel(args.at(3).toInt());
   form.findChild<QAction*>(QStringLiteral("MnuInfo"))->trigger();
 

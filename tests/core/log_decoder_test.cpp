@@ -88,6 +88,49 @@ TEST(DecodeTextFile, KeepsTheFirst999FramesAndCountsTheRest) {
   EXPECT_EQ(store.Frames.size(), 1000u);
 }
 
+// A long log tells how far it has got while it is read, also for the frame
+// lines past the store, which send no FrameDecoded.
+TEST(DecodeTextFile, ReportsProgressAsTheLogIsReadAlsoPastTheStore) {
+  TempDir dir;
+  std::string log;
+  for (int i = 1; i <= 4000; ++i) log += "noise\r\n" + Frame(i, i) + "\r\n";
+  WriteFile(dir.File("long.txt"), log);
+
+  struct ProgressRecorder : DecodeObserver {
+    void Started(const BytePath&) override { events.push_back({"started", 0, 0}); }
+    void FrameDecoded(std::uint64_t, const FrameRecord&) override {}
+    void Progress(const LogCounts& counts) override {
+      events.push_back({"progress", counts.FrameLines, counts.BytesRead});
+    }
+    void Finished() override { events.push_back({"finished", 0, 0}); }
+    struct Event {
+      std::string what;
+      std::uint64_t frameLines, bytesRead;
+    };
+    std::vector<Event> events;
+  } recorder;
+  TelemetryStore store;
+  const DecodeResult result = DecodeTextFile(BytePath(dir.File("long.txt")), store, {&recorder});
+  ASSERT_EQ(result.Counts.FrameLines, 4000u);
+
+  const auto& events = recorder.events;
+  ASSERT_GE(events.size(), 2u + log.size() / (64 * 1024));  // about once per 64 KiB chunk
+  EXPECT_EQ(events.front().what, "started");
+  EXPECT_EQ(events.back().what, "finished");
+  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(events[i].what, "progress");
+    EXPECT_GT(events[i].frameLines, i == 1 ? 0u : events[i - 1].frameLines);
+    EXPECT_GT(events[i].bytesRead, i == 1 ? 0u : events[i - 1].bytesRead);
+  }
+  // The last chunk is reported, with every frame line but those of that chunk.
+  const auto& last = events[events.size() - 2];
+  EXPECT_EQ(last.bytesRead, log.size());
+  const std::uint64_t linesPerChunk = 64 * 1024 / (log.size() / 4000);
+  EXPECT_GT(last.frameLines, static_cast<std::uint64_t>(kMaxFrames));
+  EXPECT_GE(last.frameLines + linesPerChunk, 4000u);
+}
+
 TEST(DecodeTextFile, LogWithoutFramesEndsWithNone) {
   TempDir dir;
   for (const std::string content : {"", "# nothing here\r\n", "\r\n\r\n"}) {

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "ui_test_support.h"
 
@@ -32,6 +35,50 @@ TEST_F(Form2Test, LinksHandTheirTargetsToTheShell) {
     EXPECT_TRUE(label->font().underline());
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
   }
+}
+
+TEST_F(Form2Test, AnAddressTheDesktopTakesNeedsNoMessage) {
+  about.OpenHomepage(QStringLiteral("https://kestrovan.org/"));
+  about.SendMail(QStringLiteral("telemetry@kestrovan.org"));
+  EXPECT_EQ(platform.ShellTargets.size(), 2u);
+  EXPECT_TRUE(platform.Warnings.empty());
+}
+
+// Without a browser or mail program the click must not fail silently: a
+// message gives the address to copy.
+TEST_F(Form2Test, AnAddressTheDesktopCannotOpenIsShownInAMessage) {
+  platform.ShellAccepts = false;
+  about.show();
+  QTest::mouseClick(Control<QLabel>(about, "Label4"), Qt::LeftButton);
+  QTest::mouseClick(Control<QLabel>(about, "Label5"), Qt::LeftButton);
+  ASSERT_EQ(platform.Warnings.size(), 2u);
+  EXPECT_TRUE(platform.Warnings[0].contains(QStringLiteral("\nhttps://kestrovan.org/\n")));
+  EXPECT_TRUE(platform.Warnings[0].contains(QStringLiteral("web browser")));
+  // The mail address as the user would type it, without "mailto:".
+  EXPECT_TRUE(platform.Warnings[1].contains(QStringLiteral("\ntelemetry@kestrovan.org\n")));
+  EXPECT_FALSE(platform.Warnings[1].contains(QStringLiteral("mailto:")));
+  EXPECT_TRUE(platform.Warnings[1].contains(QStringLiteral("mail program")));
+}
+
+// The desktop's warning box lets the user select its text, to copy an
+// address or a file's path from it.
+TEST(QtPlatformWarning, ItsTextCanBeSelectedAndCopied) {
+  QtPlatform platform;
+  Qt::TextInteractionFlags flags;
+  QString shown;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    flags = box->textInteractionFlags();
+    shown = box->text();
+    box->accept();
+  });
+  poll.start(10);
+  platform.Warn(nullptr, QStringLiteral("Open link"), QStringLiteral("https://kestrovan.org/"));
+  EXPECT_EQ(shown, QStringLiteral("https://kestrovan.org/"));
+  EXPECT_TRUE(flags & Qt::TextSelectableByMouse);
+  EXPECT_TRUE(flags & Qt::TextSelectableByKeyboard);
 }
 
 TEST_F(Form2Test, HomepageAddressIsTrimmedBeforeTheShellOpensIt) {

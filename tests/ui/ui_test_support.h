@@ -29,6 +29,7 @@ class FakePlatform : public Platform {
   QString NextSaveFile;                  // what a Save dialog "returns"
   std::vector<QString> SaveSuggestions;  // the path each Save dialog proposed
   std::vector<QString> ShellTargets;     // every address handed to the shell
+  bool ShellAccepts = true;              // false: the desktop has no handler for it
   std::vector<bool> PointerChanges;      // true: wait pointer on, false: off
   std::vector<QString> Warnings;         // every warning's text
   int EndProgramCalls = 0;
@@ -40,7 +41,10 @@ class FakePlatform : public Platform {
     SaveSuggestions.push_back(suggested);
     return NextSaveFile;
   }
-  void ShellOpen(const QString& target) override { ShellTargets.push_back(target); }
+  bool ShellOpen(const QString& target) override {
+    ShellTargets.push_back(target);
+    return ShellAccepts;
+  }
   void SetWaitPointer(bool on) override {
     PointerChanges.push_back(on);
     if (OnPointerChange) OnPointerChange(on);
