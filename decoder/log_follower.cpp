@@ -45,11 +45,11 @@ LogFollower::PollResult LogFollower::Poll(Clock::time_point now,
   if (!look) {
     if (vanished_) return {};
     vanished_ = true;
-    return {Event::Vanished, 0, std::nullopt};
+    return {Event::Vanished, 0, 0, std::nullopt};
   }
   // Another file under the name, or less than was read: a new log.
   if (look->identity != identity_ || look->size < lastSize_)
-    return {Event::Replaced, 0, std::nullopt};
+    return {Event::Replaced, 0, 0, std::nullopt};
 
   const bool returned = vanished_;
   vanished_ = false;
@@ -102,6 +102,7 @@ LogFollower::PollResult LogFollower::ReadNewLines(std::span<DecodeObserver* cons
 
   const bool reread = halfLineFrame_ != 0 && read.Counts.FrameLines > 0;
   result.NewFrameLines = read.Counts.FrameLines - (reread ? 1 : 0);
+  if (reread) result.ReplacedFrame = halfLineFrame_;
   frameLines_ += result.NewFrameLines;
   framesLeftOut_ += read.Counts.FramesLeftOut - (reread && halfLineFrame_ > maxFrames_ ? 1 : 0);
   completeBytes_ += read.CompleteBytes;

@@ -42,7 +42,8 @@ class LogFollower {
   struct PollResult {
     Event What = Event::Nothing;
     std::uint64_t NewFrameLines = 0;
-    FileResult Error;  // reading the new lines failed; the next poll tries again
+    std::uint64_t ReplacedFrame = 0;  // a frame decoded again from its whole line, or 0
+    FileResult Error;                 // reading the new lines failed; the next poll tries again
   };
 
   // Follows `path` after a run that read it (with `run`'s counts), the file

@@ -23,6 +23,7 @@
 #include "ui/frame_notes.h"
 #include "ui/frame_view.h"
 #include "ui/go_to_frame.h"
+#include "ui/log_watcher.h"
 #include "ui/platform.h"
 #include "ui/widgets.h"
 #include "ui/window_exports.h"
@@ -212,6 +213,8 @@ Form1::Form1(Platform& platform, QWidget* parent) : QMainWindow(parent), platfor
   BuildMenus();
   BuildWindowInput();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  logWatcher_ = new LogWatcher(this);
+  connect(logWatcher_, &LogWatcher::LookAgain, this, &Form1::LookAtFollowedLog);
 
   ResetWindow();
 }
@@ -342,6 +345,10 @@ void Form1::BuildMenus() {
   open->setObjectName(QStringLiteral("MenuTextFileOpen"));
   open->setShortcut(QKeySequence::Open);
   connect(open, &QAction::triggered, this, &Form1::OpenTextFile);
+  QAction* reload = file->addAction(QStringLiteral("Reload"));
+  reload->setObjectName(QStringLiteral("MenuReload"));
+  reload->setShortcut(QKeySequence(Qt::Key_F5));
+  connect(reload, &QAction::triggered, this, &Form1::Reload);
   QAction* exportFrames = file->addAction(QStringLiteral("Export Frames as CSV..."));
   exportFrames->setObjectName(QStringLiteral("MenuExportFrames"));
   connect(exportFrames, &QAction::triggered, this,
@@ -363,6 +370,12 @@ void Form1::BuildMenus() {
   writeReportAction_->setChecked(state_.Report.Enabled());
   connect(writeReportAction_, &QAction::toggled, this,
           [this](bool checked) { state_.Report.SetEnabled(checked); });
+  // On at every start, like the report flag; nothing is stored.
+  followLogAction_ = settings->addAction(QStringLiteral("Follow Log"));
+  followLogAction_->setObjectName(QStringLiteral("FollowLog"));
+  followLogAction_->setCheckable(true);
+  followLogAction_->setChecked(true);
+  connect(followLogAction_, &QAction::toggled, this, &Form1::SetFollowing);
 
   QMenu* view = bar->addMenu(QStringLiteral("&View"));
   view->setObjectName(QStringLiteral("MnuView"));
@@ -447,6 +460,9 @@ void Form1::OpenLog(const std::string& path) {
 void Form1::RunDecode() {
   kestrovan::ReportWriter& writer = state_.Report;
   RunView view(*this, writer);
+  // The file as it is when the run starts: one put in its place later is a new log.
+  const std::optional<kestrovan::FileIdentity> identity =
+      kestrovan::IdentityOf(state_.SelectedFile);
   const kestrovan::DecodeResult result =
       kestrovan::DecodeTextFile(state_.SelectedFile, state_.Telemetry, {&writer, &view});
   // The normal pointer comes back however the run ended.
@@ -463,6 +479,9 @@ void Form1::RunDecode() {
                        .arg(DisplayText(result.Error->Text())));
   }
   if (result.Opened) ShowRunNotes(result.Counts, writer.Status());
+  follower_.reset();
+  logWatcher_->Stop();
+  if (result.Opened && identity) StartFollowing(*identity, result);
 }
 
 void Form1::ShowRunNotes(const kestrovan::LogCounts& counts,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decoder/decoder.h"
+#include "decoder/log_follower.h"
 #include "ui/program_state.h"
 
 class QAction;
@@ -24,6 +25,7 @@ class ChannelChart;
 class Form2;
 class Platform;
 class PlainGroupFrameStyle;
+class LogWatcher;
 
 // The main window: the 30 channels of the shown frame in seven groups, the
 // frame's text and BusTime, the chart of one channel over all frames, the
@@ -68,6 +70,13 @@ class Form1 : public QMainWindow {
   // View > Go to Frame: the small window that asks for a frame or BusTime.
   void GoToFrame();
 
+  // File > Reload: the current log again, from the start.
+  void Reload();
+  // Settings > Follow Log: keep up with the log of the last run as it grows.
+  void SetFollowing(bool on);
+  // One look at the followed log (the watcher's timer and notices call it).
+  void LookAtFollowedLog();
+
   // The about window while it is open, else null.
   Form2* AboutWindow() const;
 
@@ -91,6 +100,8 @@ class Form1 : public QMainWindow {
   void ShowAbout();
   void ExitProgram();
   void BuildWindowInput();
+  void StartFollowing(const kestrovan::FileIdentity& identity, const kestrovan::DecodeResult& run);
+  void ShowFollowedFrames(const kestrovan::LogFollower::PollResult& poll);
   void PlotChartChannels();
   void ShowFrameNote(int n);
 
@@ -115,6 +126,9 @@ class Form1 : public QMainWindow {
   QGroupBox* chartGroup_ = nullptr;       // Frame1
   ChannelChart* chart_ = nullptr;         // MSChart1
   QAction* writeReportAction_ = nullptr;  // WriteTLMFile
+  QAction* followLogAction_ = nullptr;    // Settings > Follow Log
+  LogWatcher* logWatcher_ = nullptr;
+  std::optional<kestrovan::LogFollower> follower_;
   PlainGroupFrameStyle* groupStyle_ = nullptr;  // the groups' frames, owned by the window
   QPointer<Form2> about_;
 

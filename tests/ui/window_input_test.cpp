@@ -94,9 +94,9 @@ TEST_F(WindowInputTest, MenusKeepTheirEntriesInOrderAndOpenWithAlt) {
     }
     return list;
   };
-  EXPECT_EQ(names("MnuFile"), (QStringList{"MenuTextFileOpen", "MenuExportFrames",
+  EXPECT_EQ(names("MnuFile"), (QStringList{"MenuTextFileOpen", "MenuReload", "MenuExportFrames",
                                            "MenuExportChart", "MenuFileExit"}));
-  EXPECT_EQ(names("MnuSettings"), (QStringList{"WriteTLMFile"}));
+  EXPECT_EQ(names("MnuSettings"), (QStringList{"WriteTLMFile", "FollowLog"}));
   EXPECT_EQ(names("MnuView"), (QStringList{"MenuGoToFrame", "MenuTimeToScale", "ResetZoom"}));
 
   QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
