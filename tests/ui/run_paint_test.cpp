@@ -130,7 +130,9 @@ TEST_F(RunPaintTest, PathAndGrowingCountArePaintedWhileTheRunHoldsTheEventLoop) 
     EXPECT_FALSE(paint.inputTaken) << "input was taken up during the run";
   }
   EXPECT_GE(statusPaints, 1);
-  EXPECT_LE(statusPaints, 2 + watcher.runMs / 50) << watcher.runMs << " ms";
+  // At most one paint every 50 ms, and the whole window's at the start and
+  // the line's own last paint besides.
+  EXPECT_LE(statusPaints, 3 + watcher.runMs / 50) << watcher.runMs << " ms";
   EXPECT_LT(static_cast<std::size_t>(statusPaints), watcher.statusTexts.size() / 10);
 
   // The final status is the run's summary; the waiting input comes after.
