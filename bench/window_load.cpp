@@ -3,12 +3,18 @@
 //
 // window-load --time LOG EMPTY_LOG: the CPU time from Open to the chart drawn,
 // for LOG and for a log without frames, best of five runs each.
+//
+// window-load --follow LOG SECONDS: opens LOG and follows it (Settings >
+// Follow Log is on at start) for SECONDS, then ends; scripts/bench-follow.py
+// grows the log meanwhile.
 #include <time.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "ui/form1.h"
@@ -63,8 +69,18 @@ int main(int argc, char* argv[]) {
                 full - empty);
     return 0;
   }
+  if (argc == 4 && std::strcmp(argv[1], "--follow") == 0) {
+    BenchPlatform platform;
+    kestrovan::ui::Form1 form(platform);
+    form.show();
+    form.OpenLog(argv[2]);
+    QTimer::singleShot(std::atoi(argv[3]) * 1000, &app, &QApplication::quit);
+    return QApplication::exec();
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: window-load LOG | window-load --time LOG EMPTY_LOG\n");
+    std::fprintf(stderr,
+                 "usage: window-load LOG | window-load --time LOG EMPTY_LOG | "
+                 "window-load --follow LOG SECONDS\n");
     return 2;
   }
   BenchPlatform platform;

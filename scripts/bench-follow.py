@@ -61,9 +61,10 @@ def main():
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL),
         }
         if os.access(window, os.X_OK):
+            lasts = int(1 + args.seconds + 2 + args.idle + 3)
             followers["window, Follow Log"] = subprocess.Popen(
-                [window, "--follow", log], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+                [window, "--follow", log, str(lasts)], stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
         time.sleep(1)
 
         count = int(args.seconds * args.rate)
@@ -87,9 +88,10 @@ def main():
             used = (cpu_ticks(p.pid) - before[name]) / ticks
             print("%-28s idle: %.2f %% of a core" % (name, 100 * used / args.idle))
 
-        for p in followers.values():
-            p.send_signal(signal.SIGTERM)
-            p.wait(timeout=30)
+        for name, p in followers.items():
+            if name.startswith("kestrovan-decode"):
+                p.send_signal(signal.SIGTERM)
+            p.wait(timeout=60)
         fresh = os.path.join(tmp, "fresh.tlm")
         subprocess.run([decode, "--report", fresh, log], check=True, stdout=subprocess.DEVNULL)
         results = {"kestrovan-decode --follow": os.path.join(tmp, "batch.tlm")}
