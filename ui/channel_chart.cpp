@@ -53,14 +53,12 @@ const QColor kMarkerColour(0xC0, 0x00, 0x00);
 // Overlay items stand above the series.
 constexpr qreal kOverlayZ = 100;
 
-QLocale NumberLocale() {
-  QLocale locale;
+// Numbers of the axes and the legend with the program's decimal separator
+// (the one the report and the value boxes use), without digit grouping.
+QLocale NumberLocale(char decimalSeparator) {
+  QLocale locale = decimalSeparator == ',' ? QLocale(QLocale::German) : QLocale::c();
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
   return locale;
-}
-
-QString ShortNumber(double value) {
-  return NumberLocale().toString(value, 'g', 6);
 }
 
 // A y range widened to round numbers, with its number of ticks: 1, 2 or 5
@@ -283,8 +281,7 @@ void ChannelChart::PlotChannels(std::vector<ChartChannel> channels) {
   Clear();
   channels_ = std::move(channels);
   QChart* c = chart();
-  // Axis numbers in the user's locale, without digit grouping.
-  c->setLocale(NumberLocale());
+  c->setLocale(NumberLocale(decimalSeparator_));
   if (Rows().empty()) {
     channels_.clear();
     ShowAxesInUse();
@@ -728,6 +725,10 @@ QString ChannelChart::StatisticsText(int channel) const {
   return QStringLiteral("count %1   min %2   mean %3   max %4")
       .arg(s.Count)
       .arg(ShortNumber(s.Min), ShortNumber(s.Mean), ShortNumber(s.Max));
+}
+
+QString ChannelChart::ShortNumber(double value) const {
+  return NumberLocale(decimalSeparator_).toString(value, 'g', 6);
 }
 
 void ChannelChart::SetTimeToScale(bool on) {

@@ -77,6 +77,9 @@ class ChannelChart : public QChartView {
 
   explicit ChannelChart(QWidget* parent = nullptr);
 
+  // The decimal separator of the axes and statistics ("." until set).
+  void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
+
   // One channel, named only by its unit.
   void Plot(std::vector<ChartRow> rows, const QString& unit);
   // Up to kMaxChannels channels over the same frames. The zoom stays when the
@@ -158,6 +161,8 @@ class ChannelChart : public QChartView {
   bool viewportEvent(QEvent* event) override;
 
  private:
+  QString ShortNumber(double value) const;
+  char decimalSeparator_ = '.';
   struct Hit {
     int channel = -1;
     int row = -1;

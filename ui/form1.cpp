@@ -303,6 +303,7 @@ void Form1::BuildBottomRow(QWidget* client) {
   SetColours(chartGroup_, kFormGrey, kBlack);
 
   chart_ = new ChannelChart(chartGroup_);
+  chart_->SetDecimalSeparator(state_.DecimalSeparator);
   chart_->setObjectName(QStringLiteral("MSChart1"));
   chart_->setGeometry(TwipsRect(120, 240, 12135, 3735));
   chart_->setToolTip(QStringLiteral("graphical value"));

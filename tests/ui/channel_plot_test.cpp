@@ -114,8 +114,12 @@ TEST_F(ChannelPlotTest, TheReadOutNamesFrameBusTimeAndValue) {
   Form1 germanForm(germanPlatform);
   germanPlatform.NextFile = dir.filePath(QStringLiteral("ui-three-frames.txt"));
   Trigger(germanForm, "MenuTextFileOpen");
-  EXPECT_EQ(Control<ChannelChart>(germanForm, "MSChart1")->ReadoutAt(1),
-            QStringLiteral("Frame #1   BusTime 60 sec   -1,81 mA"));
+  auto* germanChart = Control<ChannelChart>(germanForm, "MSChart1");
+  EXPECT_EQ(germanChart->ReadoutAt(1), QStringLiteral("Frame #1   BusTime 60 sec   -1,81 mA"));
+  // The statistics and the axes follow the same separator as the report.
+  EXPECT_EQ(germanChart->StatisticsText(0),
+            QStringLiteral("count 1   min -1,81   mean -1,81   max -1,81"));
+  EXPECT_EQ(Chart()->StatisticsText(0), QStringLiteral("count 3   min 0   mean 6.33333   max 17"));
 }
 
 TEST_F(ChannelPlotTest, ManyFramesGetAsManyBusTimeLabelsAsStayLegible) {
