@@ -50,33 +50,33 @@ void FormatGeneral(benchmark::State& state) {
 }
 BENCHMARK(FormatGeneral);
 
-void DecodeFrameAndBlock(benchmark::State& state) {
+// One frame decoded and written out by `append`, per iteration.
+template <typename Append>
+void DecodeFrameAnd(benchmark::State& state, Append append) {
   const std::vector<std::string> frames = FrameTexts();
   kestrovan::FrameRecord record;
   std::string out;
-  std::size_t i = 0;
+  std::uint64_t n = 0;
   for (auto _ : state) {
     out.clear();
-    kestrovan::DecodeFrame(frames[i++ % frames.size()], record);
-    kestrovan::AppendFrameBlock(out, record, kestrovan::DefaultChannels(), '.');
+    kestrovan::DecodeFrame(frames[n++ % frames.size()], record);
+    append(out, n, record);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void DecodeFrameAndBlock(benchmark::State& state) {
+  DecodeFrameAnd(state, [](std::string& out, std::uint64_t, const kestrovan::FrameRecord& frame) {
+    kestrovan::AppendFrameBlock(out, frame, kestrovan::DefaultChannels(), '.');
+  });
+}
 BENCHMARK(DecodeFrameAndBlock);
 
 void DecodeFrameAndCsvRow(benchmark::State& state) {
-  const std::vector<std::string> frames = FrameTexts();
-  kestrovan::FrameRecord record;
-  std::string out;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    out.clear();
-    kestrovan::DecodeFrame(frames[i % frames.size()], record);
-    kestrovan::AppendCsvRow(out, ++i, record);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetItemsProcessed(state.iterations());
+  DecodeFrameAnd(state, [](std::string& out, std::uint64_t n, const kestrovan::FrameRecord& frame) {
+    kestrovan::AppendCsvRow(out, n, frame);
+  });
 }
 BENCHMARK(DecodeFrameAndCsvRow);
 

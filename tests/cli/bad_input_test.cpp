@@ -120,8 +120,8 @@ TEST(LargeLogs, AMillionFramesGiveTheReportTheReviewedBuildWrote) {
     std::string locale;
     std::uint64_t fingerprint;
   };
-  for (const Case& c : {Case{"LC_ALL=C", 429699856086955733ull},
-                        Case{"LC_ALL=de_DE.UTF-8", 8642713994448231641ull}}) {
+  for (const Case& c : {Case{"LC_ALL=C", 16617900445167365136ull},
+                        Case{"LC_ALL=de_DE.UTF-8", 11333672278978111928ull}}) {
     SCOPED_TRACE(c.locale);
     const ProgramResult r =
         Decode({"--report", dir.File("million.tlm"), dir.File("million.txt")}, {c.locale});

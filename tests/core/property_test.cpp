@@ -19,23 +19,7 @@ using testing::EncodeFrame;
 using testing::RawFrame;
 
 RawFrame RandomFrame(std::mt19937& random) {
-  auto word = [&random] { return static_cast<std::uint16_t>(random()); };
-  RawFrame raw;
-  raw.busTime = random() & 0xFFFFFF;
-  raw.a = word();
-  raw.b = word();
-  raw.s = static_cast<std::uint8_t>(random());
-  raw.h1 = word();
-  raw.h2 = word();
-  raw.h4 = word();
-  raw.page14 = static_cast<std::uint8_t>(random());
-  raw.page15 = static_cast<std::uint8_t>(random());
-  raw.median = word();
-  raw.wellNumber = static_cast<std::uint8_t>(random());
-  raw.red = word();
-  raw.green = word();
-  raw.blue = word();
-  return raw;
+  return testing::RandomRawFrame(random);
 }
 
 // Per slot, the raw field and the calibration of each carried rotating

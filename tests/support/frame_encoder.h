@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
 
 namespace kestrovan::testing {
@@ -17,6 +18,27 @@ struct RawFrame {
   std::uint8_t wellNumber = 0;
   std::uint16_t red = 0, green = 0, blue = 0;
 };
+
+// Any frame at all: every field drawn from `random`.
+inline RawFrame RandomRawFrame(std::mt19937& random) {
+  auto word = [&random] { return static_cast<std::uint16_t>(random()); };
+  RawFrame raw;
+  raw.busTime = random() & 0xFFFFFF;
+  raw.a = word();
+  raw.b = word();
+  raw.s = static_cast<std::uint8_t>(random());
+  raw.h1 = word();
+  raw.h2 = word();
+  raw.h4 = word();
+  raw.page14 = static_cast<std::uint8_t>(random());
+  raw.page15 = static_cast<std::uint8_t>(random());
+  raw.median = word();
+  raw.wellNumber = static_cast<std::uint8_t>(random());
+  raw.red = word();
+  raw.green = word();
+  raw.blue = word();
+  return raw;
+}
 
 // The frame line of `raw`: the marker, then 25 bytes as hex pairs.
 inline std::string EncodeFrame(const RawFrame& raw, bool lowerCase = false) {

@@ -15,25 +15,13 @@ namespace kestrovan::testing {
 // now and then and the line ends a logger may write.
 inline void WriteSyntheticLog(const std::string& path, std::uint64_t frames) {
   std::mt19937 random(20090530);
-  auto word = [&random] { return static_cast<std::uint16_t>(random()); };
   std::ofstream out(path, std::ios::binary);
   std::string chunk;
   for (std::uint64_t n = 0; n < frames; ++n) {
-    RawFrame raw;
+    // A pass of frames ten seconds apart, cycling through the mux slots.
+    RawFrame raw = RandomRawFrame(random);
     raw.busTime = static_cast<std::uint32_t>(n * 10 % (1u << 24));
-    raw.a = word();
-    raw.b = word();
-    raw.s = static_cast<std::uint8_t>(random());
-    raw.h1 = word();
-    raw.h2 = word();
-    raw.h4 = word();
-    raw.page14 = static_cast<std::uint8_t>(random());
-    raw.page15 = static_cast<std::uint8_t>(random());
-    raw.median = word();
     raw.wellNumber = static_cast<std::uint8_t>(n);
-    raw.red = word();
-    raw.green = word();
-    raw.blue = word();
     if (n % 1000 == 0) chunk += "# pass break, AOS 10:14:00 UTC\r\n";
     chunk += "10:14:00 " + EncodeFrame(raw, n % 7 == 0) + (n % 5 == 0 ? "\n" : "\r\n");
     if (chunk.size() > (1 << 20)) {
