@@ -268,6 +268,19 @@ TEST_F(OpenLogTest, ALogWithoutFramesDisablesTheScrollBar) {
   EXPECT_TRUE(Control<QScrollBar>(form, "HScroll1")->isEnabled());
 }
 
+TEST_F(OpenLogTest, ALogWithoutFrameLinesIsSaidSoInTheStatusLine) {
+  // A log with frames first, so its status cannot stand for the next one.
+  Open(Copy(kTwoFrames));
+  const QString notes = Copy("ui-no-frames.txt", QStringLiteral("notes.txt"));
+  Open(notes);
+  EXPECT_EQ(Text("Text4"), QStringLiteral("%1 holds no frame lines. 0 frames saved to %2")
+                               .arg(notes, dir.filePath(QStringLiteral("notes.tlm"))));
+  // With the report flag off, only the log is named.
+  Trigger(form, "WriteTLMFile");
+  Open(notes);
+  EXPECT_EQ(Text("Text4"), QStringLiteral("%1 holds no frame lines").arg(notes));
+}
+
 TEST_F(OpenLogTest, FramesBeyondTheWindowsStoreAreCountedInTheStatusLine) {
   QByteArray log;
   const QByteArray frame = ReadBytes(Fixture(kTwoFrames)).split('\n')[1];  // one frame line
