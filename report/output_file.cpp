@@ -1,5 +1,8 @@
 #include "report/output_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -63,10 +66,27 @@ FileResult OutputFile::Close() {
 }
 
 FileResult WriteWholeFile(const BytePath& path, std::string_view data, OutputFile::Mode mode) {
-  OutputFile file;
-  if (FileResult error = file.Open(path, mode)) return error;
-  file.Write(data);
-  return file.Close();
+  // Straight to the system, without stdio's buffer: the window appends each
+  // frame's block this way, a thousand times a run.
+  const int flags =
+      O_WRONLY | O_CREAT | O_CLOEXEC | (mode == OutputFile::Mode::Replace ? O_TRUNC : O_APPEND);
+  errno = 0;
+  const int fd = ::open(path.CStr(), flags, 0666);
+  if (fd < 0) return FileError{path, Reason()};
+  FileResult result;
+  while (!data.empty()) {
+    errno = 0;
+    const ssize_t written = ::write(fd, data.data(), data.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      result = FileError{path, Reason()};
+      break;
+    }
+    data.remove_prefix(static_cast<std::size_t>(written));
+  }
+  errno = 0;
+  if (::close(fd) != 0 && !result) result = FileError{path, Reason()};
+  return result;
 }
 
 FileResult RefuseToWriteOverLog(const BytePath& output, const BytePath& log) {
