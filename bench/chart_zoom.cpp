@@ -9,22 +9,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/bench_platform.h"
 #include "ui/channel_chart.h"
 #include "ui/form1.h"
 #include "ui/platform.h"
 
 namespace {
 
-class BenchPlatform final : public kestrovan::ui::Platform {
- public:
-  QString ChooseLogFile(QWidget*) override { return {}; }
-  bool ShellOpen(const QString&) override { return true; }
-  void SetWaitPointer(bool) override {}
-  void Warn(QWidget*, const QString&, const QString& text) override {
-    std::fprintf(stderr, "warning: %s\n", qPrintable(text));
-  }
-  void EndProgram() override {}
-};
+using kestrovan::bench::BenchPlatform;
 
 struct Figures {
   double median = 0;

@@ -17,22 +17,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/bench_platform.h"
 #include "ui/form1.h"
 #include "ui/platform.h"
 
 namespace {
 
-// The desktop, reduced to what a measurement needs: no dialogs.
-class BenchPlatform final : public kestrovan::ui::Platform {
- public:
-  QString ChooseLogFile(QWidget*) override { return {}; }
-  bool ShellOpen(const QString&) override { return false; }
-  void SetWaitPointer(bool) override {}
-  void Warn(QWidget*, const QString&, const QString& text) override {
-    std::fprintf(stderr, "warning: %s\n", qPrintable(text));
-  }
-  void EndProgram() override {}
-};
+using kestrovan::bench::BenchPlatform;
 
 double ThreadCpuMilliseconds() {
   timespec now{};

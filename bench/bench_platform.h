@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <cstdio>
+
+#include "ui/platform.h"
+
+namespace kestrovan::bench {
+
+// The desktop, reduced to what a measurement needs: no dialogs, warnings on
+// standard error.
+class BenchPlatform final : public kestrovan::ui::Platform {
+ public:
+  QString ChooseLogFile(QWidget*) override { return {}; }
+  bool ShellOpen(const QString&) override { return false; }
+  void SetWaitPointer(bool) override {}
+  void Warn(QWidget*, const QString&, const QString& text) override {
+    std::fprintf(stderr, "warning: %s\n", qPrintable(text));
+  }
+  void EndProgram() override {}
+};
+
+}  // namespace kestrovan::bench
