@@ -160,6 +160,12 @@ class Form1::RunView final : public kestrovan::DecodeObserver {
     repaint_.Paint();
   }
   void FrameDecoded(std::uint64_t, const kestrovan::FrameRecord&) override {
+    // Every frame's status reaches the line; how it is shown (its start in
+    // view, a tooltip when it is too long) only matters when it is painted.
+    if (!repaint_.Due()) {
+      if (writer_.Status()) form_.statusLine_->setText(ReportStatus());
+      return;
+    }
     ShowReportStatus();
     repaint_.Paint();
   }

@@ -175,8 +175,12 @@ void PlainGroupFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleO
 ThrottledRepaint::ThrottledRepaint(std::initializer_list<QWidget*> widgets, int intervalMs)
     : widgets_(widgets), intervalMs_(intervalMs) {}
 
+bool ThrottledRepaint::Due() const {
+  return !sinceLastPaint_.isValid() || sinceLastPaint_.elapsed() >= intervalMs_;
+}
+
 void ThrottledRepaint::Paint() {
-  if (sinceLastPaint_.isValid() && sinceLastPaint_.elapsed() < intervalMs_) return;
+  if (!Due()) return;
   for (QWidget* widget : widgets_) widget->repaint();
   sinceLastPaint_.restart();
 }

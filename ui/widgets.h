@@ -71,6 +71,8 @@ class ThrottledRepaint {
   explicit ThrottledRepaint(std::initializer_list<QWidget*> widgets, int intervalMs = 50);
   // Paints when the interval has passed since the last paint, or at the first call.
   void Paint();
+  // Whether the next Paint() paints.
+  bool Due() const;
 
  private:
   std::vector<QWidget*> widgets_;
