@@ -43,7 +43,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return std::string("kestrovan-telemetry ") + kVersion + " " + kVersionStage + "\n";
+  return VersionLine("kestrovan-telemetry");
 }
 
 std::optional<int> AnswerWithoutWindow(const CommandLine& command, std::FILE* out, std::FILE* err) {

@@ -223,7 +223,7 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return std::string("kestrovan-decode ") + kVersion + " " + kVersionStage + "\n";
+  return VersionLine("kestrovan-decode");
 }
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
