@@ -13,6 +13,7 @@
 #include "kestrovan/version.h"
 #include "report/csv.h"
 #include "report/output_file.h"
+#include "report/report_path.h"
 #include "report/tlm_report.h"
 
 namespace kestrovan {
@@ -299,6 +300,7 @@ int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std:
   std::unique_ptr<ReportOutput> report;
   std::unique_ptr<CsvOutput> csv;
   std::vector<BatchOutput*> outputs;
+  bool reportRefused = false;
   if (options.WriteReport) {
     report = std::make_unique<ReportOutput>(
         options.ReportPath.Empty() ? ReportPathFor(options.LogPath) : options.ReportPath,
@@ -327,6 +329,17 @@ int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std:
     if (FileResult error = RefuseToWriteOverLog(output->Path(), options.LogPath)) {
       PrintError(err, "cannot write " + error->Text());
       return kExitFailure;
+    }
+  }
+  // A report name the user did not give must not replace a file kept for
+  // something else; the other outputs are written all the same.
+  if (report && options.ReportPath.Empty()) {
+    if (const auto refusal = RefuseToReplaceForeignFile(report->Path())) {
+      PrintError(err, *refusal);
+      reportRefused = true;
+      std::erase(outputs, report.get());
+      report.reset();
+      if (outputs.empty()) return kExitFailure;
     }
   }
   for (BatchOutput* output : outputs) {
@@ -417,6 +430,7 @@ int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std:
                  "each was left out\n",
                  static_cast<unsigned long long>(counts.TruncatedLines), kMaxFrameTextLength);
   }
+  if (reportRefused) exitCode = kExitFailure;
   if (exitCode != kExitOk) return exitCode;
   if (counts.FrameLines == 0) PrintError(err, NoFrameLinesText(log.Name()));
 

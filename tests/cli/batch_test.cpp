@@ -142,9 +142,16 @@ TEST(BatchDecoderFailures, EveryFailureNamesTheFileAndReasonAndExitsWithOne) {
        [&frame](TempDir& d) {
          WriteFile(d.File("pass.txt"), frame);
          std::filesystem::create_directory(d.File("pass.tlm"));
-         return std::vector<std::string>{"DIR/pass.txt"};
+         return std::vector<std::string>{"--report", "DIR/pass.tlm", "DIR/pass.txt"};
        },
        "cannot write DIR/pass.tlm: Is a directory"},
+      {"derived report is a folder",
+       [&frame](TempDir& d) {
+         WriteFile(d.File("pass.txt"), frame);
+         std::filesystem::create_directory(d.File("pass.tlm"));
+         return std::vector<std::string>{"DIR/pass.txt"};
+       },
+       "DIR/pass.tlm: not a regular file; not replaced"},
       {"log named .tlm",
        [&frame](TempDir& d) {
          WriteFile(d.File("pass.tlm"), frame);
@@ -247,6 +254,48 @@ TEST_F(BatchDecoderTest, TwoOutputsIntoOneFileAreRefusedBeforeAnythingIsWritten)
     EXPECT_FALSE(std::filesystem::exists(dir.File("pass.tlm")));
     EXPECT_EQ(ReadFile(dir.File("kept.txt")), "kept");
   }
+}
+
+TEST_F(BatchDecoderTest, ADerivedReportPathReplacesOnlyAReport) {
+  const std::string log = dir.File("notes.2024.txt");
+  WriteFile(log, std::string(kExampleFrame) + "\n");
+  const std::string notes = dir.File("notes.tlm");
+  WriteFile(notes, "my notes\n");
+  const std::string refusal =
+      "kestrovan-decode: " + notes + " exists and is not a TLM report; not replaced\n";
+
+  const ProgramResult reportOnly = Decode({log});
+  EXPECT_EQ(reportOnly.exitCode, 1);
+  EXPECT_EQ(reportOnly.err, refusal);
+  EXPECT_EQ(reportOnly.out, "");
+  EXPECT_EQ(ReadFile(notes), "my notes\n");
+
+  // The CSV is still written; the run fails all the same.
+  const ProgramResult withCsv = Decode({"--csv", dir.File("notes.csv"), log});
+  EXPECT_EQ(withCsv.exitCode, 1);
+  EXPECT_EQ(withCsv.err, refusal);
+  EXPECT_EQ(ReadFile(dir.File("notes.csv")),
+            CsvHeader(DefaultChannels()) + CsvRow(1, DecodeFrame(kExampleFrame)));
+  EXPECT_EQ(ReadFile(notes), "my notes\n");
+
+  // Named by the user, the file is overwritten.
+  const ProgramResult named = Decode({"--report", notes, log});
+  EXPECT_EQ(named.exitCode, 0) << named.err;
+  EXPECT_EQ(ReadFile(notes),
+            ReportHeader() + FrameBlock(DecodeFrame(kExampleFrame), DefaultChannels(), '.'));
+
+  // Now a report, it is replaced by the next run.
+  WriteFile(log, std::string(kExampleFrame) + "\n" + kExampleFrame + "\n");
+  const ProgramResult again = Decode({log});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, "2 frames saved to " + notes + "\n");
+
+  // A FIFO there is refused at once, not waited on.
+  std::filesystem::remove(notes);
+  ASSERT_EQ(mkfifo(notes.c_str(), 0600), 0);
+  const ProgramResult fifo = Decode({log});
+  EXPECT_EQ(fifo.exitCode, 1);
+  EXPECT_EQ(fifo.err, "kestrovan-decode: " + notes + ": not a regular file; not replaced\n");
 }
 
 TEST_F(BatchDecoderTest, ALogWithoutFrameLinesIsNotAnErrorButIsSaid) {
