@@ -291,16 +291,20 @@ TEST_F(LogFollowerTest, AReadThatFailsSkipsNoLineAndIsToldOnceUntilItResumes) {
     EXPECT_FALSE(still.Error.has_value());  // said once
     EXPECT_FALSE(still.Resumed);
   }
-  Append(path, FrameLine(40) + "\r\n");
+  // Readable again, and not grown since: what the failed look missed is read.
   chmod(path.c_str(), 0644);
   OrdinaryUser user;
   const auto back = Poll(std::chrono::milliseconds(250));
   EXPECT_TRUE(back.Resumed);
   EXPECT_FALSE(back.Error.has_value());
-  EXPECT_EQ(back.NewFrameLines, 3u);
-  EXPECT_EQ(seen.events, (std::vector<std::string>{"frame 2 20", "frame 3 30", "frame 4 40"}));
+  EXPECT_EQ(back.NewFrameLines, 2u);
+  EXPECT_EQ(seen.events, (std::vector<std::string>{"frame 2 20", "frame 3 30"}));
   EXPECT_EQ(seen.frames, FreshDecode(path));
-  EXPECT_FALSE(Poll(std::chrono::milliseconds(250)).Resumed);
+  Append(path, FrameLine(40) + "\r\n");
+  const auto next = Poll(std::chrono::milliseconds(250));
+  EXPECT_FALSE(next.Resumed);
+  EXPECT_EQ(next.NewFrameLines, 1u);
+  EXPECT_EQ(seen.frames, FreshDecode(path));
 }
 
 TEST_F(LogFollowerTest, CountsAsARunOfTheLogAsItStandsWould) {
