@@ -293,11 +293,13 @@ TEST_F(LogFollowerTest, AReadThatFailsSkipsNoLineAndIsToldOnceUntilItResumes) {
   }
   // Readable again, and not grown since: what the failed look missed is read.
   chmod(path.c_str(), 0644);
-  OrdinaryUser user;
-  const auto back = Poll(std::chrono::milliseconds(250));
-  EXPECT_TRUE(back.Resumed);
-  EXPECT_FALSE(back.Error.has_value());
-  EXPECT_EQ(back.NewFrameLines, 2u);
+  {
+    OrdinaryUser user;
+    const auto back = Poll(std::chrono::milliseconds(250));
+    EXPECT_TRUE(back.Resumed);
+    EXPECT_FALSE(back.Error.has_value());
+    EXPECT_EQ(back.NewFrameLines, 2u);
+  }
   EXPECT_EQ(seen.events, (std::vector<std::string>{"frame 2 20", "frame 3 30"}));
   EXPECT_EQ(seen.frames, FreshDecode(path));
   Append(path, FrameLine(40) + "\r\n");
