@@ -1,5 +1,6 @@
 #include "decoder/fd_input.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,12 @@ void FdInputBuffer::Close() {
 
 long FdInputBuffer::ReadOnce(char* to, std::size_t size) {
   if (fd_ < 0) return 0;
+  if (wakeFd_ >= 0) {
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+    }
+    if ((fds[1].revents & POLLIN) != 0 && (fds[0].revents & POLLIN) == 0) return 0;
+  }
   for (;;) {
     const ssize_t got = ::read(fd_, to, size);
     if (got >= 0) return static_cast<long>(got);

@@ -20,6 +20,9 @@ class FdInputBuffer final : public std::streambuf {
   void Attach(int fd, bool owned);
   void Close();
   int Fd() const { return fd_; }
+  // A read that would wait ends the input instead once `fd` is readable (a
+  // stop signal came): the batch decoder's answer to Ctrl+C on a pipe.
+  void EndReadsWhenReadable(int fd) { wakeFd_ = fd; }
   // The errno of the read that failed, or 0.
   int Error() const { return error_; }
 
@@ -37,6 +40,7 @@ class FdInputBuffer final : public std::streambuf {
   int fd_ = -1;
   bool owned_ = false;
   int error_ = 0;
+  int wakeFd_ = -1;
   std::vector<char> buffer_ = std::vector<char>(64 * 1024);
 };
 

@@ -134,6 +134,11 @@ void LogInput::Adopt(std::istream& stream, BytePath name) {
   pipe_ = true;
 }
 
+void LogInput::EndReadsWhenReadable(int fd) {
+  auto* buffer = stream_ != nullptr ? dynamic_cast<FdInputBuffer*>(stream_->rdbuf()) : &fileBuffer_;
+  if (buffer != nullptr) buffer->EndReadsWhenReadable(fd);
+}
+
 std::string LogInput::ReadErrorReason() const {
   if (readError_ != 0) return std::strerror(readError_);
   return "read error";

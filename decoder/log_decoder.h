@@ -97,6 +97,9 @@ class LogInput {
   bool IsPipe() const { return pipe_; }
   // The file's size when it was opened (0 for a pipe).
   std::uint64_t SizeAtOpen() const { return sizeAtOpen_; }
+  // A read that would wait for a pipe ends the log instead once `fd` is
+  // readable.
+  void EndReadsWhenReadable(int fd);
   // Why reading failed, in the system's words ("Input/output error").
   std::string ReadErrorReason() const;
   void Close();
