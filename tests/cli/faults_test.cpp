@@ -175,6 +175,34 @@ TEST(DecoderFaults, AFailedOrInterruptedRunLeavesThePreviousOutputs) {
   }
 }
 
+TEST(DecoderFaults, ALogThatShrinksWhileItIsReadFailsTheRun) {
+  TempDir dir;
+  const std::string log = dir.File("pass.txt");
+  testing::WriteSyntheticLog(log, 300000);
+  std::filesystem::copy_file(log, dir.File("whole.txt"));
+  const Outputs whole = FreshDecode(dir.File("whole.txt"));
+  const std::string report = dir.File("pass.tlm");
+  WriteFile(report, ReportHeader() + "the last good run\r\n");
+  Launch launch;
+  launch.args = {"--report", report, log};
+  BackgroundProgram decoder = StartDecoder(dir, launch);
+  std::this_thread::sleep_for(100ms);
+  std::filesystem::resize_file(log, 1000);  // a logger starting its file again
+  const std::optional<int> code = decoder.EndsWithin(30s);
+  ASSERT_TRUE(code.has_value());
+  if (*code == 0) {
+    // The run was over before the cut.
+    EXPECT_EQ(ReadFile(report), whole.report);
+  } else {
+    EXPECT_EQ(*code, 1);
+    EXPECT_EQ(decoder.Err(), "kestrovan-decode: " + log +
+                                 " shrank while it was read; its end may be cut\n"
+                                 "kestrovan-decode: " +
+                                 report + " was left as it was\n");
+    EXPECT_EQ(ReadFile(report), ReportHeader() + "the last good run\r\n");
+  }
+}
+
 TEST(DecoderFaults, SignalsEndARunAtOnceEvenWhenTheReaderOfItsOutputStalls) {
   TempDir dir;
   const std::string log = dir.File("pass.txt");
