@@ -149,7 +149,8 @@ TEST(DecoderFaults, AFailedOrInterruptedRunLeavesThePreviousOutputs) {
         while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) piped.append(buffer, n);
         close(pipeEnds[0]);
       }
-      const std::optional<int> code = decoder.EndsWithin(30s);
+      const std::optional<int> code =
+          decoder.EndsWithin(120s);  // a bound against a hang, not a timing
       ASSERT_TRUE(code.has_value());
       if (*code == 0) {
         const Outputs fresh = FreshDecode(log);
@@ -161,10 +162,15 @@ TEST(DecoderFaults, AFailedOrInterruptedRunLeavesThePreviousOutputs) {
         EXPECT_EQ(ReadFile(report), ReportHeader() + "the last good run\r\n");
         EXPECT_EQ(ReadFile(csv), "the last good run\r\n");
         EXPECT_EQ(std::filesystem::status(report).permissions(), std::filesystem::perms(0640));
-        if (fault.signal != SIGKILL) {
+        // A signal that comes before the program has set up its answer (a
+        // slow start under a sanitizer) ends it before any file is written.
+        const bool diedBeforeItsRun = fault.signal != 0 && *code == 128 + fault.signal;
+        if (fault.signal != SIGKILL && !diedBeforeItsRun) {
           EXPECT_NE(decoder.Err().find(fault.told), std::string::npos) << decoder.Err();
           EXPECT_NE(decoder.Err().find(report + " was left as it was"), std::string::npos)
               << decoder.Err();
+        }
+        if (fault.signal != SIGKILL) {
           std::vector<std::string> names = {"background.err", "background.out", "pass.csv",
                                             "pass.tlm"};
           if (fault.csvToStandardOutput) names.erase(names.begin() + 1);
@@ -187,8 +193,8 @@ TEST(DecoderFaults, ALogThatShrinksWhileItIsReadFailsTheRun) {
   launch.args = {"--report", report, log};
   BackgroundProgram decoder = StartDecoder(dir, launch);
   std::this_thread::sleep_for(100ms);
-  std::filesystem::resize_file(log, 1000);  // a logger starting its file again
-  const std::optional<int> code = decoder.EndsWithin(30s);
+  std::filesystem::resize_file(log, 1000);                   // a logger starting its file again
+  const std::optional<int> code = decoder.EndsWithin(120s);  // a bound against a hang, not a timing
   ASSERT_TRUE(code.has_value());
   if (*code == 0) {
     // The run was over before the cut.
