@@ -200,7 +200,6 @@ void BatchRun::DecodeLog() {
 void BatchRun::FollowIfAsked() {
   if (!Following() || result_.Error || result_.Stopped || !identity_) return;
   std::vector<DecodeObserver*> observers(outputs_.begin(), outputs_.end());
-  const BytePath standardOut("-");
   int watched = -1;
   for (BatchOutput* output : outputs_) {
     if (output->Path().IsStandardStream() && output->Target().IsPipe()) {
