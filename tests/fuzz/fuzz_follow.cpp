@@ -62,7 +62,7 @@ bool SameFrame(const FrameRecord& a, const FrameRecord& b) {
 class FollowingProgram {
  public:
   FollowingProgram(const FollowScript& script, BytePath path, std::uint64_t maxFrames)
-      : script_(script), path_(std::move(path)), maxFrames_(maxFrames), collector_(script) {}
+      : path_(std::move(path)), maxFrames_(maxFrames), collector_(script) {}
 
   void Start(LogFollower::Clock::time_point now) {
     LogInput log;
@@ -96,7 +96,6 @@ class FollowingProgram {
  private:
   std::span<DecodeObserver* const> Listeners() { return {&listener_, 1}; }
 
-  const FollowScript& script_;
   BytePath path_;
   std::uint64_t maxFrames_;
   FrameCollector collector_;
