@@ -94,7 +94,7 @@ LogFollower::LogFollower(BytePath path, FileIdentity identity, const DecodeResul
   // fingerprint at the first look that reads it.
   const OpenLog log(path_);
   Fingerprint read;
-  if (log.Fd() >= 0 && ReadFingerprint(log.Fd(), completeBytes_, read)) fingerprint_ = read;
+  if (log.Fd() >= 0 && ReadFingerprint(log.Fd(), counts_.BytesRead, read)) fingerprint_ = read;
 }
 
 bool LogFollower::ReadFingerprint(int fd, std::uint64_t end, Fingerprint& into) {
@@ -125,7 +125,7 @@ LogFollower::PollResult LogFollower::Poll(Clock::time_point now,
   Fingerprint seen;
   if (log.Fd() < 0) {
     Failed(result, FileError{path_, std::strerror(log.Error())});
-  } else if (!ReadFingerprint(log.Fd(), completeBytes_, seen)) {
+  } else if (!ReadFingerprint(log.Fd(), counts_.BytesRead, seen)) {
     Failed(result, FileError{path_, std::strerror(errno)});
   } else if (fingerprint_ && (seen.Head != fingerprint_->Head || seen.Tail != fingerprint_->Tail)) {
     // Written over in place: what was read is not there any more.
@@ -167,7 +167,7 @@ LogFollower::PollResult LogFollower::Finish(std::span<DecodeObserver* const> obs
     Failed(result, FileError{path_, std::strerror(log.Error())});
     return result;
   }
-  if (!ReadFingerprint(log.Fd(), completeBytes_, seen)) {
+  if (!ReadFingerprint(log.Fd(), counts_.BytesRead, seen)) {
     Failed(result, FileError{path_, std::strerror(errno)});
     return result;
   }
@@ -224,7 +224,7 @@ LogFollower::PollResult LogFollower::ReadNewLines(int fd,
   }
   if (read.Error) Failed(result, *read.Error);
   Fingerprint now;
-  if (ReadFingerprint(fd, completeBytes_, now)) fingerprint_ = std::move(now);
+  if (ReadFingerprint(fd, counts_.BytesRead, now)) fingerprint_ = std::move(now);
   return result;
 }
 

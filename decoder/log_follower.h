@@ -70,14 +70,14 @@ class LogFollower {
   std::uint64_t FramesLeftOut() const { return counts_.FramesLeftOut; }
 
  private:
-  // The bytes already read, in part: the log's first bytes and those just
-  // before where its whole lines end. A log written over in place (a copy
+  // The bytes already read, in part: the log's first bytes and the last ones
+  // read, a line still without its line end included. A log written over in place (a copy
   // over it, a logger that truncates and writes again, a copytruncate that
   // leaves a hole of NUL bytes) keeps its identity and may grow, but not
   // these bytes.
   struct Fingerprint {
     std::string Head;
-    std::string Tail;  // the bytes that end at completeBytes_
+    std::string Tail;  // the last bytes read, a last line without line end included
   };
 
   // Reads the fingerprint of the log open at `fd` as far as `end`; false
