@@ -72,6 +72,7 @@ TEST(DecodeTextFile, EmptiesTheStoreSoNoValueOfAnEarlierLogRemains) {
   EXPECT_TRUE(store.Frames[3].FrameText.empty());
 }
 
+// The listeners (the report) hear every frame line; the store keeps 999.
 TEST(DecodeTextFile, KeepsTheFirst999FramesAndCountsTheRest) {
   TempDir dir;
   std::string log;
@@ -84,7 +85,10 @@ TEST(DecodeTextFile, KeepsTheFirst999FramesAndCountsTheRest) {
   EXPECT_EQ(store.Frames[999].BusTime, 999);
   EXPECT_EQ(result.Counts.FrameLines, 1003u);
   EXPECT_EQ(result.Counts.FramesLeftOut, 4u);
-  EXPECT_EQ(observer.events.size(), 999u + 2);
+  ASSERT_EQ(observer.events.size(), 1003u + 2);
+  EXPECT_EQ(observer.events[999], "frame 999 of 999 at 999");
+  EXPECT_EQ(observer.events[1000], "frame 1000 of 999 at 1000 (not stored)");
+  EXPECT_EQ(observer.events[1003], "frame 1003 of 999 at 1003 (not stored)");
   EXPECT_EQ(store.Frames.size(), 1000u);
 }
 
