@@ -66,6 +66,16 @@ std::optional<std::string> OpenReport(const BytePath& path, bool replace, int& f
   return problem;
 }
 
+}  // namespace
+
+ReportWriter::FileId ReportWriter::IdOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::uint64_t>(info.st_size),
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+namespace {
+
 // Every byte of `data` to `fd`, or the system's reason why not.
 std::optional<int> WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -121,11 +131,10 @@ bool ReportWriter::WriteOut(std::string_view data, bool replace) {
     return false;
   }
   const bool regular = S_ISREG(info.st_mode);
-  const FileId id{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-  // Blocks are appended only to the report this writer started: a file put
-  // in its place meanwhile is not touched, and the report is written whole
-  // again (if it may) at the next chance.
-  if (!replace && regular && id != reportId_) {
+  // Blocks are appended only to the report this writer started, as it left
+  // it: a file put in its place meanwhile is not touched, and the report is
+  // written whole again (if it may) at the next chance.
+  if (!replace && regular && IdOf(info) != reportId_) {
     ::close(fd);
     Fail(NotWritten(FileError{tlmPath_, "another file took its place"}));
     return false;
@@ -143,6 +152,13 @@ bool ReportWriter::WriteOut(std::string_view data, bool replace) {
     // A full disk: what went out of this write could not be taken back
     // either; the report is written whole once writing works again.
   }
+  if (!error && regular) {
+    if (::fstat(fd, &info) == 0) {
+      reportId_ = IdOf(info);
+    } else {
+      error = errno;
+    }
+  }
   errno = 0;
   const bool closed = ::close(fd) == 0;
   const int closeError = errno;
@@ -150,7 +166,6 @@ bool ReportWriter::WriteOut(std::string_view data, bool replace) {
     Fail(FileError{tlmPath_, Reason(error ? *error : closeError)});
     return false;
   }
-  if (regular) reportId_ = id;
   fileBytes_ = keep + data.size();
   return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -63,11 +65,15 @@ class ReportWriter : public DecodeObserver {
   bool Failed() const { return failed_; }
 
  private:
+  // The report file as this writer left it: another file under its name
+  // (even one that got the same inode number) differs in size or time.
   struct FileId {
-    std::uint64_t Device = 0, Inode = 0;
+    std::uint64_t Device = 0, Inode = 0, Size = 0;
+    std::int64_t ModifiedNs = 0;
     friend bool operator==(const FileId&, const FileId&) = default;
   };
 
+  static FileId IdOf(const struct stat& info);
   void Start(const BytePath& log, bool deviceAllowed);
   void Fail(std::string why);
   void Fail(const FileError& error);
@@ -88,7 +94,7 @@ class ReportWriter : public DecodeObserver {
   std::uint64_t savedNumber_ = 0;     // the last frame whose block is in the file
   std::uint64_t fileBytes_ = 0;       // the report's size in the file
   std::uint64_t lastBlockStart_ = 0;  // where the last block starts, file and held back
-  FileId reportId_;                   // the file the report went to
+  FileId reportId_;                   // the file the report went to, after the last write
   std::string held_;                  // blocks not written yet, after fileBytes_
   std::string block_;                 // reused for every frame
 };

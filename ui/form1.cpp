@@ -148,7 +148,7 @@ class Form1::RunView final : public kestrovan::DecodeObserver {
   RunView(Form1& form, const kestrovan::ReportWriter& writer)
       : form_(form),
         writer_(writer),
-        repaint_({form.frameTextBox_, form.statusLine_}),
+        repaint_({form.statusLine_, form.frameTextBox_}),
         statusBefore_(form.statusLine_->text()) {}
 
   void Started(const kestrovan::BytePath& log) override {

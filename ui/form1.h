@@ -139,9 +139,6 @@ class Form1 : public QMainWindow {
   QAction* followLogAction_ = nullptr;    // Settings > Follow Log
   LogWatcher* logWatcher_ = nullptr;
   std::optional<kestrovan::LogFollower> follower_;
-  // The followed log could not be read at the last look: said once, and
-  // again when it can be read.
-  bool followReadFailed_ = false;
   // What the status line says of the followed log after the last new frames.
   QString followStatus_;
   PlainGroupFrameStyle* groupStyle_ = nullptr;  // the groups' frames, owned by the window

@@ -24,7 +24,6 @@ void Form1::StartFollowing(const kestrovan::FileIdentity& identity,
   // Every frame line is decoded, for the report; the store keeps the first 999.
   follower_.emplace(state_.SelectedFile, identity, run, kestrovan::kNoFrameLimit,
                     kestrovan::LogFollower::Clock::now());
-  followReadFailed_ = false;
   followStatus_.clear();
   if (followLogAction_->isChecked()) logWatcher_->Watch(DisplayText(state_.SelectedFile.Bytes()));
 }
@@ -75,17 +74,13 @@ void Form1::LookAtFollowedLog() {
   state_.Report.Flush();
   const QString path = DisplayText(follower_->Path().Bytes());
 
+  // A read that fails is said once; the next looks try again from the same
+  // place, and the first that reads says so.
   if (poll.Error) {
-    // Said once; the next looks try again from the same place.
-    if (!followReadFailed_) {
-      ShowFollowText(QStringLiteral("%1; following tries again every second")
-                         .arg(DisplayText(poll.Error->Text())));
-    }
-    followReadFailed_ = true;
-    if (poll.What == Event::Nothing) return;
+    ShowFollowText(QStringLiteral("%1; following tries again every second")
+                       .arg(DisplayText(poll.Error->Text())));
   }
-  const bool readAgain = followReadFailed_ && !poll.Error && poll.What != Event::Vanished;
-  if (readAgain) followReadFailed_ = false;
+  const bool readAgain = poll.Resumed;
 
   switch (poll.What) {
     case Event::Nothing: {

@@ -107,7 +107,8 @@ TEST_F(BadLogTest, ALogThatFailsOnReadIsNamedInAWarning) {
   ASSERT_EQ(platform.Warnings.size(), 1u);
   EXPECT_TRUE(
       platform.Warnings[0].startsWith(QStringLiteral("The log could not be read to its end")));
-  EXPECT_TRUE(platform.Warnings[0].endsWith(log + QStringLiteral(": read error")));
+  EXPECT_TRUE(platform.Warnings[0].endsWith(log + QStringLiteral(": Input/output error")))
+      << platform.Warnings[0].toStdString();
   EXPECT_EQ(Text("Text2"), QStringLiteral("#0 / 0"));
   EXPECT_EQ(platform.PointerChanges, (std::vector<bool>{true, false}));
 }
