@@ -40,7 +40,9 @@ bool IsWritableKind(mode_t mode) {
 std::optional<std::string> OpenReport(const BytePath& path, bool replace, int& fd,
                                       struct stat& info) {
   fd = -1;
-  if (::stat(path.CStr(), &info) == 0) {
+  // Appending needs no look first: with O_NONBLOCK, open() never waits, and
+  // what it opened is looked at below.
+  if (replace && ::stat(path.CStr(), &info) == 0) {
     if (!S_ISDIR(info.st_mode) && !IsWritableKind(info.st_mode)) {
       return NotWritten(FileError{path, "not a regular file"});
     }
