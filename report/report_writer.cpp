@@ -133,6 +133,7 @@ bool ReportWriter::WriteOut(std::string_view data, bool replace) {
     return false;
   }
   const bool regular = S_ISREG(info.st_mode);
+  wentToDevice_ = wentToDevice_ || !regular;
   // Blocks are appended only to the report this writer started, as it left
   // it: a file put in its place meanwhile is not touched, and the report is
   // written whole again (if it may) at the next chance.
@@ -176,6 +177,7 @@ void ReportWriter::Started(const BytePath& log) {
   started_ = false;
   failed_ = false;
   missed_ = false;
+  wentToDevice_ = false;
   status_.reset();
   held_.clear();
   lastNumber_ = savedNumber_ = fileBytes_ = lastBlockStart_ = 0;
@@ -192,8 +194,9 @@ void ReportWriter::Start(const BytePath& log, bool deviceAllowed) {
     return;
   }
   // The name comes from the log's: whatever holds it is replaced only when it
-  // is a report. A device under it is written to only once the report has
-  // been going to it (a run that could not write there tries again).
+  // is a report. A device under it is written to only when the run's blocks
+  // have been going to it already (one put there while a log was followed),
+  // so that writing whole tries the device again.
   struct stat info {};
   if (deviceAllowed && ::stat(tlmPath_.CStr(), &info) == 0 && S_ISCHR(info.st_mode)) return;
   if (std::optional<std::string> refusal = RefuseToReplaceForeignFile(tlmPath_)) {
@@ -258,7 +261,7 @@ void ReportWriter::WriteWhole(const BytePath& log, std::span<const FrameRecord> 
   missed_ = false;
   held_.clear();
   lastNumber_ = savedNumber_ = fileBytes_ = lastBlockStart_ = 0;
-  Start(log, true);
+  Start(log, wentToDevice_);
   if (failed_) return;
 
   std::string text = ReportHeader();

@@ -89,6 +89,8 @@ class ReportWriter : public DecodeObserver {
   bool failed_ = false;
   // A frame went by while the flag was off: the report misses it.
   bool missed_ = false;
+  // The run's blocks went to a device put under the report's name.
+  bool wentToDevice_ = false;
   std::optional<std::string> status_;
   std::uint64_t lastNumber_ = 0;      // the frame of the report's last block
   std::uint64_t savedNumber_ = 0;     // the last frame whose block is in the file

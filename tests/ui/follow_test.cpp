@@ -380,6 +380,10 @@ TEST_F(FollowFaultTest, EachFaultIsSaidAtOnceAndTheWindowCatchesUpWhenItIsGone) 
        [](T& t) { ASSERT_EQ(mkfifo(t.Report().c_str(), 0600), 0); },
        "%2: not a regular file; not replaced", "#1 / 5", true,
        [](T& t) { std::filesystem::remove(t.Report()); }, "Following %1: 6 frames"},
+      {"a device named like the report at open", true,
+       [](T& t) { std::filesystem::create_symlink("/dev/full", t.Report()); },
+       "%2: not a regular file; not replaced", "#1 / 5", true,
+       [](T& t) { std::filesystem::remove(t.Report()); }, "Following %1: 6 frames"},
       {"a file that is not a report named like it at open", true,
        [&kNotes](T& t) { kestrovan::testing::WriteFile(t.Report(), kNotes); },
        "%2 exists and is not a TLM report; not replaced", "#1 / 5", true,
@@ -413,11 +417,21 @@ TEST_F(FollowFaultTest, EachFaultIsSaidAtOnceAndTheWindowCatchesUpWhenItIsGone) 
     EXPECT_EQ(Text("Text2"), QString::fromLatin1(c.counter));
 
     if (c.lasts) {
-      // Frame updates keep it in view; the report's place is left as it is.
+      // Frame updates keep it in view, also beside the note of a frame that
+      // is not whole; the report's place is left as it is.
       Bar()->setValue(Bar()->maximum());
-      Append(FrameLine(6) + "\r\n");
+      std::string broken = FrameLine(6);
+      broken.replace(broken.size() - 4, 2, "ZZ");
+      Append(broken + "\r\n");
       LookUnderFault();
       EXPECT_TRUE(Text("Text4").contains(expected(c.during))) << Text("Text4").toStdString();
+      if (c.counter != std::string("#1 / 3")) {
+        Bar()->setValue(Bar()->maximum() - 1);
+        Bar()->setValue(Bar()->maximum());
+        EXPECT_TRUE(Text("Text4").contains(QStringLiteral("frame 6: ")))
+            << Text("Text4").toStdString();
+        EXPECT_TRUE(Text("Text4").contains(expected(c.during))) << Text("Text4").toStdString();
+      }
       if (QString::fromLatin1(c.during).contains(QStringLiteral("not a TLM report"))) {
         EXPECT_EQ(kestrovan::testing::ReadFile(Report()), kNotes);
       }
