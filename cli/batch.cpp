@@ -171,8 +171,9 @@ std::optional<int> BatchRun::OpenLog() {
 
 std::optional<int> BatchRun::OpenOutputs() {
   for (BatchOutput* output : outputs_) {
+    // A followed log's outputs are written in place, to be read as they grow.
     if (FileResult error =
-            output->Target().Open(output->Path(), fileno(out_), Following(), &stop_)) {
+            output->Target().Open(output->Path(), fileno(out_), options_.Follow, &stop_)) {
       PrintError(err_, "cannot write " + error->Text());
       return kExitFailure;
     }
@@ -199,7 +200,6 @@ void BatchRun::DecodeLog() {
 void BatchRun::FollowIfAsked() {
   if (!Following() || result_.Error || result_.Stopped || !identity_) return;
   std::vector<DecodeObserver*> observers(outputs_.begin(), outputs_.end());
-  const BytePath standardOut("-");
   int watched = -1;
   for (BatchOutput* output : outputs_) {
     if (output->Path().IsStandardStream() && output->Target().IsPipe()) {
@@ -224,7 +224,7 @@ int BatchRun::Close() {
   if (readerGone) {
     // As a program ended by SIGPIPE: quietly; a followed log's files are whole.
     for (BatchOutput* output : outputs_) {
-      if (Following()) {
+      if (options_.Follow) {
         output->Target().Commit();
       } else {
         output->Target().Abandon();
@@ -232,21 +232,20 @@ int BatchRun::Close() {
     }
     return kExitReaderGone;
   }
+  // A stop signal that came is taken up here: it ended following, or the run.
+  const bool stopped = stop_.Requested();
   std::optional<std::string> why;
   if (result_.Error) {
     why = "cannot read log " + result_.Error->Text();
-  } else if (result_.Stopped && !AnyOutputFailed()) {
-    why = Following() ? "interrupted while " + log_.Name().Bytes() +
-                            " was read; the outputs hold its frames up to there"
-                      : "interrupted";
-  } else if (followEnd_ == FollowEnd::Interrupted) {
-    why = "interrupted while " + log_.Name().Bytes() +
-          " was decoded again; the outputs hold its frames up to there";
-  } else if (!Following() && !log_.IsPipe() && result_.Counts.BytesRead < log_.SizeAtOpen() &&
-             !AnyOutputFailed()) {
-    why = log_.Name().Bytes() + " shrank while it was read; its end may be cut";
-  } else if (!Following() && log_.IsPipe() && stop_.Requested()) {
+  } else if (AnyOutputFailed() && !stopped) {
+    // The output's own error says it.
+  } else if (!options_.Follow && stopped) {
     why = "interrupted";
+  } else if (result_.Stopped || followEnd_ == FollowEnd::Interrupted) {
+    why = "interrupted while " + log_.Name().Bytes() +
+          " was read; the outputs hold its frames up to there";
+  } else if (!options_.Follow && !log_.IsPipe() && result_.Counts.BytesRead < log_.SizeAtOpen()) {
+    why = log_.Name().Bytes() + " shrank while it was read; its end may be cut";
   }
   if (why || AnyOutputFailed()) return CloseAfterFailure(why);
 
@@ -294,7 +293,7 @@ int BatchRun::CloseAfterFailure(const std::optional<std::string>& why) {
   // a followed log's outputs, written in place, hold whole frames.
   for (BatchOutput* output : outputs_) {
     const FileResult error = output->Target().Error();
-    if (Following()) {
+    if (options_.Follow) {
       output->Target().Commit();
     } else {
       output->Target().Abandon();
