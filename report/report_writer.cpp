@@ -151,9 +151,11 @@ bool ReportWriter::WriteOut(std::string_view data, bool replace) {
     error = errno;
   }
   if (!error) error = WriteAll(fd, data);
-  if (error && regular && ::ftruncate(fd, static_cast<off_t>(keep)) != 0) {
-    // A full disk: what went out of this write could not be taken back
-    // either; the report is written whole once writing works again.
+  if (error && regular) {
+    // A full disk: what went out of this write is taken back, so the report
+    // ends with a whole block. Should that fail too, the report is written
+    // whole once writing works again.
+    [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(keep));
   }
   if (!error && regular) {
     if (::fstat(fd, &info) == 0) {
