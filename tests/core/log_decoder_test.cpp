@@ -21,7 +21,8 @@ class RecordingObserver : public DecodeObserver {
     // The store holds the frame before any listener hears of it.
     events.push_back("frame " + std::to_string(n) + " of " + std::to_string(store_.FrameCount) +
                      " at " + std::to_string(frame.BusTime) +
-                     (store_.Frames[static_cast<std::size_t>(n)].BusTime == frame.BusTime
+                     (n < store_.Frames.size() &&
+                              store_.Frames[static_cast<std::size_t>(n)].BusTime == frame.BusTime
                           ? ""
                           : " (not stored)"));
   }
