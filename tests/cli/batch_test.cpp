@@ -380,6 +380,9 @@ TEST_F(BatchDecoderTest, OutputsGoThroughLinksKeepPermissionsAndLeaveNoFileOfThe
   std::string fromFifo;
   std::thread reader([&] { fromFifo = ReadFile(dir.File("fifo.tlm")); });
   const ProgramResult toFifo = Decode({"--report", dir.File("fifo.tlm"), log});
+  // Should the decoder never have opened it, the reader is let go.
+  const int release = open(dir.File("fifo.tlm").c_str(), O_WRONLY | O_NONBLOCK);
+  if (release >= 0) close(release);
   reader.join();
   EXPECT_EQ(toFifo.exitCode, 0) << toFifo.err;
   EXPECT_EQ(fromFifo, ReportHeader() + block);
