@@ -164,9 +164,13 @@ DecodeResult DecodeTextFile(const BytePath& path, TelemetryStore& store,
   FrameStoreWriter storeWriter(store);
   std::vector<DecodeObserver*> all = {&storeWriter};
   all.insert(all.end(), observers.begin(), observers.end());
-  DecodeOptions options;
-  options.MaxFrames = kMaxFrames;
-  return DecodeLog(log, all, options);
+  // Every frame line is decoded for the listeners (the report holds the
+  // whole log); the store keeps the first 999 and the rest are counted.
+  DecodeResult result = DecodeLog(log, all);
+  const std::uint64_t kept = static_cast<std::uint64_t>(kMaxFrames);
+  result.Counts.FramesLeftOut =
+      result.Counts.FrameLines > kept ? result.Counts.FrameLines - kept : 0;
+  return result;
 }
 
 DecodeResult DecodeTextFile(const BytePath& path, TelemetryStore& store,

@@ -158,7 +158,8 @@ class FrameStoreWriter final : public DecodeObserver {
 
 // The window's run: opens the log, empties `store` and fills frames
 // 1..FrameCount with its first 999 frame lines; each frame is stored before
-// the observers hear of it.
+// the observers hear of it. The observers hear every frame line of the log;
+// those beyond the store are counted as left out.
 DecodeResult DecodeTextFile(const BytePath& path, TelemetryStore& store,
                             std::span<DecodeObserver* const> observers);
 DecodeResult DecodeTextFile(const BytePath& path, TelemetryStore& store,

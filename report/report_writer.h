@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,9 +14,15 @@ namespace kestrovan {
 
 // The window's TLM report, written as a decode run goes: the header when the
 // log is opened, one block after each frame, from the record it is handed.
-// The file is opened and closed for every write, so after each frame it
-// holds complete blocks. A report that cannot be written never stops the
-// run: the writer gives up for that run and its status text says why.
+// For the frames the window holds (1..999) the file is opened and closed for
+// every block, so after each of them it holds complete blocks; the blocks of
+// a longer log go out a megabyte at a time, and at the end of the run. A
+// report that cannot be written never stops the run: the writer gives up for
+// that run and its status text says why; WriteWhole starts it again.
+//
+// The report's name is derived from the log's, so whatever already holds
+// that name is replaced only when it is a TLM report. No open() ever waits:
+// a FIFO under the name is refused, not written to.
 //
 // The writer lives as long as the window: it holds the Write TLM File flag
 // (on at every start) and the path of the last report it started.
@@ -31,11 +40,23 @@ class ReportWriter : public DecodeObserver {
 
   void Started(const BytePath& log) override;
   void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override;
-  void Finished() override {}
+  // A frame decoded from half a line, decoded again from the whole one: it is
+  // the report's last block, which is written anew.
+  void FrameReplaced(std::uint64_t number, const FrameRecord& frame) override;
+  void Finished() override { Flush(); }
 
-  // Writes the report of the last run anew from `frames` (1..count): a frame
-  // decoded from half a line was decoded again from the whole one.
-  void Rewrite(std::span<const FrameRecord> frames);
+  // Hands the blocks held back (frames beyond the window's) to the file: at
+  // the end of a run and after every look at a followed log.
+  void Flush();
+
+  // The flag is on but the report does not hold every frame decoded since
+  // its run started: it could not be written, or the flag was off for some.
+  bool NeedsWritingWhole() const;
+  // Writes the report of `log` whole and anew: the header, the `stored`
+  // frames (1..stored.size()), then the log's frame lines after them up to
+  // frame line `frameLines`, decoded again. Nothing while the flag is off.
+  void WriteWhole(const BytePath& log, std::span<const FrameRecord> stored,
+                  std::uint64_t frameLines);
 
   // The text for the window's status line after the last notification
   // ("N frames saved to PATH", or why there is no report); nothing while the
@@ -44,7 +65,21 @@ class ReportWriter : public DecodeObserver {
   bool Failed() const { return failed_; }
 
  private:
+  // The report file as this writer left it: another file under its name
+  // (even one that got the same inode number) differs in size or time.
+  struct FileId {
+    std::uint64_t Device = 0, Inode = 0, Size = 0;
+    std::int64_t ModifiedNs = 0;
+    friend bool operator==(const FileId&, const FileId&) = default;
+  };
+
+  static FileId IdOf(const struct stat& info);
+  void Start(const BytePath& log, bool deviceAllowed);
+  void Fail(std::string why);
   void Fail(const FileError& error);
+  // Writes `data` at the end of the report, or from its start when `replace`.
+  bool WriteOut(std::string_view data, bool replace);
+  void Saved();
 
   const ChannelTable& channels_;
   char decimalSeparator_;
@@ -52,8 +87,18 @@ class ReportWriter : public DecodeObserver {
   BytePath tlmPath_;
   bool started_ = false;
   bool failed_ = false;
+  // A frame went by while the flag was off: the report misses it.
+  bool missed_ = false;
+  // The run's blocks went to a device put under the report's name.
+  bool wentToDevice_ = false;
   std::optional<std::string> status_;
-  std::string block_;  // reused for every frame
+  std::uint64_t lastNumber_ = 0;      // the frame of the report's last block
+  std::uint64_t savedNumber_ = 0;     // the last frame whose block is in the file
+  std::uint64_t fileBytes_ = 0;       // the report's size in the file
+  std::uint64_t lastBlockStart_ = 0;  // where the last block starts, file and held back
+  FileId reportId_;                   // the file the report went to, after the last write
+  std::string held_;                  // blocks not written yet, after fileBytes_
+  std::string block_;                 // reused for every frame
 };
 
 }  // namespace kestrovan

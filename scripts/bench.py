@@ -7,7 +7,8 @@ Targets: the batch decoder within 64 MB and the window within 300 MB of
 memory on any input; the batch decoder within twice the I/O floor in CPU time
 (reading the log and writing a file of the report's size); the window from
 Open to chart drawn within 15 ms of CPU beyond a log without frames, for 999
-frames; with 999 frames, a wheel zoom or pan step of the chart within 16 ms of
+frames, and for 200,000 frames (whose whole report it writes) about the batch
+decoder's CPU time for the same report; with 999 frames, a wheel zoom or pan step of the chart within 16 ms of
 work, its repaint included. The figures are for reading, not asserted anywhere.
 """
 import argparse
@@ -128,6 +129,11 @@ def main():
             timings = subprocess.run([window, "--time", frames_999, empty], check=True,
                                      capture_output=True, text=True).stdout.strip()
             print("window, open to chart drawn: %s" % timings)
+            # Beyond its 999 frames the window writes the report of the whole
+            # log: the same bytes, and about the same time, as the batch decoder.
+            timings = subprocess.run([window, "--time", floor_log, empty], check=True,
+                                     capture_output=True, text=True).stdout.strip()
+            print("window, 200000 frames with report, open to chart drawn: %s" % timings)
         chart = os.path.join(args.build, "bin", "chart-zoom")
         if os.access(chart, os.X_OK):
             print("chart of the window, zoom and pan (target: under 16 ms a step)")

@@ -148,7 +148,7 @@ class Form1::RunView final : public kestrovan::DecodeObserver {
   RunView(Form1& form, const kestrovan::ReportWriter& writer)
       : form_(form),
         writer_(writer),
-        repaint_({form.frameTextBox_, form.statusLine_}),
+        repaint_({form.statusLine_, form.frameTextBox_}),
         statusBefore_(form.statusLine_->text()) {}
 
   void Started(const kestrovan::BytePath& log) override {
@@ -159,7 +159,9 @@ class Form1::RunView final : public kestrovan::DecodeObserver {
     form_.repaint();
     repaint_.Paint();
   }
-  void FrameDecoded(std::uint64_t, const kestrovan::FrameRecord&) override {
+  void FrameDecoded(std::uint64_t number, const kestrovan::FrameRecord&) override {
+    // Beyond the frames the window holds, Progress tells how far the run is.
+    if (number > static_cast<std::uint64_t>(kestrovan::kMaxFrames)) return;
     // Every frame's status reaches the line; how it is shown (its start in
     // view, a tooltip when it is too long) only matters when it is painted.
     if (!repaint_.Due()) {
@@ -375,8 +377,7 @@ void Form1::BuildMenus() {
   writeReportAction_->setObjectName(QStringLiteral("WriteTLMFile"));
   writeReportAction_->setCheckable(true);
   writeReportAction_->setChecked(state_.Report.Enabled());
-  connect(writeReportAction_, &QAction::toggled, this,
-          [this](bool checked) { state_.Report.SetEnabled(checked); });
+  connect(writeReportAction_, &QAction::toggled, this, &Form1::SetReportFlag);
   // On at every start, like the report flag; nothing is stored.
   followLogAction_ = settings->addAction(QStringLiteral("Follow Log"));
   followLogAction_->setObjectName(QStringLiteral("FollowLog"));
@@ -501,11 +502,13 @@ void Form1::ShowRunNotes(const kestrovan::LogCounts& counts,
     if (reportStatus) notes << DisplayText(*reportStatus);
   }
   if (counts.FramesLeftOut > 0) {
-    notes << QStringLiteral(
-                 "%1 frame lines left out: the window holds %2 frames; kestrovan-decode decodes "
-                 "the whole log")
+    // The report holds every frame when it is written; the window the first 999.
+    notes << QStringLiteral("%1 frame lines left out: the window holds %2 frames; %3")
                  .arg(counts.FramesLeftOut)
-                 .arg(kestrovan::kMaxFrames);
+                 .arg(kestrovan::kMaxFrames)
+                 .arg(reportStatus && !state_.Report.Failed()
+                          ? QStringLiteral("the report holds them all")
+                          : QStringLiteral("kestrovan-decode decodes the whole log"));
   }
   if (counts.TruncatedLines > 0) {
     notes << QStringLiteral("%1 frame lines cut at %2 characters")
@@ -576,8 +579,9 @@ void Form1::ShowFrameNote(int n) {
   const bool noteShown = !frameNote_.isEmpty() && statusLine_->text() == frameNote_;
   if (!note.isEmpty()) {
     if (!noteShown) statusBeforeNote_ = statusLine_->text();
-    ShowText(statusLine_, note);
-    frameNote_ = note;
+    // A report that is not being written stays in view beside the note.
+    frameNote_ = WithReportProblem(note);
+    ShowText(statusLine_, frameNote_);
   } else if (noteShown) {
     ShowText(statusLine_, statusBeforeNote_);
     frameNote_.clear();

@@ -76,6 +76,9 @@ class Form1 : public QMainWindow {
   void SetFollowing(bool on);
   // One look at the followed log (the watcher's timer and notices call it).
   void LookAtFollowedLog();
+  // Settings > Write TLM File: turned on while a log is followed, the report
+  // is written whole, so that it holds every frame of the log.
+  void SetReportFlag(bool on);
 
   // The about window while it is open, else null.
   Form2* AboutWindow() const;
@@ -101,7 +104,14 @@ class Form1 : public QMainWindow {
   void ExitProgram();
   void BuildWindowInput();
   void StartFollowing(const kestrovan::FileIdentity& identity, const kestrovan::DecodeResult& run);
-  void ShowFollowedFrames(const kestrovan::LogFollower::PollResult& poll);
+  void ShowFollowedFrames();
+  void ShowFollowStatus();
+  void ShowFollowText(const QString& text);
+  // The report of the followed log written whole again when it misses
+  // frames (it could not be written, or the flag was off for a while).
+  void CatchUpReport();
+  // `text`, with the report's failure before it while there is one.
+  QString WithReportProblem(const QString& text) const;
   void PlotChartChannels();
   void ShowFrameNote(int n);
 
@@ -129,6 +139,8 @@ class Form1 : public QMainWindow {
   QAction* followLogAction_ = nullptr;    // Settings > Follow Log
   LogWatcher* logWatcher_ = nullptr;
   std::optional<kestrovan::LogFollower> follower_;
+  // What the status line says of the followed log after the last new frames.
+  QString followStatus_;
   PlainGroupFrameStyle* groupStyle_ = nullptr;  // the groups' frames, owned by the window
   QPointer<Form2> about_;
 

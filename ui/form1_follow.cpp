@@ -21,8 +21,10 @@ void Form1::Reload() {
 
 void Form1::StartFollowing(const kestrovan::FileIdentity& identity,
                            const kestrovan::DecodeResult& run) {
-  follower_.emplace(state_.SelectedFile, identity, run, kestrovan::kMaxFrames,
+  // Every frame line is decoded, for the report; the store keeps the first 999.
+  follower_.emplace(state_.SelectedFile, identity, run, kestrovan::kNoFrameLimit,
                     kestrovan::LogFollower::Clock::now());
+  followStatus_.clear();
   if (followLogAction_->isChecked()) logWatcher_->Watch(DisplayText(state_.SelectedFile.Bytes()));
 }
 
@@ -37,6 +39,30 @@ void Form1::SetFollowing(bool on) {
   LookAtFollowedLog();
 }
 
+void Form1::SetReportFlag(bool on) {
+  state_.Report.SetEnabled(on);
+  if (!on || !follower_) return;
+  CatchUpReport();
+  if (const auto& status = state_.Report.Status()) ShowText(statusLine_, DisplayText(*status));
+}
+
+void Form1::CatchUpReport() {
+  if (!follower_ || !state_.Report.NeedsWritingWhole()) return;
+  state_.Report.WriteWhole(follower_->Path(), state_.Telemetry.StoredFrames(),
+                           follower_->FrameLines());
+}
+
+QString Form1::WithReportProblem(const QString& text) const {
+  const auto& status = state_.Report.Status();
+  if (!state_.Report.Failed() || !status) return text;
+  const QString problem = DisplayText(*status);
+  return text.startsWith(problem) ? text : problem + QStringLiteral(". ") + text;
+}
+
+void Form1::ShowFollowText(const QString& text) {
+  ShowText(statusLine_, WithReportProblem(text));
+}
+
 void Form1::LookAtFollowedLog() {
   if (!follower_ || !followLogAction_->isChecked()) return;
   using Event = kestrovan::LogFollower::Event;
@@ -44,14 +70,31 @@ void Form1::LookAtFollowedLog() {
   kestrovan::DecodeObserver* observers[] = {&store, &state_.Report};
   const kestrovan::LogFollower::PollResult poll =
       follower_->Poll(kestrovan::LogFollower::Clock::now(), observers);
+  // The blocks beyond the window's frames go out at the end of every look.
+  state_.Report.Flush();
   const QString path = DisplayText(follower_->Path().Bytes());
-  if (poll.Error) ShowText(statusLine_, DisplayText(poll.Error->Text()));
+
+  // A read that fails is said once; the next looks try again from the same
+  // place, and the first that reads says so.
+  if (poll.Error) {
+    ShowFollowText(QStringLiteral("%1; following tries again every second")
+                       .arg(DisplayText(poll.Error->Text())));
+  }
+  const bool readAgain = poll.Resumed;
+
   switch (poll.What) {
-    case Event::Nothing:
+    case Event::Nothing: {
+      // A report that could not be written is tried again at every look.
+      const std::optional<std::string> before = state_.Report.Status();
+      CatchUpReport();
+      if (state_.Report.Status() != before) ShowFollowStatus();
+      if (readAgain) {
+        ShowFollowText(QStringLiteral("%1 can be read again; following goes on").arg(path));
+      }
       return;
+    }
     case Event::Vanished:
-      ShowText(statusLine_,
-               QStringLiteral("%1 is gone; following waits until it is back").arg(path));
+      ShowFollowText(QStringLiteral("%1 is gone; following waits until it is back").arg(path));
       return;
     case Event::Replaced: {
       // A rotation or a new pass written over it: a fresh run, as if opened again.
@@ -63,15 +106,17 @@ void Form1::LookAtFollowedLog() {
     }
     case Event::Returned:
     case Event::Appended:
-      ShowFollowedFrames(poll);
+      CatchUpReport();
+      ShowFollowedFrames();
+      if (readAgain) {
+        ShowText(statusLine_,
+                 QStringLiteral("%1 can be read again. %2").arg(path, statusLine_->text()));
+      }
       return;
   }
 }
 
-void Form1::ShowFollowedFrames(const kestrovan::LogFollower::PollResult& poll) {
-  // A frame made whole again changes a block in the middle of the report.
-  if (poll.ReplacedFrame != 0) state_.Report.Rewrite(state_.Telemetry.StoredFrames());
-
+void Form1::ShowFollowedFrames() {
   const int count = state_.Telemetry.FrameCount;
   const int position = frameScrollBar_->value();
   const bool onLastFrame = frameScrollBar_->isEnabled() && position == frameScrollBar_->maximum();
@@ -87,14 +132,26 @@ void Form1::ShowFollowedFrames(const kestrovan::LogFollower::PollResult& poll) {
   if (count > 0) ShowFrame(shown);
   PlotChartChannels();
 
-  QString status = QStringLiteral("Following %1: %2 frames, the last at %3")
-                       .arg(DisplayText(follower_->Path().Bytes()))
-                       .arg(follower_->FrameLines())
-                       .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-  if (follower_->FramesLeftOut() > 0) {
-    status += QStringLiteral(" (the window holds %1)").arg(kestrovan::kMaxFrames);
+  followStatus_ = QStringLiteral("Following %1: %2 frames, the last at %3")
+                      .arg(DisplayText(follower_->Path().Bytes()))
+                      .arg(follower_->FrameLines())
+                      .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+  if (follower_->FrameLines() > static_cast<std::uint64_t>(kestrovan::kMaxFrames)) {
+    followStatus_ += QStringLiteral(" (the window holds %1)").arg(kestrovan::kMaxFrames);
   }
-  ShowText(statusLine_, status);
+  ShowFollowStatus();
+}
+
+void Form1::ShowFollowStatus() {
+  QString text = followStatus_;
+  if (text.isEmpty()) {
+    // No frame came yet since the log was opened: the report's own status.
+    const auto& status = state_.Report.Status();
+    text = status && !state_.Report.Failed()
+               ? DisplayText(*status)
+               : QStringLiteral("Following %1").arg(DisplayText(follower_->Path().Bytes()));
+  }
+  ShowFollowText(text);
 }
 
 }  // namespace kestrovan::ui

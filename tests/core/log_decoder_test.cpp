@@ -21,7 +21,8 @@ class RecordingObserver : public DecodeObserver {
     // The store holds the frame before any listener hears of it.
     events.push_back("frame " + std::to_string(n) + " of " + std::to_string(store_.FrameCount) +
                      " at " + std::to_string(frame.BusTime) +
-                     (store_.Frames[static_cast<std::size_t>(n)].BusTime == frame.BusTime
+                     (n < store_.Frames.size() &&
+                              store_.Frames[static_cast<std::size_t>(n)].BusTime == frame.BusTime
                           ? ""
                           : " (not stored)"));
   }
@@ -72,6 +73,7 @@ TEST(DecodeTextFile, EmptiesTheStoreSoNoValueOfAnEarlierLogRemains) {
   EXPECT_TRUE(store.Frames[3].FrameText.empty());
 }
 
+// The listeners (the report) hear every frame line; the store keeps 999.
 TEST(DecodeTextFile, KeepsTheFirst999FramesAndCountsTheRest) {
   TempDir dir;
   std::string log;
@@ -84,7 +86,10 @@ TEST(DecodeTextFile, KeepsTheFirst999FramesAndCountsTheRest) {
   EXPECT_EQ(store.Frames[999].BusTime, 999);
   EXPECT_EQ(result.Counts.FrameLines, 1003u);
   EXPECT_EQ(result.Counts.FramesLeftOut, 4u);
-  EXPECT_EQ(observer.events.size(), 999u + 2);
+  ASSERT_EQ(observer.events.size(), 1003u + 2);
+  EXPECT_EQ(observer.events[999], "frame 999 of 999 at 999");
+  EXPECT_EQ(observer.events[1000], "frame 1000 of 999 at 1000 (not stored)");
+  EXPECT_EQ(observer.events[1003], "frame 1003 of 999 at 1003 (not stored)");
   EXPECT_EQ(store.Frames.size(), 1000u);
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -156,11 +157,27 @@ TEST_F(ReportWriterTest, WritesHeaderAndOneBlockPerFrame) {
 }
 
 TEST_F(ReportWriterTest, ReplacesAnEarlierReportAndWritesTheHeaderForNoFrames) {
-  WriteFile(dir.File("pass.tlm"), "old report");
+  WriteFile(dir.File("pass.tlm"), ReportHeader() + kExampleBlock + "a block cut sh");
   Run("pass.txt", "no frames here\r\n");
   EXPECT_EQ(ReadFile(dir.File("pass.tlm")), ReportHeader());
   EXPECT_TRUE(statuses.empty());
   EXPECT_EQ(writer.Status(), "0 frames saved to " + dir.File("pass.tlm"));
+}
+
+// The report's name comes from the log's ("notes.2024.txt" gives
+// "notes.tlm"): a file there that is not a report is the user's, and stays.
+TEST_F(ReportWriterTest, LeavesAFileThatIsNotAReportAndSaysSo) {
+  for (const std::string& foreign : {std::string("my notes\n"), std::string("Kestrovan")}) {
+    WriteFile(dir.File("notes.tlm"), foreign + "!");
+    statuses.clear();
+    const DecodeResult result = Run("notes.2024.txt", std::string(kExampleFrame) + "\r\n");
+    EXPECT_TRUE(result.Ok());
+    EXPECT_EQ(store.FrameCount, 1);
+    EXPECT_EQ(ReadFile(dir.File("notes.tlm")), foreign + "!");
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(statuses, std::vector<std::string>{dir.File("notes.tlm") +
+                                                 " exists and is not a TLM report; not replaced"});
+  }
 }
 
 TEST_F(ReportWriterTest, FlagOffTouchesNoFileAndGivesNoStatus) {
@@ -208,28 +225,91 @@ TEST(ReportWriter, NeverWritesOverTheLogThroughALink) {
 }
 
 TEST_F(ReportWriterTest, UnwritableReportNamesFileAndReasonAndTheRunGoesOn) {
+  // Puts a link to /dev/full in the report's place once frame 1 is written:
+  // the disk fills up while the run goes.
+  struct FillTheDisk : DecodeObserver {
+    std::string report;
+    void Started(const BytePath&) override {}
+    void FrameDecoded(std::uint64_t n, const FrameRecord&) override {
+      if (n != 1) return;
+      std::filesystem::remove(report);
+      std::filesystem::create_symlink("/dev/full", report);
+    }
+    void Finished() override {}
+  };
   struct Case {
+    const char* name;
     std::function<void(const std::string&)> prepare;  // makes pass.tlm unwritable
-    std::string reason;
+    bool duringTheRun;
+    std::string status;  // after "PATH"
   };
   const Case cases[] = {
-      {[](const std::string& p) { std::filesystem::create_directory(p); }, "Is a directory"},
-      {[](const std::string& p) { std::filesystem::create_symlink("/dev/full", p); },
-       "No space left on device"},
+      {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, false,
+       ": not a regular file; not replaced"},
+      {"a device", [](const std::string& p) { std::filesystem::create_symlink("/dev/full", p); },
+       false, ": not a regular file; not replaced"},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, false,
+       ": not a regular file; not replaced"},
+      {"a full disk", [](const std::string&) {}, true, ": No space left on device"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TempDir d;
-    c.prepare(d.File("pass.tlm"));
+    const std::string report = d.File("pass.tlm");
+    c.prepare(report);
     WriteFile(d.File("pass.txt"), std::string(kExampleFrame) + "\n" + kExampleFrame + "\n");
     TelemetryStore s;
     ReportWriter fresh(s.Channels, '.');
-    const DecodeResult result = DecodeTextFile(BytePath(d.File("pass.txt")), s, {&fresh});
+    FillTheDisk fill;
+    fill.report = report;
+    const DecodeResult result =
+        c.duringTheRun ? DecodeTextFile(BytePath(d.File("pass.txt")), s, {&fresh, &fill})
+                       : DecodeTextFile(BytePath(d.File("pass.txt")), s, {&fresh});
     EXPECT_EQ(s.FrameCount, 2);
     EXPECT_TRUE(result.Ok());
     EXPECT_TRUE(fresh.Failed());
     ASSERT_TRUE(fresh.Status().has_value());
-    EXPECT_EQ(*fresh.Status(), "Report not written: " + d.File("pass.tlm") + ": " + c.reason);
+    const std::string prefix = c.duringTheRun ? "Report not written: " : "";
+    EXPECT_EQ(*fresh.Status(), prefix + report + c.status);
+    EXPECT_TRUE(fresh.NeedsWritingWhole());
   }
+}
+
+// Beyond the 999 frames the window holds, the report goes on: it holds every
+// frame of the log, a megabyte at a time, the same bytes as frame by frame.
+TEST_F(ReportWriterTest, HoldsEveryFrameOfALongLog) {
+  std::string lines, blocks;
+  for (int i = 0; i < 3000; ++i) {
+    lines += std::string(kExampleFrame) + "\r\n";
+    blocks += kExampleBlock;
+  }
+  const DecodeResult result = Run("long.txt", lines);
+  EXPECT_EQ(result.Counts.FrameLines, 3000u);
+  EXPECT_EQ(result.Counts.FramesLeftOut, 3000u - kMaxFrames);
+  EXPECT_EQ(ReadFile(dir.File("long.tlm")), ReportHeader() + blocks);
+  EXPECT_EQ(writer.Status(), "3000 frames saved to " + dir.File("long.tlm"));
+}
+
+// Turned off and on again, or unable to write for a while: the report is
+// written whole, from the frames held and the log beyond them, as far as the
+// frames decoded so far reach.
+TEST_F(ReportWriterTest, WriteWholeTakesTheStoreAndTheLogBeyondIt) {
+  std::string lines, blocks;
+  for (int i = 0; i < 1500; ++i) {
+    lines += std::string(kExampleFrame) + "\r\n";
+    if (i < 1200) blocks += kExampleBlock;
+  }
+  writer.SetEnabled(false);
+  Run("long.txt", lines);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("long.tlm")));
+  EXPECT_FALSE(writer.NeedsWritingWhole());
+  writer.SetEnabled(true);
+  ASSERT_TRUE(writer.NeedsWritingWhole());
+  writer.WriteWhole(BytePath(log), store.StoredFrames(), 1200);
+  EXPECT_FALSE(writer.Failed());
+  EXPECT_FALSE(writer.NeedsWritingWhole());
+  EXPECT_EQ(ReadFile(dir.File("long.tlm")), ReportHeader() + blocks);
+  EXPECT_EQ(writer.Status(), "1200 frames saved to " + dir.File("long.tlm"));
 }
 
 }  // namespace

@@ -63,7 +63,13 @@ TEST_F(BadLogTest, AReportOnAFullDiskIsNamedWithItsReason) {
   const QString log = dir.filePath(QStringLiteral("pass.txt"));
   WriteBytes(log, kFrame + "\r\n" + kFrame + "\r\n");
   const QString tlm = dir.filePath(QStringLiteral("pass.tlm"));
-  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), tlm));
+  // The disk fills up once the header is written: a device in the report's
+  // place before the run would not be written to at all.
+  platform.OnPointerChange = [&](bool on) {
+    if (on) {
+      ASSERT_TRUE(QFile::remove(tlm) && QFile::link(QStringLiteral("/dev/full"), tlm));
+    }
+  };
   Open(log);
   EXPECT_EQ(Text("Text4"), QStringLiteral("Report not written: ") + tlm +
                                QStringLiteral(": No space left on device"));
@@ -101,7 +107,8 @@ TEST_F(BadLogTest, ALogThatFailsOnReadIsNamedInAWarning) {
   ASSERT_EQ(platform.Warnings.size(), 1u);
   EXPECT_TRUE(
       platform.Warnings[0].startsWith(QStringLiteral("The log could not be read to its end")));
-  EXPECT_TRUE(platform.Warnings[0].endsWith(log + QStringLiteral(": read error")));
+  EXPECT_TRUE(platform.Warnings[0].endsWith(log + QStringLiteral(": Input/output error")))
+      << platform.Warnings[0].toStdString();
   EXPECT_EQ(Text("Text2"), QStringLiteral("#0 / 0"));
   EXPECT_EQ(platform.PointerChanges, (std::vector<bool>{true, false}));
 }

@@ -241,7 +241,7 @@ TEST_F(OpenLogTest, AReportThatCannotBeWrittenIsNamedInTheStatusLine) {
   const QString tlm = dir.filePath(QStringLiteral("ui-three-frames.tlm"));
   QDir(dir.path()).mkdir(QStringLiteral("ui-three-frames.tlm"));
   Open(log);
-  EXPECT_TRUE(Text("Text4").startsWith(QStringLiteral("Report not written: ") + tlm));
+  EXPECT_EQ(Text("Text4"), tlm + QStringLiteral(": not a regular file; not replaced"));
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));  // the run went on
   EXPECT_TRUE(platform.Warnings.empty());
 }
@@ -290,9 +290,17 @@ TEST_F(OpenLogTest, FramesBeyondTheWindowsStoreAreCountedInTheStatusLine) {
   Open(path);
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 999"));
   EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->maximum(), 999);
-  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("999 frames saved to")));
+  // The report holds every frame, the window the first 999.
+  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("1001 frames saved to")));
   EXPECT_TRUE(Text("Text4").contains(QStringLiteral("2 frame lines left out")));
-  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("kestrovan-decode")));
+  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("the report holds them all")));
+  const kestrovan::testing::ProgramResult batch = kestrovan::testing::RunProgram(
+      KESTROVAN_DECODE_PROGRAM, {"--report", "-", path.toStdString()}, {"LC_ALL=C"});
+  EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("long-pass.tlm"))).toStdString(), batch.out);
+  // Without a report, the batch decoder is named for the whole log.
+  Trigger(form, "WriteTLMFile");
+  Open(path);
+  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("kestrovan-decode decodes the whole log")));
 }
 
 TEST_F(OpenLogTest, TheScrollBarReachesTheLastOf999Frames) {

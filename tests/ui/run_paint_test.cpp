@@ -116,11 +116,17 @@ TEST_F(RunPaintTest, PathAndGrowingCountArePaintedWhileTheRunHoldsTheEventLoop) 
   EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
   EXPECT_GT(counts.front(), 999u);
   EXPECT_GT(counts.back(), kFrameLines - 1100u);
+  // The report goes on past them too: the frames saved so far, at most the
+  // frame lines read.
+  const QRegularExpression saved(
+      QStringLiteral("^(\\d+) frames saved to (.*)\\. (\\d+) frame lines read$"));
   for (const QString& text : watcher.statusTexts) {
-    if (text.endsWith(QLatin1String("frame lines read"))) {
-      EXPECT_TRUE(text.startsWith(QStringLiteral("999 frames saved to ") + tlm + QLatin1Char('.')))
-          << text.toStdString();
-    }
+    if (!text.endsWith(QLatin1String("frame lines read"))) continue;
+    const QRegularExpressionMatch match = saved.match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    EXPECT_EQ(match.captured(2), tlm);
+    EXPECT_GE(match.captured(1).toULongLong(), 999u) << text.toStdString();
+    EXPECT_LE(match.captured(1).toULongLong(), match.captured(3).toULongLong());
   }
 
   // The status line is painted now and then, not for every text it gets.
@@ -137,9 +143,9 @@ TEST_F(RunPaintTest, PathAndGrowingCountArePaintedWhileTheRunHoldsTheEventLoop) 
 
   // The final status is the run's summary; the waiting input comes after.
   EXPECT_FALSE(watcher.InputTaken());
-  EXPECT_EQ(Text("Text4"), QStringLiteral("999 frames saved to %1. %2 frame lines left out: the "
-                                          "window holds 999 frames; kestrovan-decode decodes the "
-                                          "whole log")
+  EXPECT_EQ(Text("Text4"), QStringLiteral("%1 frames saved to %2. %3 frame lines left out: the "
+                                          "window holds 999 frames; the report holds them all")
+                               .arg(kFrameLines)
                                .arg(tlm)
                                .arg(kFrameLines - 999));
   QCoreApplication::processEvents();

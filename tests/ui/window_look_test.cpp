@@ -166,7 +166,7 @@ TEST_F(WindowLookTest, LongTextsShowTheirStartAndAreTheirBoxesTooltips) {
   EXPECT_EQ(pathDuringRun.toolTip, log);
 
   QLineEdit& status = Box("Text4");
-  const QString start = QStringLiteral("999 frames saved to ");
+  const QString start = QStringLiteral("1003 frames saved to ");
   ASSERT_TRUE(status.text().startsWith(start + folder));
   EXPECT_TRUE(status.text().contains(QStringLiteral("4 frame lines left out")));
   EXPECT_EQ(status.cursorPosition(), 0);
