@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "cli/archive_link.h"
 #include "decoder/decoder.h"
 #include "decoder/log_follower.h"
 #include "kestrovan/version.h"
@@ -204,6 +205,7 @@ bool SameOutput(const BytePath& a, const BytePath& b) {
 
 std::string UsageText() {
   return "Usage: kestrovan-decode [--report FILE|-] [--no-report] [--csv FILE|-] [--follow] LOG|-\n"
+         "       kestrovan-decode --archive FILE [--station CALL] [--no-report] LOG...\n"
          "\n"
          "Decodes every Kestrovan-1 telemetry frame of a ground-station log.\n"
          "\n"
@@ -212,7 +214,8 @@ std::string UsageText() {
          "  --no-report    write no TLM report\n"
          "  --csv FILE     also write every frame as a CSV row ('-': standard output)\n"
          "  --follow       keep reading as the log grows, writing each new frame at once;\n"
-         "                 ends on Ctrl+C (SIGINT) or SIGTERM with the outputs complete\n"
+         "                 ends on Ctrl+C (SIGINT) or SIGTERM with the outputs complete\n" +
+         ArchiveUsageText() +
          "  --help         show this text\n"
          "  --version      show the version\n"
          "  LOG            the log; '-' reads standard input (then --report or\n"
@@ -240,7 +243,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
     if (!isOption) {
-      if (!o.LogPath.Empty()) return fail("only one log can be decoded at a time");
+      if (!o.LogPath.Empty()) {
+        o.Archive.MoreLogs.emplace_back(arg);  // several go with --archive
+        continue;
+      }
       o.LogPath = BytePath(arg);
       continue;
     }
@@ -264,6 +270,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       o.Follow = true;
       continue;
     }
+    if (std::string why; ParseArchiveOption(args, i, o.Archive, why)) {
+      if (!why.empty()) return fail(why);
+      continue;
+    }
     // --report FILE, --report=FILE, and the same for --csv.
     const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
     if (name != "--report" && name != "--csv") return fail("unknown option " + arg);
@@ -283,6 +293,11 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   }
   if (o.LogPath.Empty()) return fail("no log given");
   if (reportGiven && !o.WriteReport) return fail("--report and --no-report exclude each other");
+  if (const std::string why =
+          CheckArchiveOptions(o.Archive, reportGiven, !o.CsvPath.Empty(), o.Follow);
+      !why.empty()) {
+    return fail(why);
+  }
   if (o.WriteReport && o.ReportPath.IsStandardStream() && o.CsvPath.IsStandardStream()) {
     return fail("the report and the CSV cannot both go to standard output");
   }
@@ -295,7 +310,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   return parsed;
 }
 
-int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err) {
+int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err,
+             ArchiveLink* archive) {
   std::unique_ptr<ReportOutput> report;
   std::unique_ptr<CsvOutput> csv;
   std::vector<BatchOutput*> outputs;
@@ -319,7 +335,8 @@ int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std:
   LogInput log;
   if (options.LogPath.IsStandardStream()) {
     log.Adopt(in, BytePath("standard input"));
-  } else if (FileResult error = log.Open(options.LogPath)) {
+  } else if (FileResult error =
+                 archive ? archive->OpenLog(log, options.LogPath) : log.Open(options.LogPath)) {
     PrintError(err, "cannot read log " + error->Text());
     return kExitFailure;
   }
@@ -345,6 +362,7 @@ int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std:
 
   std::vector<DecodeObserver*> observers(outputs.begin(), outputs.end());
   observers.push_back(&progress);
+  if (DecodeObserver* import = archive ? archive->Observer() : nullptr) observers.push_back(import);
   // A followed log from a file is read up to its last whole line: the rest
   // may still be being written.
   const bool followFile = options.Follow && !options.LogPath.IsStandardStream();
@@ -356,6 +374,7 @@ int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std:
   const std::optional<FileIdentity> identity =
       followFile ? IdentityOf(options.LogPath) : std::nullopt;
   DecodeResult result = DecodeLog(log, observers, decodeOptions);
+  if (archive) archive->RunEnded(result);
 
   if (followFile && !result.Error && identity) {
     HalfLineNote halfLineNote(err);

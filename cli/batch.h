@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/archive_options.h"
 #include "decoder/file_path.h"
 
 namespace kestrovan {
@@ -17,7 +18,10 @@ struct BatchOptions {
   char DecimalSeparator = '.';
   bool ShowProgress = false;  // a progress line on the error stream for large logs
   bool Follow = false;        // keep reading as the log grows, until SIGINT or SIGTERM
+  ArchiveOptions Archive;     // --archive and what goes with it; the logs after the first
 };
+
+class ArchiveLink;
 
 enum class ParseOutcome { Run, Help, Version, UsageError };
 
@@ -40,7 +44,9 @@ inline constexpr int kExitUsage = 2;
 
 // Decodes the whole log in one streaming pass, writing the report and the
 // CSV as it goes. `in` is read when the log is "-". Messages go to `err`;
-// returns the exit code.
-int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err);
+// returns the exit code. `archive`, when given, opens the log (an archive
+// given as LOG) and hears the decode (the import into --archive FILE).
+int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err,
+             ArchiveLink* archive = nullptr);
 
 }  // namespace kestrovan

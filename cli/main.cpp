@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli/archive_runs.h"
 #include "cli/batch.h"
 #include "report/number_format.h"
 
@@ -29,5 +30,5 @@ int main(int argc, char** argv) {
   options.ShowProgress = isatty(STDERR_FILENO) != 0;
   // Standard input is read in large blocks, not through C stdio.
   std::ios::sync_with_stdio(false);
-  return RunBatch(options, std::cin, stdout, stderr);
+  return RunLogs(options, std::cin, stdout, stderr);
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "archive/sqlite_database.h"
+
+namespace kestrovan {
+
+// A database the program will not open as an archive, and why.
+class ArchiveRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What an open SQLite database is, read without writing to it.
+struct ArchiveKind {
+  bool Ours = false;   // it carries the archive's application id
+  bool Empty = false;  // no table at all: a new file to make an archive of
+  int Version = 0;     // PRAGMA user_version
+};
+ArchiveKind RecogniseArchive(SqliteDatabase& db);
+
+// Brings an archive of schema `fromVersion` (0: an empty database) to the
+// current schema in one transaction: a failure leaves it as it was.
+void UpgradeArchive(SqliteDatabase& db, int fromVersion);
+
+// The statements that make the current schema, as docs and tests show them.
+std::string ArchiveSchemaSql();
+
+}  // namespace kestrovan
