@@ -12,7 +12,7 @@ namespace {
 // The page cache of an import: large enough for SQLite to keep the unique
 // index's hot pages, small enough that an import of any size stays within a
 // few megabytes.
-constexpr const char* kImportCacheSize = "PRAGMA cache_size = -8192";  // KiB
+constexpr const char* kImportCacheSize = "PRAGMA cache_size = -6144";  // KiB
 
 std::string InsertFrameSql() {
   std::string sql = "INSERT INTO frames (frame_hex, bus_time, mux_slot, received_utc";

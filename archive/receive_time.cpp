@@ -98,7 +98,9 @@ bool ZoneAt(std::string_view s, std::size_t& end, std::int64_t& offset, bool off
   offset = 0;
   if (end < s.size() && s[end] == 'Z') {
     ++end;
-  } else if (offsetAllowed && end < s.size() && (s[end] == '+' || s[end] == '-')) {
+  } else if (end < s.size() && (s[end] == '+' || s[end] == '-')) {
+    // A time of day with an offset names no date to take it back to UTC on.
+    if (!offsetAllowed) return false;
     const int hours = Digits(s, end + 1, 2);
     if (hours < 0 || hours > 23 || end + 6 > s.size() || s[end + 3] != ':') return false;
     const int minutes = Digits(s, end + 4, 2);

@@ -65,6 +65,7 @@ class SqliteStatement {
   // Ready to run again, its parameters kept.
   void Reset();
 
+  int ColumnCount() const { return sqlite3_column_count(statement_); }
   bool IsNull(int column) const;
   std::int64_t Integer(int column) const;
   double Real(int column) const;
