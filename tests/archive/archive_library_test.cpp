@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "archive/archive_import.h"
+#include "archive/archive_schema.h"
 #include "archive/channel_columns.h"
 #include "archive/mission_archive.h"
 #include "support/test_files.h"
@@ -130,6 +131,21 @@ TEST(ArchiveLibrary, AnEmptyFileBecomesAnArchive) {
   ASSERT_FALSE(archive.Open(BytePath(dir.File("new.sqlite")), MissionArchive::Access::Writable));
   EXPECT_EQ(archive.Database().QueryInteger("PRAGMA user_version"), kArchiveSchemaVersion);
   EXPECT_EQ(archive.Database().QueryInteger("SELECT count(*) FROM channels"), kChannelCount);
+}
+
+}  // namespace
+}  // namespace kestrovan
+
+namespace kestrovan {
+namespace {
+
+TEST(ArchiveDocs, TheSchemaUsersReadIsTheSchemaTheProgramMakes) {
+  const std::string doc = testing::ReadFile(KESTROVAN_SOURCE_DIR "/docs/archive.md");
+  const auto tables = doc.find("## Tables");
+  ASSERT_NE(tables, std::string::npos);
+  const auto begin = doc.find("```sql\n", tables) + 7;
+  const auto end = doc.find("```", begin);
+  EXPECT_EQ(doc.substr(begin, end - begin), ArchiveSchemaSql());
 }
 
 }  // namespace
