@@ -336,7 +336,7 @@ TEST_F(ArchiveProgramTest, AKilledImportLeavesTheArchiveWholeAsBeforeOrWithTheWh
 
 TEST_F(ArchiveProgramTest, TwoImportsAtOnceBothGoIn) {
   const std::string m = File("m.sqlite");
-  ASSERT_EQ(Decode({"--archive", m, "--no-report", "--", File("none.txt")}).exitCode, 1);
+  // Both find no archive and make it: one makes it, the other waits and uses it.
   WriteFile(File("a.txt"), StampedLog(Frames(9, 20000), 0, 1));
   WriteFile(File("b.txt"), StampedLog(Frames(10, 20000), 0, 1));
   const pid_t a = Start({"--archive", m, "--station", "AA1", "--no-report", File("a.txt")});
