@@ -292,10 +292,13 @@ void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumbe
 void ArchiveImport::Finished() {
   if (error_) return;
   try {
-    if (inRun_) {
+    if (inRun_ && !runEndedBefore_) {
       WriteLogRow();
       inRun_ = false;
     } else if (inTransaction_) {
+      // A followed log read again from its start: nobody ends that run but
+      // its Finished, and the archive must not stay locked until more comes.
+      inRun_ = false;
       WriteLogRow();
       Commit();
     }
@@ -339,6 +342,7 @@ void ArchiveImport::CopySourceLogs() {
 }
 
 void ArchiveImport::RunEnded(bool readWhole) {
+  runEndedBefore_ = true;
   if (!error_ && inTransaction_) {
     try {
       if (readWhole) {

@@ -38,7 +38,8 @@ struct ImportSource {
 // is one transaction, made lasting by RunEnded(true) once the caller knows
 // the log was read to its end, so an import that fails or is killed leaves
 // the archive as it was. Frames heard outside a run (a followed log's new
-// lines) go in at once, each in its own short transaction.
+// lines) go in at once, each in its own short transaction; a run after the
+// first (a followed log read again from its start) is kept at its Finished.
 class ArchiveImport final : public DecodeObserver {
  public:
   ArchiveImport(MissionArchive& archive, ImportSource source);
@@ -85,6 +86,7 @@ class ArchiveImport final : public DecodeObserver {
   std::int64_t logId_ = 0;
   std::int64_t newFramesBefore_ = 0;  // logs.new_frames of a log imported before
   bool inRun_ = false;
+  bool runEndedBefore_ = false;  // later runs are a followed log's, read again
   bool inTransaction_ = false;
   bool attached_ = false;
   bool lastFrameCut_ = false;

@@ -75,11 +75,12 @@ ArchiveKind RecogniseArchive(SqliteDatabase& db) {
   return kind;
 }
 
-void UpgradeArchive(SqliteDatabase& db, int fromVersion) {
+void UpgradeArchive(SqliteDatabase& db) {
   SqliteTransaction transaction(db);
   // Another program may have made or upgraded it while this one waited.
   const ArchiveKind kind = RecogniseArchive(db);
-  if (kind.Ours) fromVersion = kind.Version;
+  // A database that is not yet ours has no tables: it starts from nothing.
+  const int fromVersion = kind.Ours ? kind.Version : 0;
   if (!kind.Ours && !kind.Empty) throw ArchiveRefused("not an archive of this program");
   for (int v = fromVersion; v < kArchiveSchemaVersion; ++v) {
     kUpgradeSteps[static_cast<std::size_t>(v)](db);

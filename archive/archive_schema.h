@@ -21,9 +21,10 @@ struct ArchiveKind {
 };
 ArchiveKind RecogniseArchive(SqliteDatabase& db);
 
-// Brings an archive of schema `fromVersion` (0: an empty database) to the
-// current schema in one transaction: a failure leaves it as it was.
-void UpgradeArchive(SqliteDatabase& db, int fromVersion);
+// Brings an archive (or an empty database) to the current schema in one
+// transaction: a failure leaves it as it was. Its version is read again
+// under the write lock, in case another program upgraded it meanwhile.
+void UpgradeArchive(SqliteDatabase& db);
 
 // The statements that make the current schema, as docs and tests show them.
 std::string ArchiveSchemaSql();

@@ -73,14 +73,14 @@ void MissionArchive::Prepare(Access access, bool fresh) {
   // What the file is must be known before anything is written to it:
   // even switching the journal mode changes the file.
   const ArchiveKind kind = RecogniseArchive(*db_);
-  if (kind.Version > kArchiveSchemaVersion) {
-    throw ArchiveRefused("an archive of a newer version of this program (schema " +
-                         std::to_string(kind.Version) + "; this one knows up to " +
-                         std::to_string(kArchiveSchemaVersion) + "); it was left as it is");
-  }
   if (!kind.Ours && !(fresh || kind.Empty)) {
     throw ArchiveRefused(
         "an SQLite database, but not an archive of this program; it was left as it is");
+  }
+  if (kind.Ours && kind.Version > kArchiveSchemaVersion) {
+    throw ArchiveRefused("an archive of a newer version of this program (schema " +
+                         std::to_string(kind.Version) + "; this one knows up to " +
+                         std::to_string(kArchiveSchemaVersion) + "); it was left as it is");
   }
   if (access == Access::ReadOnly) {
     if (!kind.Ours) throw ArchiveRefused("an empty database, not an archive");
@@ -94,7 +94,7 @@ void MissionArchive::Prepare(Access access, bool fresh) {
   // log's consistency.
   db_->Execute("PRAGMA journal_mode=WAL");
   db_->Execute("PRAGMA synchronous=NORMAL");
-  if (!kind.Ours || kind.Version < kArchiveSchemaVersion) UpgradeArchive(*db_, kind.Version);
+  if (!kind.Ours || kind.Version < kArchiveSchemaVersion) UpgradeArchive(*db_);
 }
 
 std::uint64_t MissionArchive::FrameCount(const TimeRange& range) {

@@ -150,3 +150,21 @@ TEST(ArchiveDocs, TheSchemaUsersReadIsTheSchemaTheProgramMakes) {
 
 }  // namespace
 }  // namespace kestrovan
+
+namespace kestrovan {
+namespace {
+
+TEST(ArchiveLibrary, AnEmptyDatabaseOfAnyVersionBecomesAWholeArchive) {
+  testing::TempDir dir;
+  {
+    SqliteDatabase db(dir.File("empty.sqlite"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    db.Execute("PRAGMA user_version = 7");
+  }
+  MissionArchive archive;
+  ASSERT_FALSE(archive.Open(BytePath(dir.File("empty.sqlite")), MissionArchive::Access::Writable));
+  EXPECT_EQ(archive.Database().QueryInteger("PRAGMA user_version"), kArchiveSchemaVersion);
+  EXPECT_EQ(archive.FrameCount(), 0u);
+}
+
+}  // namespace
+}  // namespace kestrovan

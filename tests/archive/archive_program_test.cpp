@@ -359,7 +359,7 @@ TEST_F(ArchiveProgramTest, WhatIsNotAnArchiveOfThisVersionIsRefusedAndLeftUntouc
   }
   {
     SqliteDatabase db(File("foreign.sqlite"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    db.Execute("CREATE TABLE frames (x)");
+    db.Execute("CREATE TABLE frames (x); PRAGMA user_version = 7");
   }
   WriteFile(File("notes.txt"), "my notes\n");
   std::string corrupt = ReadFile(File("newer.sqlite"));
