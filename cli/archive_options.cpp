@@ -67,7 +67,8 @@ std::string ArchiveUsageText() {
          "  --station CALL the station that received the logs, kept in the archive\n"
          "  --since TIME   of an archive given as LOG, only frames received from TIME on\n"
          "  --until TIME   ... and up to TIME (UTC: 2026-12-01 or 2026-12-01T10:00:00Z;\n"
-         "                 a date alone includes the whole day)\n";
+         "                 a date alone includes the whole day)\n"
+         "                 An archive given as LOG reads as a log of its frames.\n";
 }
 
 }  // namespace kestrovan
