@@ -467,5 +467,38 @@ TEST_F(ArchiveProgramTest, AFollowedLogsFramesEnterTheArchiveAsTheyArrive) {
   EXPECT_EQ(Query(m, "SELECT max(received_utc) FROM frames"), (Rows{{"2026-12-01T10:00:20Z"}}));
 }
 
+TEST_F(ArchiveProgramTest, AFollowedLogReplacedIsImportedAgainAndLeavesTheArchiveFree) {
+  const std::vector<std::string> frames = Frames(15, 3);
+  WriteFile(File("live.txt"), StampedLog({frames[0]}, 36000));
+  const std::string m = File("m.sqlite");
+  const pid_t pid = Start({"--archive", m, "--follow", "--no-report", File("live.txt")});
+  auto waitFor = [&](std::int64_t count) {
+    for (int i = 0; i < 200; ++i) {
+      if (std::filesystem::exists(m) &&
+          Query(m, "SELECT count(*) FROM sqlite_schema")[0][0] != "0" &&
+          Count(m, "frames") >= count) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitFor(1));
+  // A new pass written over the log's name: read again from its start.
+  WriteFile(File("next.txt"), StampedLog({frames[0], frames[1], frames[2]}, 36000));
+  std::filesystem::rename(File("next.txt"), File("live.txt"));
+  EXPECT_TRUE(waitFor(3));
+  // While the follower waits for more, another program can write the archive.
+  {
+    SqliteDatabase db(m, SQLITE_OPEN_READWRITE);
+    sqlite3_busy_timeout(db.Handle(), 3000);
+    EXPECT_NO_THROW(db.Execute("BEGIN IMMEDIATE; ROLLBACK"));
+  }
+  kill(pid, SIGTERM);
+  EXPECT_EQ(Wait(pid), 0);
+  EXPECT_EQ(Count(m, "logs"), 1);
+  EXPECT_EQ(Count(m, "receptions"), 3);
+}
+
 }  // namespace
 }  // namespace kestrovan
