@@ -56,8 +56,8 @@ struct ArchiveImport::Statements {
   std::unique_ptr<SqliteStatement> sourceTime;
 };
 
-ArchiveImport::ArchiveImport(MissionArchive& archive, ImportSource source)
-    : archive_(archive), source_(std::move(source)) {
+ArchiveImport::ArchiveImport(MissionArchive& archive, ImportSource source, ErrorListener failed)
+    : archive_(archive), source_(std::move(source)), failed_(std::move(failed)) {
   try {
     statements_ = std::make_unique<Statements>(archive_.Database());
   } catch (const SqliteError& e) {
@@ -79,7 +79,10 @@ void ArchiveImport::Detach() {
 }
 
 void ArchiveImport::Fail(const std::string& why) {
-  if (!error_) error_ = FileError{archive_.Path(), why};
+  if (!error_) {
+    error_ = FileError{archive_.Path(), why};
+    if (failed_) failed_(*error_);
+  }
   Rollback();
   inRun_ = false;
 }

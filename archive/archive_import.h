@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +43,10 @@ struct ImportSource {
 // first (a followed log read again from its start) is kept at its Finished.
 class ArchiveImport final : public DecodeObserver {
  public:
-  ArchiveImport(MissionArchive& archive, ImportSource source);
+  // `failed` hears the first error at once, so that a user following a log
+  // learns of it then and not when following ends.
+  using ErrorListener = std::function<void(const FileError&)>;
+  ArchiveImport(MissionArchive& archive, ImportSource source, ErrorListener failed = {});
   ~ArchiveImport() override;
   ArchiveImport(const ArchiveImport&) = delete;
   ArchiveImport& operator=(const ArchiveImport&) = delete;
@@ -77,6 +81,7 @@ class ArchiveImport final : public DecodeObserver {
 
   MissionArchive& archive_;
   ImportSource source_;
+  ErrorListener failed_;
   std::unique_ptr<Statements> statements_;
   ImportCounts counts_;
   FileResult error_;

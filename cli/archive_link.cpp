@@ -4,8 +4,8 @@
 
 namespace kestrovan {
 
-ArchiveLink::ArchiveLink(MissionArchive* destination, const ArchiveOptions& options)
-    : destination_(destination), options_(options), logPath_("-") {}
+ArchiveLink::ArchiveLink(MissionArchive* destination, const ArchiveOptions& options, std::FILE* err)
+    : destination_(destination), options_(options), err_(err), logPath_("-") {}
 
 FileResult ArchiveLink::OpenLog(LogInput& log, const BytePath& path) {
   logPath_ = path;
@@ -30,7 +30,11 @@ DecodeObserver* ArchiveLink::Observer() {
       source.LogPath = logPath_.Bytes();
       source.Station = options_.Station;
     }
-    import_ = std::make_unique<ArchiveImport>(*destination_, std::move(source));
+    std::FILE* err = err_;
+    import_ = std::make_unique<ArchiveImport>(
+        *destination_, std::move(source), [err](const FileError& error) {
+          std::fprintf(err, "kestrovan-decode: cannot write archive %s\n", error.Text().c_str());
+        });
   }
   return import_.get();
 }

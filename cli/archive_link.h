@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -17,8 +18,9 @@ namespace kestrovan {
 // Observer() beside its outputs, and calls RunEnded after the decode.
 class ArchiveLink {
  public:
-  // `destination`: the open --archive FILE, or null.
-  ArchiveLink(MissionArchive* destination, const ArchiveOptions& options);
+  // `destination`: the open --archive FILE, or null. An error writing it is
+  // told on `err` at once.
+  ArchiveLink(MissionArchive* destination, const ArchiveOptions& options, std::FILE* err);
 
   // Opens `path` as a text log, or, when its content is an archive, as the
   // frames of that archive.
@@ -43,6 +45,7 @@ class ArchiveLink {
  private:
   MissionArchive* destination_;
   const ArchiveOptions& options_;
+  std::FILE* err_;
   BytePath logPath_;
   std::unique_ptr<MissionArchive> source_;
   std::unique_ptr<ArchiveLogStream> sourceStream_;

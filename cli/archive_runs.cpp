@@ -81,13 +81,11 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
         continue;
       }
     }
-    ArchiveLink link(archiving ? &archive : nullptr, a);
+    ArchiveLink link(archiving ? &archive : nullptr, a, err);
     const int code = RunBatch(one, in, out, err, &link);
     link.Finish(code == kExitOk);
-    if (FileResult error = link.ImportError()) {
-      PrintError(err, "cannot write archive " + error->Text());
-      return kExitFailure;
-    }
+    // Told already: the archive cannot take more logs either.
+    if (link.ImportError()) return kExitFailure;
     if (code != kExitOk) {
       exitCode = std::max(exitCode, code);
       continue;

@@ -1,6 +1,7 @@
 // kestrovan-decode with a mission archive: the real program, real files.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -411,6 +412,32 @@ TEST_F(ArchiveProgramTest, NoOutputIsWrittenOverTheArchive) {
       Decode({"--archive", File("m.sqlite"), "--csv", File("m.sqlite"), File("a.txt")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(ReadFile(File("m.sqlite")), before);
+}
+
+TEST_F(ArchiveProgramTest, AFullDiskDuringAnImportIsToldAndLeavesTheArchiveAsItWas) {
+  const std::string m = File("m.sqlite");
+  WriteFile(File("first.txt"), StampedLog(Frames(16, 50), 36000));
+  ASSERT_EQ(Decode({"--archive", m, "--no-report", File("first.txt")}).exitCode, 0);
+  const Rows before = Contents(m);
+  WriteFile(File("big.txt"), StampedLog(Frames(17, 20000), 0, 1));
+  // Files may not grow beyond 1 MB: the archive's journal soon cannot.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1 << 20, 1 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int errFile = open(File("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(errFile, 2);
+    execl(KESTROVAN_DECODE_PROGRAM, KESTROVAN_DECODE_PROGRAM, "--archive", m.c_str(), "--no-report",
+          File("big.txt").c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  EXPECT_EQ(Wait(pid), 1);
+  EXPECT_EQ(
+      ReadFile(File("err.txt")).rfind("kestrovan-decode: cannot write archive " + m + ": ", 0), 0u)
+      << ReadFile(File("err.txt"));
+  EXPECT_EQ(Query(m, "PRAGMA integrity_check"), (Rows{{"ok"}}));
+  EXPECT_EQ(Contents(m), before);
 }
 
 TEST_F(ArchiveProgramTest, UsageMistakesExitWithTwo) {
