@@ -13,6 +13,9 @@ namespace {
 // index's hot pages, small enough that an import of any size stays within a
 // few megabytes.
 constexpr const char* kImportCacheSize = "PRAGMA cache_size = -6144";  // KiB
+// A merge reads the other archive too (its own cache and a reading
+// connection's): the archive's cache gives up a megabyte for them.
+constexpr const char* kMergeCacheSize = "PRAGMA cache_size = -5120";
 
 std::string InsertFrameSql() {
   std::string sql = "INSERT INTO frames (frame_hex, bus_time, mux_slot, received_utc";
@@ -118,13 +121,15 @@ void ArchiveImport::Started(const BytePath&) {
     lineNumber_ = 0;
     lastFrameCut_ = false;
     SqliteDatabase& db = archive_.Database();
-    db.Execute(kImportCacheSize);
+    db.Execute(source_.SourceArchive ? kMergeCacheSize : kImportCacheSize);
     if (source_.SourceArchive && !attached_) {
       // Outside the transaction: SQLite attaches only there.
       SqliteStatement attach(db, "ATTACH DATABASE ? AS source");
       attach.Bind(1, std::string_view(source_.SourceArchive->Bytes()));
       attach.Step();
       attached_ = true;
+      // Only looked up frame by frame: its cache counts against the import's memory.
+      db.Execute("PRAGMA source.cache_size = -1024");
       statements_->sourceTime = std::make_unique<SqliteStatement>(
           db, "SELECT received_utc FROM source.frames WHERE frame_hex = ?");
     }

@@ -14,6 +14,8 @@ ArchiveLogStream::ArchiveLogStream(MissionArchive& archive, const TimeRange& ran
   try {
     // One read transaction for the whole pass: the frames are those of one
     // moment, even while another program imports into the archive.
+    // Frames are read once, in index order: a small page cache does.
+    archive_.Database().Execute("PRAGMA cache_size = -1024");
     archive_.Database().Execute("BEGIN");
     select_ = std::make_unique<SqliteStatement>(
         archive_.Database(),
