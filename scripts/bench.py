@@ -123,6 +123,13 @@ def archive_figures(decode, tmp, million):
     print("archive of %d frames: import %.1f s, peak %.1f MB%s; %d bytes, %.0f bytes a frame "
           "(receptions included)" % (million, seconds, peak, "" if code == 0 else " (exit %d)" % code,
                                      size, size / million))
+    merged = os.path.join(tmp, "merged.sqlite")
+    seconds, peak, code = run([decode, "--archive", merged, "--no-report", mission])
+    print("  merged into an empty archive: %.1f s, peak %.1f MB%s"
+          % (seconds, peak, "" if code == 0 else " (exit %d)" % code))
+    for suffix in ("", "-wal", "-shm"):
+        if os.path.exists(merged + suffix):
+            os.remove(merged + suffix)
     sqlite = "/usr/bin/sqlite3"
     if not os.access(sqlite, os.X_OK):
         print("  (no sqlite3 program: apt-get install sqlite3 for the query figure)")
