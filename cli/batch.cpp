@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/archive_link.h"
 #include "cli/follow.h"
 #include "cli/outputs.h"
 #include "cli/stop_signals.h"
@@ -70,8 +71,9 @@ bool IsStandardInput(const BytePath& output) {
 // One run of the batch decoder, in the order RunBatch takes its steps.
 class BatchRun {
  public:
-  BatchRun(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err)
-      : options_(options), in_(in), out_(out), err_(err) {}
+  BatchRun(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err,
+           ArchiveLink* archive)
+      : options_(options), in_(in), out_(out), err_(err), archive_(archive) {}
 
   // Which outputs the run writes; refuses two outputs into one file and an
   // output that is the log on standard input, before anything is written.
@@ -89,6 +91,8 @@ class BatchRun {
  private:
   bool Following() const { return options_.Follow && !log_.IsPipe(); }
   bool AnyOutputFailed() const;
+  // The outputs, and the import into an archive when there is one.
+  std::vector<DecodeObserver*> Listeners() const;
   int Fail(const std::string& why);
   int CloseAfterFailure(const std::optional<std::string>& why);
 
@@ -96,6 +100,7 @@ class BatchRun {
   std::istream& in_;
   std::FILE* out_;
   std::FILE* err_;
+  ArchiveLink* archive_;  // reads an archive given as LOG, imports into --archive FILE
   StopSignals stop_;
   LogInput log_;
   std::unique_ptr<ReportOutput> report_;
@@ -139,7 +144,8 @@ std::optional<int> BatchRun::PlanOutputs() {
 std::optional<int> BatchRun::OpenLog() {
   if (options_.LogPath.IsStandardStream()) {
     log_.Adopt(in_, BytePath("standard input"));
-  } else if (FileResult error = log_.Open(options_.LogPath)) {
+  } else if (FileResult error = archive_ ? archive_->OpenLog(log_, options_.LogPath)
+                                         : log_.Open(options_.LogPath)) {
     PrintError(err_, "cannot read log " + error->Text());
     return kExitFailure;
   }
@@ -184,7 +190,7 @@ std::optional<int> BatchRun::OpenOutputs() {
 
 void BatchRun::DecodeLog() {
   ProgressLine progress(err_, options_.ShowProgress ? log_.SizeAtOpen() : 0);
-  std::vector<DecodeObserver*> observers(outputs_.begin(), outputs_.end());
+  std::vector<DecodeObserver*> observers = Listeners();
   observers.push_back(&progress);
   DecodeOptions options;
   // A followed log is read up to its last whole line: the rest may still be
@@ -194,12 +200,13 @@ void BatchRun::DecodeLog() {
   // The file as it is when the run starts: one put in its place later is a new log.
   if (Following()) identity_ = IdentityOf(options_.LogPath);
   result_ = kestrovan::DecodeLog(log_, observers, options);
+  if (archive_) archive_->RunEnded(result_);
   counts_ = result_.Counts;
 }
 
 void BatchRun::FollowIfAsked() {
   if (!Following() || result_.Error || result_.Stopped || !identity_) return;
-  std::vector<DecodeObserver*> observers(outputs_.begin(), outputs_.end());
+  const std::vector<DecodeObserver*> observers = Listeners();
   int watched = -1;
   for (BatchOutput* output : outputs_) {
     if (output->Path().IsStandardStream() && output->Target().IsPipe()) {
@@ -208,6 +215,14 @@ void BatchRun::FollowIfAsked() {
   }
   const FollowedLog followed{options_.LogPath, outputs_, observers, stop_, err_, watched};
   followEnd_ = FollowLog(followed, *identity_, result_, counts_);
+}
+
+std::vector<DecodeObserver*> BatchRun::Listeners() const {
+  std::vector<DecodeObserver*> listeners(outputs_.begin(), outputs_.end());
+  if (DecodeObserver* import = archive_ ? archive_->Observer() : nullptr) {
+    listeners.push_back(import);
+  }
+  return listeners;
 }
 
 bool BatchRun::AnyOutputFailed() const {
@@ -314,8 +329,9 @@ int BatchRun::CloseAfterFailure(const std::optional<std::string>& why) {
 
 }  // namespace
 
-int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err) {
-  BatchRun run(options, in, out, err);
+int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err,
+             ArchiveLink* archive) {
+  BatchRun run(options, in, out, err, archive);
   if (const auto refused = run.PlanOutputs()) return *refused;
   if (const auto failed = run.OpenLog()) return *failed;
   if (const auto failed = run.OpenOutputs()) return *failed;

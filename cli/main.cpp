@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <istream>
 
+#include "cli/archive_runs.h"
 #include "cli/batch.h"
 #include "decoder/fd_input.h"
 #include "report/number_format.h"
@@ -33,5 +34,5 @@ int main(int argc, char** argv) {
   FdInputBuffer standardInput;
   standardInput.Attach(STDIN_FILENO, false);
   std::istream in(&standardInput);
-  return RunBatch(options, in, stdout, stderr);
+  return RunLogs(options, in, stdout, stderr);
 }

@@ -13,6 +13,7 @@ std::string NoReportNameText() {
 
 std::string UsageText() {
   return "Usage: kestrovan-decode [--report FILE|-] [--no-report] [--csv FILE|-] [--follow] LOG|-\n"
+         "       kestrovan-decode --archive FILE [--station CALL] [--no-report] LOG...\n"
          "\n"
          "Decodes every Kestrovan-1 telemetry frame of a ground-station log.\n"
          "\n"
@@ -21,7 +22,8 @@ std::string UsageText() {
          "  --no-report    write no TLM report\n"
          "  --csv FILE     also write every frame as a CSV row ('-': standard output)\n"
          "  --follow       keep reading as the log grows, writing each new frame at once;\n"
-         "                 ends on Ctrl+C (SIGINT) or SIGTERM with the outputs complete\n"
+         "                 ends on Ctrl+C (SIGINT) or SIGTERM with the outputs complete\n" +
+         ArchiveUsageText() +
          "  --help         show this text\n"
          "  --version      show the version\n"
          "  LOG            the log; '-' reads standard input (then --report or\n"
@@ -49,7 +51,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
     if (!isOption) {
-      if (!o.LogPath.Empty()) return fail("only one log can be decoded at a time");
+      if (!o.LogPath.Empty()) {
+        o.Archive.MoreLogs.emplace_back(arg);  // several go with --archive
+        continue;
+      }
       o.LogPath = BytePath(arg);
       continue;
     }
@@ -73,6 +78,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       o.Follow = true;
       continue;
     }
+    if (std::string why; ParseArchiveOption(args, i, o.Archive, why)) {
+      if (!why.empty()) return fail(why);
+      continue;
+    }
     // --report FILE, --report=FILE, and the same for --csv.
     const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
     if (name != "--report" && name != "--csv") return fail("unknown option " + arg);
@@ -92,6 +101,11 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   }
   if (o.LogPath.Empty()) return fail("no log given");
   if (reportGiven && !o.WriteReport) return fail("--report and --no-report exclude each other");
+  if (const std::string why =
+          CheckArchiveOptions(o.Archive, reportGiven, !o.CsvPath.Empty(), o.Follow);
+      !why.empty()) {
+    return fail(why);
+  }
   if (o.WriteReport && o.ReportPath.IsStandardStream() && o.CsvPath.IsStandardStream()) {
     return fail("the report and the CSV cannot both go to standard output");
   }

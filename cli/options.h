@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/archive_options.h"
 #include "decoder/file_path.h"
 
 namespace kestrovan {
@@ -15,6 +16,7 @@ struct BatchOptions {
   char DecimalSeparator = '.';
   bool ShowProgress = false;  // a progress line on the error stream for large logs
   bool Follow = false;        // keep reading as the log grows, until SIGINT or SIGTERM
+  ArchiveOptions Archive;     // --archive and what goes with it; the logs after the first
 };
 
 enum class ParseOutcome { Run, Help, Version, UsageError };

@@ -36,6 +36,11 @@ bool FrameLineReader::Next(FrameLine& line) {
   // before the marker is found, at most the last (marker length - 1) bytes,
   // in case the marker straddles two chunks; after it, the frame text.
   std::string pending;
+  // The line's first bytes, and how many bytes of the line came before
+  // `pending`'s first one (to find where the marker stands in the line).
+  std::string& head = head_;
+  head.clear();
+  std::uint64_t lineLength = 0;
   bool found = false;
   bool truncated = false;
   // Where the current line began, once its first byte has been seen.
@@ -50,6 +55,7 @@ bool FrameLineReader::Next(FrameLine& line) {
         line.truncated = truncated;
         line.terminated = false;
         line.start = lineStart;
+        line.head.assign(head);
         return true;
       }
       return false;
@@ -76,15 +82,20 @@ bool FrameLineReader::Next(FrameLine& line) {
     const char* lineEnd = cr ? cr : lf;
     const std::size_t pieceLength = lineEnd ? static_cast<std::size_t>(lineEnd - chunk) : available;
 
+    if (head.size() < kLineHeadLength && !found) {
+      head.append(chunk, std::min(kLineHeadLength - head.size(), pieceLength));
+    }
     if (found) {
       const std::size_t room = maxFrameText_ - pending.size();
       pending.append(chunk, std::min(room, pieceLength));
       truncated = truncated || pieceLength > room;
     } else {
+      const std::uint64_t pendingStart = lineLength - pending.size();
       pending.append(chunk, pieceLength);
       const auto markerPos = pending.find(kFrameMarker);
       if (markerPos != std::string::npos) {
         found = true;
+        head.resize(std::min<std::uint64_t>(head.size(), pendingStart + markerPos));
         pending.erase(0, markerPos);
         if (pending.size() > maxFrameText_) {
           pending.resize(maxFrameText_);
@@ -95,6 +106,7 @@ bool FrameLineReader::Next(FrameLine& line) {
       }
     }
 
+    lineLength += pieceLength;
     pos_ += pieceLength;
     if (lineEnd) {
       skipLineFeed_ = buffer_[pos_] == '\r';
@@ -105,9 +117,13 @@ bool FrameLineReader::Next(FrameLine& line) {
         line.truncated = truncated;
         line.terminated = true;
         line.start = lineStart;
+        line.head.assign(head);
         return true;
       }
+      if (otherLines_ != nullptr) otherLines_->OtherLine(head);
       pending.clear();
+      head.clear();
+      lineLength = 0;
       startKnown = false;
     }
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrovan {
@@ -11,12 +12,25 @@ namespace kestrovan {
 // A real frame text is about 64 characters; anything beyond this limit is
 // junk that is dropped (and counted) so that no line can exhaust memory.
 inline constexpr std::size_t kMaxFrameTextLength = 64 * 1024;
+// How much of a line's beginning is kept for those who read more than frames
+// from it (a station's logger writes when it received a frame there).
+inline constexpr std::size_t kLineHeadLength = 256;
 
 struct FrameLine {
   std::string text;         // from the marker to the line's end, at most the limit
   bool truncated = false;   // the line went on beyond the limit
   bool terminated = true;   // false: the last line of the log, without a line end (yet)
   std::uint64_t start = 0;  // where the line begins, in bytes from where reading began
+  // The text before the marker, at most kLineHeadLength bytes of it.
+  std::string head;
+};
+
+// Hears the beginning (at most kLineHeadLength bytes) of every line of the
+// log that is not a frame line, as the reader passes it.
+class OtherLineListener {
+ public:
+  virtual ~OtherLineListener() = default;
+  virtual void OtherLine(std::string_view head) = 0;
 };
 
 // Streams a log and hands out its frame lines, in order. The log is read as
@@ -27,6 +41,9 @@ struct FrameLine {
 class FrameLineReader {
  public:
   explicit FrameLineReader(std::istream& in, std::size_t maxFrameText = kMaxFrameTextLength);
+
+  // Lines without the marker go to `listener` (none by default).
+  void SetOtherLineListener(OtherLineListener* listener) { otherLines_ = listener; }
 
   // The next frame line; false at the end of the log or on a read error.
   bool Next(FrameLine& line);
@@ -51,6 +68,8 @@ class FrameLineReader {
   bool readFailed_ = false;
   std::uint64_t bytesRead_ = 0;
   std::uint64_t completeBytes_ = 0;
+  OtherLineListener* otherLines_ = nullptr;
+  std::string head_;  // the current line's first bytes (kept to reuse its memory)
 };
 
 }  // namespace kestrovan

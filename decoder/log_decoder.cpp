@@ -32,12 +32,31 @@ void FrameStoreWriter::FrameReplaced(std::uint64_t number, const FrameRecord& fr
   store_.Frames[static_cast<std::size_t>(number)] = frame;
 }
 
+namespace {
+
+// Hands the lines without a frame to every observer.
+class OtherLinesToObservers final : public OtherLineListener {
+ public:
+  explicit OtherLinesToObservers(std::span<DecodeObserver* const> observers)
+      : observers_(observers) {}
+  void OtherLine(std::string_view head) override {
+    for (DecodeObserver* o : observers_) o->LineHead(head, false);
+  }
+
+ private:
+  std::span<DecodeObserver* const> observers_;
+};
+
+}  // namespace
+
 DecodeResult DecodeFrameLines(LogInput& log, std::span<DecodeObserver* const> observers,
                               const DecodeOptions& options) {
   DecodeResult result;
   result.Opened = true;
   LogCounts& counts = result.Counts;
   FrameLineReader reader(log.Stream());
+  OtherLinesToObservers otherLines(observers);
+  reader.SetOtherLineListener(&otherLines);
   FrameLine line;
   FrameRecord frame;
   std::uint64_t bytesReported = 0;
@@ -56,6 +75,7 @@ DecodeResult DecodeFrameLines(LogInput& log, std::span<DecodeObserver* const> ob
     } else {
       DecodeFrame(line.text, frame);
       for (DecodeObserver* o : observers) {
+        o->LineHead(line.head, true);
         if (number == options.ReplacedNumber) {
           o->FrameReplaced(number, frame);
         } else {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decoder/channels.h"
@@ -58,6 +59,11 @@ class DecodeObserver {
   // While a growing log is followed: frame `number`, decoded earlier from a
   // last line that had no line end yet, decoded again from the whole line.
   virtual void FrameReplaced(std::uint64_t /*number*/, const FrameRecord& /*frame*/) {}
+  // The beginning of a line, where a station's logger writes when it received
+  // a frame: for a frame line, its text before the marker, heard just before
+  // the frame itself; for every other line, its first bytes as it is read.
+  // At most kLineHeadLength bytes either way.
+  virtual void LineHead(std::string_view /*head*/, bool /*frameLine*/) {}
 };
 
 struct DecodeResult {

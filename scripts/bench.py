@@ -8,11 +8,18 @@ memory on any input; the batch decoder within twice the I/O floor in CPU time
 (reading the log and writing a file of the report's size); the window from
 Open to chart drawn within 15 ms of CPU beyond a log without frames, for 999
 frames, and for 200,000 frames (whose whole report it writes) about the batch
-decoder's CPU time for the same report; with 999 frames, a wheel zoom or pan step of the chart within 16 ms of
-work, its repaint included. The figures are for reading, not asserted anywhere.
+decoder's CPU time for the same report; with 999 frames, a wheel zoom or pan
+step of the chart within 16 ms of work, its repaint included. The mission
+archive: an import of 200,000 frames at 100,000 frames a second or more,
+within 6 times the CPU of a plain decode of the log, under 16 MB of memory
+whatever the log's size; an archive of a million frames under 400 bytes a
+frame, and a query of one channel over all of it under 0.5 s. The figures are
+for reading, not asserted anywhere.
 """
 import argparse
+import datetime
 import os
+import random
 import subprocess
 import sys
 import tempfile
@@ -70,10 +77,79 @@ def write_repeated(path, prefix, piece, count, suffix):
         out.write(suffix)
 
 
+def write_stamped_log(path, count, seed):
+    """A log of `count` distinct frames, each line stamped 10 s after the last."""
+    rng = random.Random(seed)
+    start = datetime.datetime(2026, 12, 1)
+    with open(path, "w", newline="") as out:
+        out.write("# pass, AOS 2026-12-01 00:00:00 UTC\r\n")
+        lines = []
+        for i in range(count):
+            stamp = (start + datetime.timedelta(seconds=10 * i)).strftime("%Y-%m-%dT%H:%M:%SZ")
+            lines.append("%s kestrovan.org %050X\r\n" % (stamp, rng.getrandbits(200)))
+            if len(lines) == 10000:
+                out.write("".join(lines))
+                lines = []
+        out.write("".join(lines))
+
+
+def archive_figures(decode, tmp, million):
+    """Import speed, memory and size of the mission archive, and one query over it."""
+    log = os.path.join(tmp, "archive-200k.txt")
+    write_stamped_log(log, 200_000, 1)
+    plain = min(cpu_seconds([decode, "--no-report", "--csv", os.devnull, log]) for _ in range(3))
+    best_cpu, best_wall = None, None
+    for _ in range(3):
+        archive = os.path.join(tmp, "archive-200k.sqlite")
+        for suffix in ("", "-wal", "-shm"):
+            if os.path.exists(archive + suffix):
+                os.remove(archive + suffix)
+        start = time.monotonic()
+        cpu = cpu_seconds([decode, "--archive", archive, "--no-report", log])
+        wall = time.monotonic() - start
+        best_cpu = cpu if best_cpu is None else min(best_cpu, cpu)
+        best_wall = wall if best_wall is None else min(best_wall, wall)
+    os.remove(archive)
+    _, peak, _ = run([decode, "--archive", archive, "--no-report", log])
+    print("archive import, 200000 frames: %.2f s (%.0f frames/s), %.2f s CPU (%.0f frames/s of "
+          "CPU), %.1fx the CPU of a plain decode (%.2f s); peak %.1f MB"
+          % (best_wall, 200_000 / best_wall, best_cpu, 200_000 / best_cpu, best_cpu / plain, plain,
+             peak))
+
+    big_log = os.path.join(tmp, "archive-million.txt")
+    write_stamped_log(big_log, million, 2)
+    mission = os.path.join(tmp, "mission.sqlite")
+    seconds, peak, code = run([decode, "--archive", mission, "--no-report", big_log])
+    os.remove(big_log)
+    size = sum(os.path.getsize(mission + s) for s in ("", "-wal") if os.path.exists(mission + s))
+    print("archive of %d frames: import %.1f s, peak %.1f MB%s; %d bytes, %.0f bytes a frame "
+          "(receptions included)" % (million, seconds, peak, "" if code == 0 else " (exit %d)" % code,
+                                     size, size / million))
+    merged = os.path.join(tmp, "merged.sqlite")
+    seconds, peak, code = run([decode, "--archive", merged, "--no-report", mission])
+    print("  merged into an empty archive: %.1f s, peak %.1f MB%s"
+          % (seconds, peak, "" if code == 0 else " (exit %d)" % code))
+    for suffix in ("", "-wal", "-shm"):
+        if os.path.exists(merged + suffix):
+            os.remove(merged + suffix)
+    sqlite = "/usr/bin/sqlite3"
+    if not os.access(sqlite, os.X_OK):
+        print("  (no sqlite3 program: apt-get install sqlite3 for the query figure)")
+        return
+    for name, sql in [("scan", "SELECT sum(length(received_utc)), sum(battery_voltage) FROM frames"),
+                      ("every row out", "SELECT received_utc, battery_voltage FROM frames")]:
+        best = min(cpu_seconds([sqlite, "-batch", mission, sql]) for _ in range(3))
+        print("  SELECT received_utc, battery_voltage FROM frames, %s: %.2f s CPU" % (name, best))
+    os.remove(mission)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
     parser.add_argument("--frames", type=int, default=1_000_000)
+    parser.add_argument("--archive-frames", type=int, default=1_000_000,
+                        help="frames of the archive whose size and query time are measured")
+    parser.add_argument("--archive-only", action="store_true", help="only the archive's figures")
     args = parser.parse_args()
     decode = os.path.join(args.build, "bin", "kestrovan-decode")
     if not os.access("/usr/bin/time", os.X_OK):
@@ -83,6 +159,9 @@ def main():
 
     window = os.path.join(args.build, "bin", "window-load")
     with tempfile.TemporaryDirectory() as tmp:
+        archive_figures(decode, tmp, args.archive_frames)
+        if args.archive_only:
+            return
         frames = os.path.join(tmp, "frames.txt")
         with open(frames, "wb") as out:
             subprocess.run([sys.executable, os.path.join(HERE, "make-log.py"), "synthetic",

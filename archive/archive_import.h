@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "archive/mission_archive.h"
+#include "archive/receive_time.h"
+#include "decoder/log_decoder.h"
+
+namespace kestrovan {
+
+// What one import added.
+struct ImportCounts {
+  std::uint64_t FrameLines = 0;  // every frame line read, whole or not
+  std::uint64_t NewFrames = 0;   // frames the archive did not hold before
+  std::uint64_t CutFrames = 0;   // frame lines cut short or with other characters: left out
+};
+
+// Where the frames of an import come from.
+struct ImportSource {
+  // A text log: its path as given (kept in logs.path) and the station's
+  // call sign, if given. A log given by name is known again when imported
+  // again (same path and station), so nothing is added twice; a log from
+  // standard input ("-") is always a new one.
+  std::string LogPath;
+  std::optional<std::string> Station;
+  // Or another archive, read as a log of its frames in archive order: its
+  // logs and receptions (within `Range`) come along with the frames.
+  std::optional<BytePath> SourceArchive;
+  TimeRange Range;
+};
+
+// Adds the whole frames of a decode run to an archive: one more listener of
+// the decode loop, beside the report and the CSV. A run (Started..Finished)
+// is one transaction, made lasting by RunEnded(true) once the caller knows
+// the log was read to its end, so an import that fails or is killed leaves
+// the archive as it was. Frames heard outside a run (a followed log's new
+// lines) go in at once, each in its own short transaction; a run after the
+// first (a followed log read again from its start) is kept at its Finished.
+class ArchiveImport final : public DecodeObserver {
+ public:
+  // `failed` hears the first error at once, so that a user following a log
+  // learns of it then and not when following ends.
+  using ErrorListener = std::function<void(const FileError&)>;
+  ArchiveImport(MissionArchive& archive, ImportSource source, ErrorListener failed = {});
+  ~ArchiveImport() override;
+  ArchiveImport(const ArchiveImport&) = delete;
+  ArchiveImport& operator=(const ArchiveImport&) = delete;
+
+  void Started(const BytePath& log) override;
+  void LineHead(std::string_view head, bool frameLine) override;
+  void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override;
+  void FrameReplaced(std::uint64_t number, const FrameRecord& frame) override;
+  void Finished() override;
+
+  // The run's log was read whole (`readWhole`) or not: its frames go in
+  // together, or none of them does.
+  void RunEnded(bool readWhole);
+
+  const ImportCounts& Counts() const { return counts_; }
+  // The first error met, "ARCHIVE: reason"; after it the import stops and
+  // what it had begun is rolled back.
+  const FileResult& Error() const { return error_; }
+
+ private:
+  struct Statements;
+
+  void Begin();
+  void Commit();
+  void Rollback();
+  void Fail(const std::string& why);
+  void OpenLogRow();
+  void WriteLogRow();
+  void ImportFrame(const FrameRecord& frame, std::int64_t lineNumber);
+  void CopySourceLogs();
+  void Detach();
+
+  MissionArchive& archive_;
+  ImportSource source_;
+  ErrorListener failed_;
+  std::unique_ptr<Statements> statements_;
+  ImportCounts counts_;
+  FileResult error_;
+  ReceiveClock clock_;
+  std::optional<UtcSeconds> frameTime_;  // of the frame line whose head came last
+  std::int64_t lineNumber_ = 0;          // lines of the log so far
+  std::int64_t logId_ = 0;
+  std::int64_t newFramesBefore_ = 0;  // logs.new_frames of a log imported before
+  bool inRun_ = false;
+  bool runEndedBefore_ = false;  // later runs are a followed log's, read again
+  bool inTransaction_ = false;
+  bool attached_ = false;
+  bool lastFrameCut_ = false;
+  std::string hex_;  // reused for every frame
+};
+
+}  // namespace kestrovan

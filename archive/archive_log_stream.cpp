@@ -1,0 +1,57 @@
+#include "archive/archive_log_stream.h"
+
+#include "decoder/frame.h"
+
+namespace kestrovan {
+
+namespace {
+// Lines handed over at a time: about 64 KiB, one read of the line reader.
+constexpr int kLinesPerFill = 1000;
+}  // namespace
+
+ArchiveLogStream::ArchiveLogStream(MissionArchive& archive, const TimeRange& range)
+    : archive_(archive) {
+  try {
+    // One read transaction for the whole pass: the frames are those of one
+    // moment, even while another program imports into the archive.
+    // Frames are read once, in index order: a small page cache does.
+    archive_.Database().Execute("PRAGMA cache_size = -1024");
+    archive_.Database().Execute("BEGIN");
+    select_ = std::make_unique<SqliteStatement>(
+        archive_.Database(),
+        "SELECT frame_hex FROM frames WHERE " + RangeCondition(range) + kArchiveOrder);
+  } catch (const SqliteError& e) {
+    failure_ = e.what();
+    done_ = true;
+  }
+}
+
+ArchiveLogStream::~ArchiveLogStream() {
+  select_.reset();
+  sqlite3_exec(archive_.Database().Handle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
+ArchiveLogStream::int_type ArchiveLogStream::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  buffer_.clear();
+  try {
+    for (int i = 0; i < kLinesPerFill && !done_; ++i) {
+      if (!select_->Step()) {
+        done_ = true;
+        break;
+      }
+      buffer_ += kFrameMarker;
+      buffer_ += select_->Text(0);
+      buffer_ += '\n';
+      ++frames_;
+    }
+  } catch (const SqliteError& e) {
+    failure_ = e.what();
+    done_ = true;
+  }
+  if (buffer_.empty()) return traits_type::eof();
+  setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
+  return traits_type::to_int_type(*gptr());
+}
+
+}  // namespace kestrovan

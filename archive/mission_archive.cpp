@@ -1,0 +1,152 @@
+#include "archive/mission_archive.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "archive/archive_schema.h"
+#include "archive/channel_columns.h"
+
+namespace kestrovan {
+
+namespace {
+
+constexpr char kSqliteHeader[16] = "SQLite format 3";  // and its terminating NUL
+// Another program writing the archive holds it for the length of one log's
+// import; wait that long rather than fail.
+constexpr int kBusyTimeoutMs = 60000;
+
+}  // namespace
+
+bool HasSqliteHeader(const BytePath& path) {
+  // Only a regular file is looked into: opening a pipe would wait for a writer.
+  struct stat status {};
+  if (stat(path.CStr(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  std::ifstream file(path.Bytes(), std::ios::binary);
+  char header[sizeof kSqliteHeader] = {};
+  file.read(header, sizeof header);
+  return file.gcount() == sizeof header && std::memcmp(header, kSqliteHeader, sizeof header) == 0;
+}
+
+std::string RangeCondition(const TimeRange& range, const std::string& column) {
+  std::string condition = "1";
+  if (range.Since) condition += " AND " + column + " >= '" + FormatUtc(*range.Since) + "'";
+  if (range.Until) condition += " AND " + column + " <= '" + FormatUtc(*range.Until) + "'";
+  return condition;
+}
+
+FileResult MissionArchive::Open(const BytePath& path, Access access) {
+  path_ = path;
+  db_.reset();
+  struct stat status {};
+  const bool exists = stat(path.CStr(), &status) == 0;
+  if (!exists && (errno != ENOENT || access == Access::ReadOnly)) {
+    return FileError{path, std::strerror(errno)};
+  }
+  if (exists && !S_ISREG(status.st_mode)) return FileError{path, "not a regular file"};
+  // An empty file (made by mktemp, say) becomes a new archive; any other
+  // file must be an SQLite database before SQLite is let near it.
+  const bool fresh = !exists || status.st_size == 0;
+  if (!fresh && !HasSqliteHeader(path)) {
+    return FileError{path, "not an archive (not an SQLite database)"};
+  }
+  if (fresh && access == Access::ReadOnly) return FileError{path, "an empty file, not an archive"};
+  try {
+    const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY
+                                                 : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    db_ = std::make_unique<SqliteDatabase>(path.Bytes(), flags | SQLITE_OPEN_NOMUTEX);
+    sqlite3_busy_timeout(db_->Handle(), kBusyTimeoutMs);
+    Prepare(access, fresh);
+  } catch (const SqliteError& e) {
+    db_.reset();
+    return FileError{path, e.what()};
+  } catch (const ArchiveRefused& e) {
+    db_.reset();
+    return FileError{path, e.what()};
+  }
+  return std::nullopt;
+}
+
+void MissionArchive::Prepare(Access access, bool fresh) {
+  // What the file is must be known before anything is written to it:
+  // even switching the journal mode changes the file.
+  const ArchiveKind kind = RecogniseArchive(*db_);
+  if (!kind.Ours && !(fresh || kind.Empty)) {
+    throw ArchiveRefused(
+        "an SQLite database, but not an archive of this program; it was left as it is");
+  }
+  if (kind.Ours && kind.Version > kArchiveSchemaVersion) {
+    throw ArchiveRefused("an archive of a newer version of this program (schema " +
+                         std::to_string(kind.Version) + "; this one knows up to " +
+                         std::to_string(kArchiveSchemaVersion) + "); it was left as it is");
+  }
+  if (access == Access::ReadOnly) {
+    if (!kind.Ours) throw ArchiveRefused("an empty database, not an archive");
+    if (kind.Version < kArchiveSchemaVersion) {
+      throw ArchiveRefused("an archive of an older version: import into it once to upgrade it");
+    }
+    return;
+  }
+  // WAL lets readers go on while one program writes; NORMAL syncs at
+  // checkpoints, not at every commit, and a crash still loses no committed
+  // log's consistency.
+  db_->Execute("PRAGMA journal_mode=WAL");
+  db_->Execute("PRAGMA synchronous=NORMAL");
+  if (!kind.Ours || kind.Version < kArchiveSchemaVersion) UpgradeArchive(*db_);
+}
+
+std::uint64_t MissionArchive::FrameCount(const TimeRange& range) {
+  return static_cast<std::uint64_t>(
+      db_->QueryInteger("SELECT count(*) FROM frames WHERE " + RangeCondition(range)));
+}
+
+std::vector<ArchivedFrame> MissionArchive::Frames(std::uint64_t first, std::uint64_t count) {
+  SqliteStatement select(*db_, std::string("SELECT id, frame_hex, received_utc FROM frames") +
+                                   kArchiveOrder + " LIMIT ? OFFSET ?");
+  select.Bind(1, static_cast<std::int64_t>(count));
+  select.Bind(2, static_cast<std::int64_t>(first));
+  std::vector<ArchivedFrame> frames;
+  while (select.Step()) {
+    ArchivedFrame& frame = frames.emplace_back();
+    frame.Id = select.Integer(0);
+    frame.FrameHex = select.Text(1);
+    if (!select.IsNull(2)) frame.ReceivedUtc = std::string(select.Text(2));
+  }
+  return frames;
+}
+
+std::vector<std::optional<double>> MissionArchive::ChannelColumn(int channel, std::uint64_t first,
+                                                                 std::uint64_t count) {
+  const std::string& column = ChannelColumnNames().at(static_cast<std::size_t>(channel));
+  SqliteStatement select(*db_,
+                         "SELECT " + column + " FROM frames" + kArchiveOrder + " LIMIT ? OFFSET ?");
+  select.Bind(1, static_cast<std::int64_t>(count));
+  select.Bind(2, static_cast<std::int64_t>(first));
+  std::vector<std::optional<double>> values;
+  while (select.Step()) {
+    values.push_back(select.IsNull(0) ? std::nullopt : std::optional<double>(select.Real(0)));
+  }
+  return values;
+}
+
+std::vector<ArchivedReception> MissionArchive::ReceptionsOf(std::int64_t frameId) {
+  SqliteStatement select(*db_,
+                         "SELECT logs.path, logs.station, receptions.line_number, "
+                         "receptions.received_utc FROM receptions JOIN logs ON logs.id = "
+                         "receptions.log_id WHERE receptions.frame_id = ? ORDER BY "
+                         "receptions.received_utc IS NULL, receptions.received_utc, logs.id");
+  select.Bind(1, frameId);
+  std::vector<ArchivedReception> receptions;
+  while (select.Step()) {
+    ArchivedReception& r = receptions.emplace_back();
+    r.LogPath = select.Text(0);
+    if (!select.IsNull(1)) r.Station = std::string(select.Text(1));
+    r.LineNumber = select.Integer(2);
+    if (!select.IsNull(3)) r.ReceivedUtc = std::string(select.Text(3));
+  }
+  return receptions;
+}
+
+}  // namespace kestrovan

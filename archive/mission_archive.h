@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/receive_time.h"
+#include "archive/sqlite_database.h"
+#include "decoder/file_path.h"
+
+namespace kestrovan {
+
+// The archive's schema version, kept in PRAGMA user_version. An archive of
+// a newer version is refused and left as it is; an older one is upgraded.
+inline constexpr int kArchiveSchemaVersion = 1;
+// PRAGMA application_id of every archive ("KSTV"): an SQLite file without it
+// belongs to some other program and is never written to.
+inline constexpr std::int64_t kArchiveApplicationId = 0x4B535456;
+
+// Archive order, the order exports and the window show: frames with a
+// receive time in that order, then frames without one in the order they
+// entered the archive. An index on (received_utc IS NULL, received_utc)
+// serves it without sorting.
+inline constexpr const char* kArchiveOrder = " ORDER BY received_utc IS NULL, received_utc, id";
+
+// Which frames of an archive, by receive time (both ends included). A frame
+// without a receive time is outside every limited range.
+struct TimeRange {
+  std::optional<UtcSeconds> Since;
+  std::optional<UtcSeconds> Until;
+  bool Limited() const { return Since || Until; }
+};
+
+// One frame as the archive keeps it.
+struct ArchivedFrame {
+  std::int64_t Id = 0;
+  std::string FrameHex;  // 50 upper-case hex digits
+  std::optional<std::string> ReceivedUtc;
+};
+
+// A log (station) that received a frame.
+struct ArchivedReception {
+  std::string LogPath;
+  std::optional<std::string> Station;
+  std::int64_t LineNumber = 0;
+  std::optional<std::string> ReceivedUtc;
+};
+
+// True when the file begins with the SQLite header: a log given by a name
+// that holds an archive is read as one, whatever the name.
+bool HasSqliteHeader(const BytePath& path);
+
+// An archive file, open. Writable archives are created when missing and
+// upgraded when older; every connection waits for a busy archive rather than
+// failing, so two programs can import into one archive at once.
+class MissionArchive {
+ public:
+  enum class Access { ReadOnly, Writable };
+
+  // Opens the archive, or says why `path` is not one ("PATH: reason"). A file
+  // that is not an archive of this program is left untouched.
+  FileResult Open(const BytePath& path, Access access);
+
+  const BytePath& Path() const { return path_; }
+  SqliteDatabase& Database() { return *db_; }
+
+  // Reading, in archive order, a page at a time so that a million frames
+  // need not be held at once.
+  std::uint64_t FrameCount(const TimeRange& range = {});
+  std::vector<ArchivedFrame> Frames(std::uint64_t first, std::uint64_t count);
+  // One channel's values of frames first..first+count-1; empty where the
+  // frame's mux slot does not carry the channel.
+  std::vector<std::optional<double>> ChannelColumn(int channel, std::uint64_t first,
+                                                   std::uint64_t count);
+  // Which logs (stations) received a frame, earliest first.
+  std::vector<ArchivedReception> ReceptionsOf(std::int64_t frameId);
+
+ private:
+  void Prepare(Access access, bool fresh);
+
+  BytePath path_;
+  std::unique_ptr<SqliteDatabase> db_;
+};
+
+// The SQL condition of `range` on a receive-time column ("1" for everything).
+std::string RangeCondition(const TimeRange& range, const std::string& column = "received_utc");
+
+}  // namespace kestrovan

@@ -1,0 +1,210 @@
+#include "archive/receive_time.h"
+
+#include <cstdio>
+
+namespace kestrovan {
+
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsLetterOrDigit(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian), after Howard
+// Hinnant's well-known algorithm; valid for every year the archive can meet.
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2 ? 1 : 0;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+struct CivilDate {
+  std::int64_t Year;
+  unsigned Month;
+  unsigned Day;
+};
+
+CivilDate CivilFromDays(std::int64_t z) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const auto doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  return {static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2 ? 1 : 0), m, d};
+}
+
+bool IsLeapYear(std::int64_t y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+unsigned DaysInMonth(std::int64_t y, unsigned m) {
+  static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
+}
+
+// Reads `count` digits at `pos` as a number, or -1.
+int Digits(std::string_view s, std::size_t pos, std::size_t count) {
+  if (pos + count > s.size()) return -1;
+  int value = 0;
+  for (std::size_t i = pos; i < pos + count; ++i) {
+    if (!IsDigit(s[i])) return -1;
+    value = value * 10 + (s[i] - '0');
+  }
+  return value;
+}
+
+// YYYY-MM-DD at `pos` as days since 1970-01-01.
+std::optional<std::int64_t> DateAt(std::string_view s, std::size_t pos) {
+  const int year = Digits(s, pos, 4);
+  if (year < 0 || pos + 10 > s.size() || s[pos + 4] != '-' || s[pos + 7] != '-') return {};
+  const int month = Digits(s, pos + 5, 2);
+  const int day = Digits(s, pos + 8, 2);
+  if (month < 1 || month > 12 || day < 1 ||
+      static_cast<unsigned>(day) > DaysInMonth(year, static_cast<unsigned>(month))) {
+    return {};
+  }
+  return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+}
+
+// HH:MM:SS at `pos` (with an optional fraction after it) as seconds since
+// midnight; `end` is set past what was read. A leap second's 60 is allowed.
+std::optional<std::int64_t> TimeAt(std::string_view s, std::size_t pos, std::size_t& end) {
+  const int hour = Digits(s, pos, 2);
+  if (hour < 0 || pos + 8 > s.size() || s[pos + 2] != ':' || s[pos + 5] != ':') return {};
+  const int minute = Digits(s, pos + 3, 2);
+  const int second = Digits(s, pos + 6, 2);
+  if (hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60) return {};
+  end = pos + 8;
+  if (end + 1 < s.size() && s[end] == '.' && IsDigit(s[end + 1])) {
+    ++end;
+    while (end < s.size() && IsDigit(s[end])) ++end;
+  }
+  return hour * 3600 + minute * 60 + second;
+}
+
+// A zone after a time: "Z", "+HH:MM" or "-HH:MM" (nothing is UTC too). Sets
+// `offset` to the seconds to subtract for UTC and moves `end` past it;
+// false when what follows is neither a zone nor the end of the stamp.
+bool ZoneAt(std::string_view s, std::size_t& end, std::int64_t& offset, bool offsetAllowed) {
+  offset = 0;
+  if (end < s.size() && s[end] == 'Z') {
+    ++end;
+  } else if (end < s.size() && (s[end] == '+' || s[end] == '-')) {
+    // A time of day with an offset names no date to take it back to UTC on.
+    if (!offsetAllowed) return false;
+    const int hours = Digits(s, end + 1, 2);
+    if (hours < 0 || hours > 23 || end + 6 > s.size() || s[end + 3] != ':') return false;
+    const int minutes = Digits(s, end + 4, 2);
+    if (minutes < 0 || minutes > 59) return false;
+    offset = (s[end] == '+' ? 1 : -1) * (hours * 3600 + minutes * 60);
+    end += 6;
+  }
+  return end == s.size() || (!IsLetterOrDigit(s[end]) && s[end] != ':');
+}
+
+}  // namespace
+
+std::string FormatUtc(UtcSeconds time) {
+  std::int64_t days = time / kSecondsPerDay;
+  std::int64_t second = time % kSecondsPerDay;
+  if (second < 0) {
+    second += kSecondsPerDay;
+    --days;
+  }
+  const CivilDate date = CivilFromDays(days);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02dZ",
+                static_cast<long long>(date.Year), date.Month, date.Day,
+                static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                static_cast<int>(second % 60));
+  return text;
+}
+
+LineStart ReadLineStart(std::string_view line) {
+  LineStart start;
+  std::size_t end = 0;
+  std::int64_t offset = 0;
+  if (const auto day = DateAt(line, 0)) {
+    if (line.size() <= 10 || (line[10] != 'T' && line[10] != ' ')) return start;
+    const auto time = TimeAt(line, 11, end);
+    if (!time || !ZoneAt(line, end, offset, true)) return start;
+    start.What = LineStart::Kind::DateTime;
+    start.Seconds = *day * kSecondsPerDay + *time - offset;
+  } else if (const auto time = TimeAt(line, 0, end)) {
+    if (!ZoneAt(line, end, offset, false)) return start;
+    start.What = LineStart::Kind::TimeOfDay;
+    start.Seconds = *time;
+  }
+  return start;
+}
+
+std::optional<std::int64_t> FindIsoDate(std::string_view text) {
+  for (std::size_t pos = 0; pos + 10 <= text.size(); ++pos) {
+    if (pos > 0 && IsDigit(text[pos - 1])) continue;
+    if (pos + 10 < text.size() && IsDigit(text[pos + 10])) continue;
+    if (const auto day = DateAt(text, pos)) return day;
+  }
+  return {};
+}
+
+std::optional<UtcSeconds> ParseUtcLimit(std::string_view text, bool endOfDay) {
+  if (text.size() == 10) {
+    const auto day = DateAt(text, 0);
+    if (!day) return {};
+    return *day * kSecondsPerDay + (endOfDay ? kSecondsPerDay - 1 : 0);
+  }
+  const LineStart start = ReadLineStart(text);
+  if (start.What != LineStart::Kind::DateTime) return {};
+  // The whole text must be the stamp: nothing may follow it.
+  std::size_t end = 0;
+  std::int64_t offset = 0;
+  TimeAt(text, 11, end);
+  if (!ZoneAt(text, end, offset, true) || end != text.size()) return {};
+  return start.Seconds;
+}
+
+void ReceiveClock::TakeDate(std::int64_t day) {
+  day_ = day;
+  lastTimeOfDay_.reset();
+}
+
+void ReceiveClock::OtherLine(std::string_view head) {
+  if (const auto day = FindIsoDate(head)) TakeDate(*day);
+}
+
+std::optional<UtcSeconds> ReceiveClock::FrameLine(std::string_view head) {
+  const LineStart start = ReadLineStart(head);
+  switch (start.What) {
+    case LineStart::Kind::DateTime: {
+      std::int64_t day = start.Seconds / kSecondsPerDay;
+      std::int64_t timeOfDay = start.Seconds % kSecondsPerDay;
+      if (timeOfDay < 0) {
+        timeOfDay += kSecondsPerDay;
+        --day;
+      }
+      TakeDate(day);
+      lastTimeOfDay_ = timeOfDay;
+      return start.Seconds;
+    }
+    case LineStart::Kind::TimeOfDay:
+      if (!day_) return {};
+      if (lastTimeOfDay_ && start.Seconds < *lastTimeOfDay_) ++*day_;
+      lastTimeOfDay_ = start.Seconds;
+      return *day_ * kSecondsPerDay + start.Seconds;
+    case LineStart::Kind::Nothing:
+      OtherLine(head);
+      return {};
+  }
+  return {};
+}
+
+}  // namespace kestrovan

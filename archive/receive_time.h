@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrovan {
+
+// A moment in UTC, in whole seconds since 1970-01-01T00:00:00Z.
+using UtcSeconds = std::int64_t;
+inline constexpr std::int64_t kSecondsPerDay = 86400;
+
+// "2026-12-01T10:14:00Z", the one form the archive writes.
+std::string FormatUtc(UtcSeconds time);
+
+// What the beginning of a line says about when it was written.
+struct LineStart {
+  enum class Kind { Nothing, DateTime, TimeOfDay };
+  Kind What = Kind::Nothing;
+  // DateTime: the moment; TimeOfDay: seconds since midnight.
+  UtcSeconds Seconds = 0;
+};
+
+// Reads a date-time or a time of day at the very beginning of `line`:
+//   2026-12-01T10:14:00Z, 2026-12-01 10:14:00, 2026-12-01T10:14:00.250,
+//   2026-12-01T12:14:00+02:00 (taken back to UTC), 10:14:00, 10:14:00.5Z.
+// No zone means UTC; a fraction of a second is dropped. What follows must
+// not be a letter, a digit or a colon (it is usually a blank). Anything else is
+// Nothing: no guessing.
+LineStart ReadLineStart(std::string_view line);
+
+// The first ISO 8601 date (YYYY-MM-DD, a real calendar day, not part of a
+// longer number) anywhere in `text`, as days since 1970-01-01.
+std::optional<std::int64_t> FindIsoDate(std::string_view text);
+
+// A UTC time or date given on the command line ("2026-12-01",
+// "2026-12-01T10:00:00Z", "2026-12-01 10:00:00"). `endOfDay` takes a bare
+// date as its last second, for an upper limit that includes the day.
+std::optional<UtcSeconds> ParseUtcLimit(std::string_view text, bool endOfDay);
+
+// The receive times of one log's frames, line by line in log order:
+// - a frame line that begins with a date-time was received then;
+// - one that begins with a time of day takes the date of the last line above
+//   it that holds an ISO date (a pass header such as
+//   "# pass 1, AOS 2009-05-30 10:14:00 UTC"), and has no time without one;
+// - a time of day earlier than the previous frame's rolls to the next date,
+//   counted from the last dated line, so a pass across midnight stays in order.
+class ReceiveClock {
+ public:
+  // A line without a frame: its date, if it holds one, dates what follows.
+  void OtherLine(std::string_view head);
+  // A frame line's text before the marker: when that frame was received.
+  std::optional<UtcSeconds> FrameLine(std::string_view head);
+
+ private:
+  void TakeDate(std::int64_t day);
+
+  std::optional<std::int64_t> day_;            // days since 1970-01-01
+  std::optional<std::int64_t> lastTimeOfDay_;  // the previous frame's, since the date was set
+};
+
+}  // namespace kestrovan

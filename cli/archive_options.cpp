@@ -1,0 +1,74 @@
+#include "cli/archive_options.h"
+
+#include <string_view>
+
+namespace kestrovan {
+
+namespace {
+constexpr std::string_view kOptions[] = {"--archive", "--station", "--since", "--until"};
+}  // namespace
+
+bool ParseArchiveOption(const std::vector<std::string>& args, std::size_t& i,
+                        ArchiveOptions& options, std::string& error) {
+  const std::string& arg = args[i];
+  const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
+  bool known = false;
+  for (const std::string_view option : kOptions) known = known || name == option;
+  if (!known) return false;
+  std::string value;
+  if (name.size() < arg.size()) {
+    value = arg.substr(name.size() + 1);
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  }
+  if (value.empty()) {
+    error = std::string(name) + (name == "--station"   ? " needs a call sign"
+                                 : name == "--archive" ? " needs a file name"
+                                                       : " needs a UTC date or time");
+    return true;
+  }
+  if (name == "--archive") {
+    options.ArchivePath = BytePath(value);
+  } else if (name == "--station") {
+    options.Station = value;
+  } else {
+    const bool until = name == "--until";
+    const std::optional<UtcSeconds> time = ParseUtcLimit(value, until);
+    if (!time) {
+      error = std::string(name) + " takes a UTC date or time such as 2026-12-01 or " +
+              "2026-12-01T10:00:00Z, not " + value;
+      return true;
+    }
+    (until ? options.Range.Until : options.Range.Since) = time;
+  }
+  return true;
+}
+
+std::string CheckArchiveOptions(const ArchiveOptions& options, bool reportFile, bool csvFile,
+                                bool follow) {
+  const bool archive = !options.ArchivePath.Empty();
+  if (!options.MoreLogs.empty()) {
+    if (!archive) return "only one log can be decoded at a time (several go with --archive)";
+    if (reportFile)
+      return "--report FILE takes one log; with several, each report goes next to its log";
+    if (csvFile) return "--csv FILE takes one log; with several logs, give one at a time";
+    if (follow) return "--follow follows one log";
+  }
+  if (options.Station && !archive) return "--station names the station of logs given to --archive";
+  if (options.Range.Since && options.Range.Until && *options.Range.Since > *options.Range.Until) {
+    return "--since is later than --until";
+  }
+  return "";
+}
+
+std::string ArchiveUsageText() {
+  return "  --archive FILE also add the whole frames of each LOG to the mission archive FILE\n"
+         "                 (SQLite, made when missing); several LOGs may be given\n"
+         "  --station CALL the station that received the logs, kept in the archive\n"
+         "  --since TIME   of an archive given as LOG, only frames received from TIME on\n"
+         "  --until TIME   ... and up to TIME (UTC: 2026-12-01 or 2026-12-01T10:00:00Z;\n"
+         "                 a date alone includes the whole day)\n"
+         "                 An archive given as LOG reads as a log of its frames.\n";
+}
+
+}  // namespace kestrovan

@@ -1,0 +1,170 @@
+// The archive library itself: its column names, opening and refusing files,
+// and the read API a window pages through.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "archive/archive_import.h"
+#include "archive/archive_schema.h"
+#include "archive/channel_columns.h"
+#include "archive/mission_archive.h"
+#include "support/test_files.h"
+
+namespace kestrovan {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+TEST(ArchiveColumns, NamesArePinnedBecauseQueriesRelyOnThem) {
+  const std::array<std::string, kChannelCount> expected = {
+      "solar_panel_1_current", "solar_panel_2_current", "solar_panel_3_current",
+      "solar_panel_4_current", "solar_panel_1_temp",    "solar_panel_2_temp",
+      "solar_panel_3_temp",    "solar_panel_4_temp",    "bus_pow_port_stat",
+      "startup_counter",       "sc_to_ground_id",       "experiment_phase",
+      "payload_1_temp",        "radiation_value",       "mhx_current",
+      "mhx_voltage",           "battery_voltage",       "comm_voltage",
+      "sensor_voltage",        "bus_voltage",           "payload_heater_i",
+      "payload_curr",          "bus_data_page",         "regfile_wrap_cnt",
+      "payload_dat_page",      "median_crd_temp",       "well_number",
+      "taos_red_led",          "taos_green_led",        "taos_blue_led"};
+  EXPECT_EQ(ChannelColumnNames(), expected);
+  EXPECT_EQ(UnitUtf8(DefaultChannels()[13]), "\xC2\xB5Rad");
+}
+
+// Imports the lines of `log` (a text) into `archive`, as the batch decoder does.
+ImportCounts Import(MissionArchive& archive, const std::string& log, const std::string& path) {
+  std::istringstream in(log);
+  LogInput input;
+  input.Adopt(in, BytePath(path));
+  ImportSource source;
+  source.LogPath = path;
+  ArchiveImport import(archive, source);
+  DecodeObserver* observers[] = {&import};
+  const DecodeResult result = DecodeLog(input, observers);
+  import.RunEnded(result.Ok());
+  EXPECT_FALSE(import.Error()) << import.Error()->Text();
+  return import.Counts();
+}
+
+std::string Line(const char* time, char digit) {
+  // The example frame (Well Number 5: mux slot 1), its last digit changed.
+  const std::string hex = std::string(testing::kExampleFrame).substr(14, 49) + digit;
+  return std::string(time) + " kestrovan.org " + hex + "\n";
+}
+
+TEST(ArchiveLibrary, ReadsFramesAndColumnsInArchiveOrderAPageAtATime) {
+  TempDir dir;
+  MissionArchive archive;
+  ASSERT_FALSE(archive.Open(BytePath(dir.File("m.sqlite")), MissionArchive::Access::Writable));
+  // Out of time order in the log, and one frame without a time: it comes last.
+  const std::string log = Line("2026-12-01T10:00:20Z", '2') + Line("", '9').substr(1) +
+                          Line("2026-12-01T10:00:00Z", '0') + Line("2026-12-01T10:00:10Z", '1');
+  const ImportCounts counts = Import(archive, log, "a.txt");
+  EXPECT_EQ(counts.NewFrames, 4u);
+
+  MissionArchive reader;
+  ASSERT_FALSE(reader.Open(BytePath(dir.File("m.sqlite")), MissionArchive::Access::ReadOnly));
+  EXPECT_EQ(reader.FrameCount(), 4u);
+  std::vector<char> order;
+  for (std::uint64_t first = 0; first < 4; first += 3) {
+    for (const ArchivedFrame& f : reader.Frames(first, 3)) order.push_back(f.FrameHex.back());
+  }
+  EXPECT_EQ(order, (std::vector<char>{'0', '1', '2', '9'}));
+  const std::vector<ArchivedFrame> last = reader.Frames(3, 10);
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_FALSE(last[0].ReceivedUtc);
+
+  // Slot 1 carries Solar Panel 2 (channel 1), not Solar Panel 1 (channel 0).
+  const auto carried = reader.ChannelColumn(1, 1, 2);
+  ASSERT_EQ(carried.size(), 2u);
+  EXPECT_TRUE(carried[0] && carried[1]);
+  EXPECT_EQ(reader.ChannelColumn(0, 0, 4), std::vector<std::optional<double>>(4));
+  EXPECT_EQ(reader.ChannelColumn(26, 0, 1), std::vector<std::optional<double>>{5.0});
+
+  const auto receptions = reader.ReceptionsOf(reader.Frames(0, 1)[0].Id);
+  ASSERT_EQ(receptions.size(), 1u);
+  EXPECT_EQ(receptions[0].LogPath, "a.txt");
+  EXPECT_EQ(receptions[0].LineNumber, 3);
+  EXPECT_EQ(receptions[0].ReceivedUtc, "2026-12-01T10:00:00Z");
+  TimeRange range;
+  range.Since = ParseUtcLimit("2026-12-01T10:00:10Z", false);
+  EXPECT_EQ(reader.FrameCount(range), 2u);
+}
+
+TEST(ArchiveLibrary, RefusesWhatIsNotAnArchiveAndLeavesItAsItWas) {
+  TempDir dir;
+  {
+    SqliteDatabase foreign(dir.File("foreign.sqlite"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    foreign.Execute("CREATE TABLE t (x); INSERT INTO t VALUES (1)");
+  }
+  WriteFile(dir.File("notes.txt"), "kestrovan.org 3C00\n");
+  WriteFile(dir.File("corrupt.sqlite"),
+            std::string("SQLite format 3\0", 16) + std::string(4080, 'x'));
+  struct Case {
+    const char* file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"foreign.sqlite", "not an archive of this program"},
+      {"notes.txt", "not an SQLite database"},
+      {"corrupt.sqlite", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string before = ReadFile(dir.File(c.file));
+    MissionArchive archive;
+    const FileResult error =
+        archive.Open(BytePath(dir.File(c.file)), MissionArchive::Access::Writable);
+    ASSERT_TRUE(error) << c.file;
+    EXPECT_NE(error->Text().find(dir.File(c.file) + ": "), std::string::npos);
+    EXPECT_NE(error->Reason.find(c.reason), std::string::npos) << error->Reason;
+    EXPECT_EQ(ReadFile(dir.File(c.file)), before) << c.file;
+    EXPECT_FALSE(std::filesystem::exists(dir.File(c.file) + "-wal")) << c.file;
+  }
+}
+
+TEST(ArchiveLibrary, AnEmptyFileBecomesAnArchive) {
+  TempDir dir;
+  WriteFile(dir.File("new.sqlite"), "");
+  MissionArchive archive;
+  ASSERT_FALSE(archive.Open(BytePath(dir.File("new.sqlite")), MissionArchive::Access::Writable));
+  EXPECT_EQ(archive.Database().QueryInteger("PRAGMA user_version"), kArchiveSchemaVersion);
+  EXPECT_EQ(archive.Database().QueryInteger("SELECT count(*) FROM channels"), kChannelCount);
+}
+
+}  // namespace
+}  // namespace kestrovan
+
+namespace kestrovan {
+namespace {
+
+TEST(ArchiveDocs, TheSchemaUsersReadIsTheSchemaTheProgramMakes) {
+  const std::string doc = testing::ReadFile(KESTROVAN_SOURCE_DIR "/docs/archive.md");
+  const auto tables = doc.find("## Tables");
+  ASSERT_NE(tables, std::string::npos);
+  const auto begin = doc.find("```sql\n", tables) + 7;
+  const auto end = doc.find("```", begin);
+  EXPECT_EQ(doc.substr(begin, end - begin), ArchiveSchemaSql());
+}
+
+}  // namespace
+}  // namespace kestrovan
+
+namespace kestrovan {
+namespace {
+
+TEST(ArchiveLibrary, AnEmptyDatabaseOfAnyVersionBecomesAWholeArchive) {
+  testing::TempDir dir;
+  {
+    SqliteDatabase db(dir.File("empty.sqlite"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    db.Execute("PRAGMA user_version = 7");
+  }
+  MissionArchive archive;
+  ASSERT_FALSE(archive.Open(BytePath(dir.File("empty.sqlite")), MissionArchive::Access::Writable));
+  EXPECT_EQ(archive.Database().QueryInteger("PRAGMA user_version"), kArchiveSchemaVersion);
+  EXPECT_EQ(archive.FrameCount(), 0u);
+}
+
+}  // namespace
+}  // namespace kestrovan

@@ -1,0 +1,531 @@
+// kestrovan-decode with a mission archive: the real program, real files.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include "archive/channel_columns.h"
+#include "archive/mission_archive.h"
+#include "cli/decode_program.h"
+#include "support/frame_encoder.h"
+#include "support/test_files.h"
+
+namespace kestrovan {
+namespace {
+
+using testing::Decode;
+using testing::ProgramResult;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The rows of a query, every value as text ("NULL" for none).
+Rows Query(const std::string& archive, const std::string& sql) {
+  SqliteDatabase db(archive, SQLITE_OPEN_READONLY);
+  sqlite3_busy_timeout(db.Handle(), 10000);
+  SqliteStatement statement(db, sql);
+  Rows rows;
+  while (statement.Step()) {
+    auto& row = rows.emplace_back();
+    for (int c = 0; c < statement.ColumnCount(); ++c) {
+      row.push_back(statement.IsNull(c) ? "NULL" : std::string(statement.Text(c)));
+    }
+  }
+  return rows;
+}
+
+std::int64_t Count(const std::string& archive, const std::string& table) {
+  return std::stoll(Query(archive, "SELECT count(*) FROM " + table)[0][0]);
+}
+
+// Distinct frames, drawn from a seed: frame i of seed s is always the same.
+std::vector<std::string> Frames(unsigned seed, int count) {
+  std::mt19937 random(seed);
+  std::vector<std::string> frames;
+  for (int i = 0; i < count; ++i)
+    frames.push_back(testing::EncodeFrame(testing::RandomRawFrame(random)));
+  return frames;
+}
+
+// A log of `frames` stamped 10 s apart from `start` (seconds into 2026-12-01).
+std::string StampedLog(const std::vector<std::string>& frames, int start, int step = 10) {
+  std::string log = "# pass, AOS 2026-12-01\n";
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const int t = start + static_cast<int>(i) * step;
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d ", t / 3600 % 24, t / 60 % 60, t % 60);
+    log += stamp + frames[i] + "\r\n";
+  }
+  return log;
+}
+
+// The frames, received times and stations of an archive, comparable as text.
+Rows Contents(const std::string& archive) {
+  return Query(archive,
+               "SELECT f.frame_hex, f.received_utc, l.path, l.station, r.line_number, "
+               "r.received_utc FROM frames f JOIN receptions r ON r.frame_id = f.id JOIN logs l "
+               "ON l.id = r.log_id ORDER BY f.frame_hex, l.path, l.station, r.line_number");
+}
+
+class ArchiveProgramTest : public ::testing::Test {
+ protected:
+  std::string File(const std::string& name) const { return dir.File(name); }
+  TempDir dir;
+};
+
+TEST_F(ArchiveProgramTest, ImportsWholeFramesWithTheReportsValuesAndSaysWhatWasNew) {
+  const std::vector<std::string> frames = Frames(1, 40);
+  std::string log = StampedLog(frames, 36000);
+  log += "10:30:00 " + frames[3] + "\n";         // received again: not new
+  log += "10:30:10 kestrovan.org 3C00000000\n";  // cut short
+  log += "10:30:20 " + frames[4].substr(0, 30) + "zz" + frames[4].substr(32) + "\n";  // not hex
+  WriteFile(File("pass.txt"), log);
+  const ProgramResult r = Decode({"--archive", File("m.sqlite"), "--station", "DL1ABC", "--csv",
+                                  File("log.csv"), File("pass.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "43 frames saved to " + File("pass.tlm") + "\n" + File("pass.txt") +
+                       ": 43 frames, 40 new in " + File("m.sqlite") + "\n");
+  EXPECT_EQ(Query(File("m.sqlite"),
+                  "SELECT path, station, frame_lines, new_frames, cut_frames FROM logs"),
+            (Rows{{File("pass.txt"), "DL1ABC", "43", "40", "2"}}));
+  EXPECT_EQ(Count(File("m.sqlite"), "receptions"), 41);
+  EXPECT_EQ(Query(File("m.sqlite"), "SELECT received_utc FROM frames WHERE id = 4"),
+            (Rows{{"2026-12-01T10:00:30Z"}}));
+
+  // Each value as the CSV of the archive shows it, which is the report's
+  // number: the same text for the same value, an empty field where the
+  // frame's slot does not carry the channel.
+  const ProgramResult csv = Decode({"--no-report", "--csv", File("archive.csv"), File("m.sqlite")});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  std::string columns;
+  for (const std::string& c : ChannelColumnNames()) columns += ", " + c;
+  const Rows values = Query(File("m.sqlite"),
+                            "SELECT bus_time, mux_slot" + columns + " FROM frames" + kArchiveOrder);
+  std::istringstream lines(ReadFile(File("archive.csv")));
+  std::string line;
+  std::getline(lines, line);  // the header
+  for (const auto& row : values) {
+    ASSERT_TRUE(std::getline(lines, line));
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
+    if (line.back() == ',') fields.push_back("");
+    // Frame number, then the values, then the frame's text and integrity.
+    ASSERT_EQ(fields.size(), row.size() + 3) << line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const std::string& field = fields[c + 1];
+      if (row[c] == "NULL") {
+        EXPECT_EQ(field, "") << line;
+      } else {
+        EXPECT_DOUBLE_EQ(std::strtod(field.c_str(), nullptr), std::strtod(row[c].c_str(), nullptr))
+            << "column " << c << " of " << line;
+      }
+    }
+  }
+}
+
+TEST_F(ArchiveProgramTest, AnArchiveGivenAsLogReadsAsALogOfItsFramesInArchiveOrder) {
+  const std::vector<std::string> frames = Frames(2, 30);
+  // Received out of order across two logs, and some with no time at all.
+  WriteFile(File("late.txt"), StampedLog({frames.begin(), frames.begin() + 10}, 50000));
+  WriteFile(File("early.txt"), StampedLog({frames.begin() + 10, frames.begin() + 25}, 40000));
+  std::string untimed;
+  for (int i = 25; i < 30; ++i) untimed += frames[static_cast<std::size_t>(i)] + "\n";
+  WriteFile(File("untimed.txt"), untimed);
+  ASSERT_EQ(Decode({"--archive", File("m.sqlite"), "--no-report", File("late.txt"),
+                    File("untimed.txt"), File("early.txt")})
+                .exitCode,
+            0);
+
+  struct Case {
+    std::vector<std::string> range;
+    std::string where;
+  };
+  const Case cases[] = {
+      {{}, "1"},
+      {{"--since", "2026-12-01T11:10:00Z"}, "received_utc >= '2026-12-01T11:10:00Z'"},
+      {{"--until=2026-12-01 13:00:00"}, "received_utc <= '2026-12-01T13:00:00Z'"},
+      {{"--since", "2026-12-01", "--until", "2026-12-01"}, "received_utc IS NOT NULL"},
+      {{"--since", "2026-12-02"}, "0"},
+  };
+  for (const Case& c : cases) {
+    std::string expectedLog;
+    for (const auto& row :
+         Query(File("m.sqlite"), "SELECT frame_hex FROM frames WHERE " + c.where + kArchiveOrder)) {
+      expectedLog += "kestrovan.org " + row[0] + "\n";
+    }
+    WriteFile(File("expected.txt"), expectedLog);
+    ASSERT_EQ(Decode({"--report", File("expected.tlm"), "--csv", File("expected.csv"),
+                      File("expected.txt")})
+                  .exitCode,
+              0);
+    std::vector<std::string> args = c.range;
+    for (const char* a : {"--report", "", "--csv", "", ""}) args.push_back(a);
+    args[args.size() - 4] = File("out.tlm");
+    args[args.size() - 2] = File("out.csv");
+    args.back() = File("m.sqlite");
+    const ProgramResult r = Decode(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFile(File("out.tlm")), ReadFile(File("expected.tlm"))) << c.where;
+    EXPECT_EQ(ReadFile(File("out.csv")), ReadFile(File("expected.csv"))) << c.where;
+  }
+  // The archive order: received times in order, then the untimed as they came.
+  const Rows order = Query(File("m.sqlite"), std::string("SELECT id FROM frames") + kArchiveOrder);
+  std::vector<std::string> ids;
+  for (const auto& row : order) ids.push_back(row[0]);
+  std::vector<std::string> expected;
+  for (int id : {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+                 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15}) {
+    expected.push_back(std::to_string(id));
+  }
+  EXPECT_EQ(ids, expected);
+}
+
+TEST_F(ArchiveProgramTest, OverlappingLogsOfTwoStationsKeepEachFrameOnceAndBothReceptions) {
+  const std::vector<std::string> frames = Frames(3, 15);
+  WriteFile(File("a.txt"), StampedLog({frames.begin(), frames.begin() + 10}, 36000));
+  // Station B heard frames 5..14, frames 5..9 two seconds before station A.
+  WriteFile(File("b.txt"), StampedLog({frames.begin() + 5, frames.end()}, 36048));
+  ASSERT_EQ(
+      Decode({"--archive", File("m.sqlite"), "--station", "AA1", "--no-report", File("a.txt")})
+          .exitCode,
+      0);
+  const ProgramResult b =
+      Decode({"--archive", File("m.sqlite"), "--station", "BB2", "--no-report", File("b.txt")});
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  EXPECT_NE(b.out.find(": 10 frames, 5 new in "), std::string::npos) << b.out;
+  const std::string m = File("m.sqlite");
+  EXPECT_EQ(Count(m, "frames"), 15);
+  EXPECT_EQ(Count(m, "receptions"), 20);
+  EXPECT_EQ(Query(m, "SELECT received_utc FROM frames WHERE id IN (5, 6, 11) ORDER BY id"),
+            (Rows{{"2026-12-01T10:00:40Z"}, {"2026-12-01T10:00:48Z"}, {"2026-12-01T10:01:38Z"}}));
+  // Coverage across stations, as a user would ask it.
+  EXPECT_EQ(Query(m,
+                  "SELECT count(*) FROM (SELECT frame_id FROM receptions GROUP BY frame_id "
+                  "HAVING count(DISTINCT log_id) = 2)"),
+            (Rows{{"5"}}));
+}
+
+TEST_F(ArchiveProgramTest, ImportingALogAgainAddsNothing) {
+  WriteFile(File("a.txt"), StampedLog(Frames(4, 20), 36000));
+  const std::vector<std::string> args = {"--archive", File("m.sqlite"), "--no-report",
+                                         File("a.txt")};
+  ASSERT_EQ(Decode(args).exitCode, 0);
+  const Rows before = Contents(File("m.sqlite"));
+  const Rows logsBefore = Query(File("m.sqlite"), "SELECT * FROM logs");
+  const ProgramResult again = Decode(args);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(again.out.find(": 20 frames, 0 new in "), std::string::npos) << again.out;
+  EXPECT_EQ(Contents(File("m.sqlite")), before);
+  EXPECT_EQ(Query(File("m.sqlite"), "SELECT * FROM logs"), logsBefore);
+}
+
+TEST_F(ArchiveProgramTest, MergingAnArchiveBringsItsLogsAndReceptionsAndTwiceAddsNothing) {
+  const std::vector<std::string> frames = Frames(5, 30);
+  WriteFile(File("a.txt"), StampedLog({frames.begin(), frames.begin() + 20}, 36000));
+  WriteFile(File("b.txt"), StampedLog({frames.begin() + 10, frames.end()}, 36090));
+  auto import = [this](const std::string& archive, const std::string& station,
+                       const std::string& log) {
+    const ProgramResult r =
+        Decode({"--archive", File(archive), "--station", station, "--no-report", File(log)});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  };
+  import("a.sqlite", "AA1", "a.txt");
+  import("b.sqlite", "BB2", "b.txt");
+  import("both.sqlite", "AA1", "a.txt");
+  import("both.sqlite", "BB2", "b.txt");
+
+  const ProgramResult merge =
+      Decode({"--archive", File("a.sqlite"), "--no-report", File("b.sqlite")});
+  ASSERT_EQ(merge.exitCode, 0) << merge.err;
+  EXPECT_EQ(merge.out, "20 frames decoded\n" + File("b.sqlite") + ": 20 frames, 10 new in " +
+                           File("a.sqlite") + "\n");
+  // The same as importing both logs into one archive.
+  EXPECT_EQ(Contents(File("a.sqlite")), Contents(File("both.sqlite")));
+  EXPECT_EQ(Count(File("a.sqlite"), "logs"), 2);
+
+  const Rows before = Contents(File("a.sqlite"));
+  ASSERT_EQ(Decode({"--archive", File("a.sqlite"), "--no-report", File("b.sqlite")}).exitCode, 0);
+  EXPECT_EQ(Contents(File("a.sqlite")), before);
+  EXPECT_EQ(Count(File("a.sqlite"), "logs"), 2);
+}
+
+TEST_F(ArchiveProgramTest, AMergeWithinATimeRangeBringsOnlyThoseFrames) {
+  WriteFile(File("b.txt"), StampedLog(Frames(6, 10), 36000));
+  ASSERT_EQ(Decode({"--archive", File("b.sqlite"), "--no-report", File("b.txt")}).exitCode, 0);
+  const ProgramResult r = Decode({"--archive", File("a.sqlite"), "--since", "2026-12-01T10:01:00Z",
+                                  "--no-report", File("b.sqlite")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Count(File("a.sqlite"), "frames"), 4);
+  EXPECT_EQ(Count(File("a.sqlite"), "receptions"), 4);
+  EXPECT_EQ(Query(File("a.sqlite"), "SELECT min(received_utc) FROM frames"),
+            (Rows{{"2026-12-01T10:01:00Z"}}));
+}
+
+// Starts the decoder without waiting for it; its output goes nowhere.
+pid_t Start(const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv{const_cast<char*>(KESTROVAN_DECODE_PROGRAM)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(KESTROVAN_DECODE_PROGRAM, argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(ArchiveProgramTest, AKilledImportLeavesTheArchiveWholeAsBeforeOrWithTheWholeLog) {
+  const std::string m = File("m.sqlite");
+  WriteFile(File("first.txt"), StampedLog(Frames(7, 50), 36000));
+  ASSERT_EQ(Decode({"--archive", m, "--no-report", File("first.txt")}).exitCode, 0);
+  std::filesystem::copy_file(m, File("before.sqlite"));
+  const int big = 40000;
+  WriteFile(File("big.txt"), StampedLog(Frames(8, big), 0, 1));
+  // How long a whole import takes here, to kill the next ones within it.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Decode({"--archive", m, "--no-report", File("big.txt")}).exitCode, 0);
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  std::mt19937 random(99);
+  int killedBefore = 0;
+  for (int round = 0; round < 12; ++round) {
+    // Back to the archive before the big log, a new import, killed at random.
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(m + suffix);
+    std::filesystem::copy_file(File("before.sqlite"), m);
+    const pid_t pid = Start({"--archive", m, "--no-report", File("big.txt")});
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % whole.count()));
+    kill(pid, SIGKILL);
+    Wait(pid);
+    EXPECT_EQ(Query(m, "PRAGMA integrity_check"), (Rows{{"ok"}}));
+    const std::int64_t frames = Count(m, "frames");
+    const std::int64_t receptions = Count(m, "receptions");
+    const std::int64_t logs = Count(m, "logs");
+    if (frames == 50) {
+      ++killedBefore;
+      EXPECT_EQ(receptions, 50);
+      EXPECT_EQ(logs, 1);
+    } else {
+      EXPECT_EQ(frames, 50 + big);
+      EXPECT_EQ(receptions, 50 + big);
+      EXPECT_EQ(Query(m, "SELECT frame_lines, new_frames, cut_frames FROM logs WHERE id = 2"),
+                (Rows{{std::to_string(big), std::to_string(big), "0"}}));
+    }
+  }
+  EXPECT_GT(killedBefore, 0) << "no kill came during an import";
+  // An archive left by a killed import takes the next import as any other.
+  ASSERT_EQ(Decode({"--archive", m, "--no-report", File("big.txt")}).exitCode, 0);
+  EXPECT_EQ(Count(m, "frames"), 50 + big);
+}
+
+TEST_F(ArchiveProgramTest, TwoImportsAtOnceBothGoIn) {
+  const std::string m = File("m.sqlite");
+  // Both find no archive and make it: one makes it, the other waits and uses it.
+  WriteFile(File("a.txt"), StampedLog(Frames(9, 20000), 0, 1));
+  WriteFile(File("b.txt"), StampedLog(Frames(10, 20000), 0, 1));
+  const pid_t a = Start({"--archive", m, "--station", "AA1", "--no-report", File("a.txt")});
+  const pid_t b = Start({"--archive", m, "--station", "BB2", "--no-report", File("b.txt")});
+  EXPECT_EQ(Wait(a), 0);
+  EXPECT_EQ(Wait(b), 0);
+  EXPECT_EQ(Count(m, "frames"), 40000);
+  EXPECT_EQ(Count(m, "receptions"), 40000);
+  EXPECT_EQ(Query(m, "SELECT station, new_frames FROM logs ORDER BY station"),
+            (Rows{{"AA1", "20000"}, {"BB2", "20000"}}));
+}
+
+TEST_F(ArchiveProgramTest, WhatIsNotAnArchiveOfThisVersionIsRefusedAndLeftUntouched) {
+  WriteFile(File("pass.txt"), std::string(testing::kExampleFrame) + "\n");
+  ASSERT_EQ(Decode({"--archive", File("newer.sqlite"), "--no-report", File("pass.txt")}).exitCode,
+            0);
+  {
+    SqliteDatabase db(File("newer.sqlite"), SQLITE_OPEN_READWRITE);
+    db.Execute("PRAGMA user_version = 2");
+  }
+  {
+    SqliteDatabase db(File("foreign.sqlite"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    db.Execute("CREATE TABLE frames (x); PRAGMA user_version = 7");
+  }
+  WriteFile(File("notes.txt"), "my notes\n");
+  std::string corrupt = ReadFile(File("newer.sqlite"));
+  for (std::size_t i = 100; i < corrupt.size(); i += 7) corrupt[i] = 'x';
+  WriteFile(File("corrupt.sqlite"), corrupt);
+  struct Case {
+    const char* file;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"newer.sqlite", "a newer version"},
+      {"foreign.sqlite", "not an archive of this program"},
+      {"notes.txt", "not an SQLite database"},
+      {"corrupt.sqlite", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string before = ReadFile(File(c.file));
+    const ProgramResult r = Decode({"--archive", File(c.file), "--no-report", File("pass.txt")});
+    EXPECT_EQ(r.exitCode, 1) << c.file;
+    EXPECT_EQ(r.err.rfind("kestrovan-decode: cannot use archive " + File(c.file) + ": ", 0), 0u)
+        << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(File(c.file)), before) << c.file;
+  }
+}
+
+TEST_F(ArchiveProgramTest, ALogThatCannotBeReadAddsNothingAndTheOthersGoIn) {
+  WriteFile(File("a.txt"), StampedLog(Frames(11, 5), 36000));
+  WriteFile(File("b.txt"), StampedLog(Frames(12, 5), 36000));
+  std::filesystem::create_directory(File("folder.txt"));
+  const ProgramResult r = Decode({"--archive", File("m.sqlite"), "--no-report", File("a.txt"),
+                                  File("missing.txt"), File("folder.txt"), File("b.txt")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("cannot read log " + File("missing.txt") + ": "), std::string::npos);
+  EXPECT_NE(r.err.find("cannot read log " + File("folder.txt") + ": "), std::string::npos);
+  EXPECT_EQ(Count(File("m.sqlite"), "frames"), 10);
+  EXPECT_EQ(Query(File("m.sqlite"), "SELECT path FROM logs ORDER BY id"),
+            (Rows{{File("a.txt")}, {File("b.txt")}}));
+  // Reports of several logs land next to each.
+  EXPECT_EQ(Decode({"--archive", File("m.sqlite"), File("a.txt"), File("b.txt")}).exitCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(File("a.tlm")) && std::filesystem::exists(File("b.tlm")));
+}
+
+TEST_F(ArchiveProgramTest, NoOutputIsWrittenOverTheArchive) {
+  WriteFile(File("a.txt"), StampedLog(Frames(13, 5), 36000));
+  ASSERT_EQ(Decode({"--archive", File("m.sqlite"), "--no-report", File("a.txt")}).exitCode, 0);
+  const std::string before = ReadFile(File("m.sqlite"));
+  const ProgramResult r =
+      Decode({"--archive", File("m.sqlite"), "--csv", File("m.sqlite"), File("a.txt")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(ReadFile(File("m.sqlite")), before);
+}
+
+TEST_F(ArchiveProgramTest, AFullDiskDuringAnImportIsToldAndLeavesTheArchiveAsItWas) {
+  const std::string m = File("m.sqlite");
+  WriteFile(File("first.txt"), StampedLog(Frames(16, 50), 36000));
+  ASSERT_EQ(Decode({"--archive", m, "--no-report", File("first.txt")}).exitCode, 0);
+  const Rows before = Contents(m);
+  WriteFile(File("big.txt"), StampedLog(Frames(17, 20000), 0, 1));
+  // Files may not grow beyond 1 MB: the archive's journal soon cannot.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1 << 20, 1 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int errFile = open(File("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(errFile, 2);
+    execl(KESTROVAN_DECODE_PROGRAM, KESTROVAN_DECODE_PROGRAM, "--archive", m.c_str(), "--no-report",
+          File("big.txt").c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  EXPECT_EQ(Wait(pid), 1);
+  EXPECT_EQ(
+      ReadFile(File("err.txt")).rfind("kestrovan-decode: cannot write archive " + m + ": ", 0), 0u)
+      << ReadFile(File("err.txt"));
+  EXPECT_EQ(Query(m, "PRAGMA integrity_check"), (Rows{{"ok"}}));
+  EXPECT_EQ(Contents(m), before);
+}
+
+TEST_F(ArchiveProgramTest, UsageMistakesExitWithTwo) {
+  WriteFile(File("a.txt"), std::string(testing::kExampleFrame) + "\n");
+  WriteFile(File("b.txt"), std::string(testing::kExampleFrame) + "\n");
+  ASSERT_EQ(Decode({"--archive", File("m.sqlite"), "--no-report", File("a.txt")}).exitCode, 0);
+  const std::string m = File("m.sqlite"), a = File("a.txt"), b = File("b.txt");
+  const std::vector<std::vector<std::string>> cases = {
+      {a, b},
+      {"--archive", m, "--report", File("x.tlm"), a, b},
+      {"--archive", m, "--report", "-", a, b},
+      {"--archive", m, "--csv", File("x.csv"), a, b},
+      {"--archive", m, "--follow", a, b},
+      {"--station", "AA1", a},
+      {"--archive", m, "--station", "", a},
+      {"--archive"},
+      {"--since", "yesterday", m},
+      {"--since", "2026-12-02", "--until", "2026-12-01", m},
+      {"--since", "2026-12-01", a},        // a text log has no time range
+      {"--follow", "--no-report", m},      // an archive does not grow as a log does
+      {"--archive", m, "--no-report", m},  // into itself
+  };
+  for (const auto& args : cases) {
+    const ProgramResult r = Decode(args);
+    EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args) << r.err;
+  }
+}
+
+TEST_F(ArchiveProgramTest, AFollowedLogsFramesEnterTheArchiveAsTheyArrive) {
+  const std::vector<std::string> frames = Frames(14, 3);
+  WriteFile(File("live.txt"), StampedLog({frames[0]}, 36000));
+  const std::string m = File("m.sqlite");
+  const pid_t pid = Start({"--archive", m, "--follow", "--no-report", File("live.txt")});
+  auto waitFor = [&](std::int64_t count) {
+    for (int i = 0; i < 200; ++i) {
+      if (std::filesystem::exists(m) &&
+          Query(m, "SELECT count(*) FROM sqlite_schema")[0][0] != "0" &&
+          Count(m, "frames") >= count) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  EXPECT_TRUE(waitFor(1));
+  {
+    std::ofstream out(File("live.txt"), std::ios::app | std::ios::binary);
+    out << "10:00:10 " << frames[1] << "\n10:00:20 " << frames[2] << "\n";
+  }
+  EXPECT_TRUE(waitFor(3));
+  kill(pid, SIGTERM);
+  EXPECT_EQ(Wait(pid), 0);
+  EXPECT_EQ(Query(m, "SELECT frame_lines, new_frames FROM logs"), (Rows{{"3", "3"}}));
+  EXPECT_EQ(Query(m, "SELECT max(received_utc) FROM frames"), (Rows{{"2026-12-01T10:00:20Z"}}));
+}
+
+TEST_F(ArchiveProgramTest, AFollowedLogReplacedIsImportedAgainAndLeavesTheArchiveFree) {
+  const std::vector<std::string> frames = Frames(15, 3);
+  WriteFile(File("live.txt"), StampedLog({frames[0]}, 36000));
+  const std::string m = File("m.sqlite");
+  const pid_t pid = Start({"--archive", m, "--follow", "--no-report", File("live.txt")});
+  auto waitFor = [&](std::int64_t count) {
+    for (int i = 0; i < 200; ++i) {
+      if (std::filesystem::exists(m) &&
+          Query(m, "SELECT count(*) FROM sqlite_schema")[0][0] != "0" &&
+          Count(m, "frames") >= count) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitFor(1));
+  // A new pass written over the log's name: read again from its start.
+  WriteFile(File("next.txt"), StampedLog({frames[0], frames[1], frames[2]}, 36000));
+  std::filesystem::rename(File("next.txt"), File("live.txt"));
+  EXPECT_TRUE(waitFor(3));
+  // While the follower waits for more, another program can write the archive.
+  {
+    SqliteDatabase db(m, SQLITE_OPEN_READWRITE);
+    sqlite3_busy_timeout(db.Handle(), 3000);
+    EXPECT_NO_THROW(db.Execute("BEGIN IMMEDIATE; ROLLBACK"));
+  }
+  kill(pid, SIGTERM);
+  EXPECT_EQ(Wait(pid), 0);
+  EXPECT_EQ(Count(m, "logs"), 1);
+  EXPECT_EQ(Count(m, "receptions"), 3);
+}
+
+}  // namespace
+}  // namespace kestrovan
