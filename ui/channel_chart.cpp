@@ -29,19 +29,11 @@ namespace kestrovan::ui {
 
 namespace {
 
-// Room per BusTime label along the x axis, so that labels never overlap.
-constexpr int kPixelsPerLabel = 72;
 // A point counts as under the pointer within this many pixels.
 constexpr double kHitRadius = 8;
 // A press that moves less than this is a click, not a drag.
 constexpr double kDragThreshold = 4;
-// One wheel notch shows this share of the range.
-constexpr double kZoomPerNotch = 0.8;
-// The narrowest view: a few frames, or a few tens of seconds.
-constexpr double kMinRowsInView = 3;
-constexpr double kMinSecondsInView = 20;
 constexpr int kMarkerSize = 5;
-constexpr double kMinPixelsPerPoint = 4;
 constexpr int kHollowMarkerSize = 7;
 
 // The series colours in plotting order; the first is the chart's usual blue.
@@ -53,76 +45,7 @@ const QColor kMarkerColour(0xC0, 0x00, 0x00);
 // Overlay items stand above the series.
 constexpr qreal kOverlayZ = 100;
 
-// Numbers of the axes and the legend with the program's decimal separator
-// (the one the report and the value boxes use), without digit grouping.
-QLocale NumberLocale(char decimalSeparator) {
-  QLocale locale = decimalSeparator == ',' ? QLocale(QLocale::German) : QLocale::c();
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale;
-}
-
-// A y range widened to round numbers, with its number of ticks: 1, 2 or 5
-// times a power of ten between ticks, four to eight steps in all.
-struct NiceRange {
-  double low;
-  double high;
-  int ticks;
-};
-NiceRange NiceRangeOf(double low, double high) {
-  constexpr int kSteps = 5;
-  const double rough = (high - low) / kSteps;
-  const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
-  double step = magnitude;
-  for (double factor : {1.0, 2.0, 5.0, 10.0}) {
-    step = factor * magnitude;
-    if (step >= rough) break;
-  }
-  NiceRange nice{std::floor(low / step) * step, std::ceil(high / step) * step, 0};
-  nice.ticks = static_cast<int>(std::lround((nice.high - nice.low) / step)) + 1;
-  return nice;
-}
-
 }  // namespace
-
-std::vector<ChartRow> ChartRowsFor(const kestrovan::TelemetryStore& store, int channel,
-                                   char decimalSeparator) {
-  std::vector<ChartRow> rows;
-  rows.reserve(static_cast<std::size_t>(store.FrameCount));
-  for (int n = 1; n <= store.FrameCount; ++n) {
-    const kestrovan::FrameRecord& frame = store.Frames[static_cast<std::size_t>(n)];
-    ChartRow row;
-    row.Frame = n;
-    row.Label = QString::number(frame.BusTime);
-    row.BusTime = frame.BusTime;
-    row.Whole = kestrovan::CheckFrameText(frame.FrameText).Whole();
-    if (frame.Carries(channel)) {
-      const double value = frame.Values[static_cast<std::size_t>(channel)];
-      row.Value = value;
-      row.ValueText = QString::fromStdString(kestrovan::FormatGeneral(value, decimalSeparator));
-    }
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
-ChartStatistics StatisticsOf(const std::vector<ChartRow>& rows) {
-  ChartStatistics stats;
-  double sum = 0;
-  for (const ChartRow& row : rows) {
-    if (!row.Value) continue;
-    const double v = *row.Value;
-    stats.Min = stats.Count == 0 ? v : std::min(stats.Min, v);
-    stats.Max = stats.Count == 0 ? v : std::max(stats.Max, v);
-    sum += v;
-    ++stats.Count;
-  }
-  if (stats.Count > 0) stats.Mean = sum / stats.Count;
-  return stats;
-}
-
-bool IsPassBreak(double previousBusTime, double busTime) {
-  return busTime < previousBusTime || busTime - previousBusTime > kPassBreakSeconds;
-}
 
 // The view owns the chart handed to its constructor; a chart set later with
 // setChart() would leave the view's default chart behind, unowned.
@@ -256,15 +179,6 @@ void ChannelChart::ShowAxesInUse() {
   }
 }
 
-bool ChannelChart::SameFramesAs(const std::vector<ChartChannel>& channels) const {
-  if (channels_.empty() || channels.empty()) return false;
-  const auto& before = channels_.front().Rows;
-  const auto& after = channels.front().Rows;
-  if (before.size() != after.size() || before.empty()) return false;
-  return std::equal(before.begin(), before.end(), after.begin(),
-                    [](const ChartRow& a, const ChartRow& b) { return a.BusTime == b.BusTime; });
-}
-
 void ChannelChart::Plot(std::vector<ChartRow> rows, const QString& unit) {
   ChartChannel channel;
   channel.Unit = unit;
@@ -276,12 +190,13 @@ void ChannelChart::Plot(std::vector<ChartRow> rows, const QString& unit) {
 
 void ChannelChart::PlotChannels(std::vector<ChartChannel> channels) {
   if (channels.size() > static_cast<std::size_t>(kMaxChannels)) channels.resize(kMaxChannels);
-  const bool keepView = SameFramesAs(channels);
+  const bool keepView = !channels_.empty() && !channels.empty() &&
+                        SameFrames(channels_.front().Rows, channels.front().Rows);
   const auto [low, high] = ViewRange();
   Clear();
   channels_ = std::move(channels);
   QChart* c = chart();
-  c->setLocale(NumberLocale(decimalSeparator_));
+  c->setLocale(ChartLocale(decimalSeparator_));
   if (Rows().empty()) {
     channels_.clear();
     ShowAxesInUse();
@@ -304,7 +219,23 @@ void ChannelChart::PlotChannels(std::vector<ChartChannel> channels) {
 }
 
 double ChannelChart::XOf(const ChartRow& row) const {
-  return timeToScale_ ? row.BusTime : row.Frame;
+  return kestrovan::ui::XOf(row, timeToScale_);
+}
+
+ChartViewport& ChannelChart::Viewport() {
+  const QRectF plot = chart()->plotArea();
+  viewport_.SetPlotPixels(plot.left(), plot.width());
+  return viewport_;
+}
+
+const ChartViewport& ChannelChart::Viewport() const {
+  const QRectF plot = chart()->plotArea();
+  viewport_.SetPlotPixels(plot.left(), plot.width());
+  return viewport_;
+}
+
+std::pair<double, double> ChannelChart::ViewRange() const {
+  return {viewport_.View().Low, viewport_.View().High};
 }
 
 void ChannelChart::Build() {
@@ -332,23 +263,19 @@ void ChannelChart::Build() {
 
     // One line per pass on the time scale, so no line crosses a pass gap;
     // evenly spaced, the line joins every measured value.
-    std::vector<QList<QPointF>> segments(1);
+    std::vector<QList<QPointF>> segments;
     QList<QPointF> hollowPoints;
-    const ChartRow* previous = nullptr;
-    for (const ChartRow& row : channel.Rows) {
-      if (timeToScale_ && previous != nullptr && IsPassBreak(previous->BusTime, row.BusTime) &&
-          !segments.back().isEmpty()) {
-        segments.emplace_back();
+    for (const RowIndices& indices : LinesOfRows(channel.Rows, timeToScale_)) {
+      QList<QPointF>& segment = segments.emplace_back();
+      for (std::size_t r : indices) {
+        const ChartRow& row = channel.Rows[r];
+        const QPointF point(XOf(row), *row.Value);
+        segment.append(point);
+        if (!row.Whole) hollowPoints.append(point);
       }
-      previous = &row;
-      if (!row.Value) continue;
-      const QPointF point(XOf(row), *row.Value);
-      segments.back().append(point);
-      if (!row.Whole) hollowPoints.append(point);
     }
     std::vector<QLineSeries*> lines;
     for (const QList<QPointF>& segment : segments) {
-      if (segment.isEmpty() && !lines.empty()) continue;
       auto* line = new QLineSeries();
       line->setName(channel.Name);
       line->setColor(colour);
@@ -408,50 +335,33 @@ void ChannelChart::BuildXAxis() {
 }
 
 std::pair<double, double> ChannelChart::FullRange() const {
-  const auto& rows = Rows();
-  if (rows.empty()) return {0, 1};
-  if (!timeToScale_) return {0.5, static_cast<double>(rows.size()) + 0.5};
-  double low = rows.front().BusTime;
-  double high = low;
-  for (const ChartRow& row : rows) {
-    low = std::min(low, row.BusTime);
-    high = std::max(high, row.BusTime);
-  }
-  const double pad = std::max(1.0, (high - low) * 0.01);
-  return {low - pad, high + pad};
+  const XRange full = FullRangeOf(Rows(), timeToScale_);
+  return {full.Low, full.High};
 }
 
 void ChannelChart::SetView(double low, double high) {
-  const auto [fullLow, fullHigh] = FullRange();
-  const double fullWidth = fullHigh - fullLow;
-  const double minWidth = std::min(fullWidth, timeToScale_ ? kMinSecondsInView : kMinRowsInView);
-  double width = std::clamp(high - low, minWidth, fullWidth);
-  const double centre = (low + high) / 2;
-  low = centre - width / 2;
-  if (low < fullLow) low = fullLow;
-  if (low + width > fullHigh) low = fullHigh - width;
-  viewLow_ = low;
-  viewHigh_ = low + width;
+  Viewport().SetView(low, high);
   ApplyView();
 }
 
 void ChannelChart::ResetView() {
-  const auto [low, high] = FullRange();
   yFixed_ = false;
-  SetView(low, high);
+  const XRange full = FullRangeOf(Rows(), timeToScale_);
+  viewport_.SetLimits(full, timeToScale_ ? kMinSecondsInView : kMinRowsInView);
+  ApplyView();
 }
 
 void ChannelChart::ZoomAround(double centre, double factor) {
   yFixed_ = false;
-  SetView(centre - (centre - viewLow_) * factor, centre + (viewHigh_ - centre) * factor);
+  Viewport().ZoomAround(centre, factor);
+  ApplyView();
 }
 
 void ChannelChart::PanByPixels(double dx) {
-  const double width = chart()->plotArea().width();
-  if (width <= 0) return;
-  const double shift = -dx * (viewHigh_ - viewLow_) / width;
+  if (chart()->plotArea().width() <= 0) return;
   yFixed_ = false;
-  SetView(viewLow_ + shift, viewHigh_ + shift);
+  Viewport().PanByPixels(dx);
+  ApplyView();
 }
 
 void ChannelChart::ApplyView() {
@@ -460,11 +370,11 @@ void ChannelChart::ApplyView() {
     return;
   }
   if (timeToScale_) {
-    const int ticks = std::max(2, width() / (kPixelsPerLabel + 40) + 1);
+    const int ticks = TimeTicks(width());
     if (timeAxis_->tickCount() != ticks) timeAxis_->setTickCount(ticks);
-    timeAxis_->setRange(viewLow_, viewHigh_);
+    timeAxis_->setRange(viewport_.View().Low, viewport_.View().High);
   } else {
-    xAxis_->setRange(viewLow_, viewHigh_);
+    xAxis_->setRange(viewport_.View().Low, viewport_.View().High);
     RelabelCategories();
   }
   if (!yFixed_) FitY();
@@ -477,12 +387,8 @@ void ChannelChart::ShowPointsWhenApart() {
   // Dots a pixel or two apart only smear the line (and cost most of a
   // repaint): points are drawn once they stand a few pixels apart. The
   // read-out and a click find a point all the same.
-  int inView = 0;
-  for (const ChartRow& row : Rows()) {
-    const double x = XOf(row);
-    if (x >= viewLow_ && x <= viewHigh_) ++inView;
-  }
-  const bool apart = chart()->plotArea().width() >= kMinPixelsPerPoint * std::max(1, inView);
+  const bool apart =
+      PointsStandApart(Rows(), viewport_.View(), timeToScale_, chart()->plotArea().width());
   for (const auto& lines : lines_) {
     for (QLineSeries* line : lines) {
       if (line->pointsVisible() != apart) line->setPointsVisible(apart);
@@ -493,17 +399,9 @@ void ChannelChart::ShowPointsWhenApart() {
 void ChannelChart::RelabelCategories() {
   // Labels at every step-th frame from frame 1, for the frames in view.
   const auto& rows = Rows();
-  const int count = static_cast<int>(rows.size());
-  const int first = std::max(1, static_cast<int>(std::ceil(viewLow_)));
-  const int last = std::min(count, static_cast<int>(std::floor(viewHigh_)));
-  const int maxLabels = std::max(1, width() / kPixelsPerLabel);
-  const int inView = std::max(1, last - first + 1);
-  const int step = std::max(1, (inView + maxLabels - 1) / maxLabels);
   std::vector<const ChartRow*> labelled;
-  std::set<QString> used;  // the axis accepts every label text once only
-  for (int frame = first + (step - (first - 1) % step) % step; frame <= last; frame += step) {
-    const ChartRow& row = rows[static_cast<std::size_t>(frame - 1)];
-    if (used.insert(row.Label).second) labelled.push_back(&row);
+  for (std::size_t row : LabelledRows(rows, viewport_.View(), width())) {
+    labelled.push_back(&rows[row]);
   }
   const QStringList before = xAxis_->categoriesLabels();
   if (before.size() == static_cast<qsizetype>(labelled.size()) &&
@@ -520,7 +418,8 @@ void ChannelChart::RelabelCategories() {
   }
   if (labelled.empty()) {
     // Nothing to label: one placeholder, taken away with the signal on.
-    xAxis_->append(QStringLiteral(" "), first);
+    xAxis_->append(QStringLiteral(" "),
+                   std::max(1, static_cast<int>(std::ceil(viewport_.View().Low))));
     xAxis_->blockSignals(false);
     xAxis_->remove(QStringLiteral(" "));
     return;
@@ -531,49 +430,16 @@ void ChannelChart::RelabelCategories() {
 
 void ChannelChart::FitY() {
   for (QValueAxis* axis : yAxes_) {
-    double low = 0;
-    double high = 0;
-    bool any = false;
-    bool anyInView = false;
-    for (int pass = 0; pass < 2 && !anyInView; ++pass) {
-      // First the values in view; when none is, every value of the axis.
-      for (std::size_t i = 0; i < channels_.size(); ++i) {
-        if (yAxisOfChannel_[i] != axis) continue;
-        for (const ChartRow& row : channels_[i].Rows) {
-          if (!row.Value) continue;
-          const double x = XOf(row);
-          if (pass == 0 && (x < viewLow_ || x > viewHigh_)) continue;
-          low = any ? std::min(low, *row.Value) : *row.Value;
-          high = any ? std::max(high, *row.Value) : *row.Value;
-          any = true;
-        }
-      }
-      anyInView = any;
-    }
-    if (!any) {
-      low = 0;
-      high = 1;
-    } else if (low == high) {
-      low -= 1;
-      high += 1;
+    std::vector<const std::vector<ChartRow>*> onAxis;
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+      if (yAxisOfChannel_[i] == axis) onAxis.push_back(&channels_[i].Rows);
     }
     // Every change of an axis lays the whole chart out again: change only
     // what differs.
-    const NiceRange nice = NiceRangeOf(low, high);
-    if (axis->min() != nice.low || axis->max() != nice.high) axis->setRange(nice.low, nice.high);
-    if (axis->tickCount() != nice.ticks) axis->setTickCount(nice.ticks);
+    const NiceRange nice = FitValues(onAxis, viewport_.View(), timeToScale_);
+    if (axis->min() != nice.Low || axis->max() != nice.High) axis->setRange(nice.Low, nice.High);
+    if (axis->tickCount() != nice.Ticks) axis->setTickCount(nice.Ticks);
   }
-}
-
-double ChannelChart::PixelOfX(double x) const {
-  const QRectF plot = chart()->plotArea();
-  return plot.left() + (x - viewLow_) / (viewHigh_ - viewLow_) * plot.width();
-}
-
-double ChannelChart::XValueAtPixel(double px) const {
-  const QRectF plot = chart()->plotArea();
-  if (plot.width() <= 0) return viewLow_;
-  return viewLow_ + (px - plot.left()) / plot.width() * (viewHigh_ - viewLow_);
 }
 
 QPointF ChannelChart::PointPixel(int channel, int row) const {
@@ -583,7 +449,7 @@ QPointF ChannelChart::PointPixel(int channel, int row) const {
   const QRectF plot = chart()->plotArea();
   const double v = r.Value.value_or(y->min());
   const double py = plot.bottom() - (v - y->min()) / (y->max() - y->min()) * plot.height();
-  return mapFromScene(chart()->mapToScene(QPointF(PixelOfX(XOf(r)), py)));
+  return mapFromScene(chart()->mapToScene(QPointF(Viewport().PixelOf(XOf(r)), py)));
 }
 
 ChannelChart::Hit ChannelChart::HitAt(const QPointF& viewPos) const {
@@ -594,8 +460,7 @@ ChannelChart::Hit ChannelChart::HitAt(const QPointF& viewPos) const {
     for (std::size_t r = 0; r < rows.size(); ++r) {
       const ChartRow& row = rows[r];
       if (!row.Value) continue;
-      const double x = XOf(row);
-      if (x < viewLow_ || x > viewHigh_) continue;
+      if (!viewport_.View().Contains(XOf(row))) continue;
       const QPointF p = PointPixel(static_cast<int>(c), static_cast<int>(r));
       const double distance = std::hypot(p.x() - viewPos.x(), p.y() - viewPos.y());
       if (distance <= bestDistance) {
@@ -610,11 +475,7 @@ ChannelChart::Hit ChannelChart::HitAt(const QPointF& viewPos) const {
 QString ChannelChart::ReadoutFor(int channel, int row) const {
   const ChartChannel& c = channels_.at(static_cast<std::size_t>(channel));
   const ChartRow& r = c.Rows.at(static_cast<std::size_t>(row));
-  QString text =
-      QStringLiteral("Frame #%1   BusTime %2 sec   %3").arg(r.Frame).arg(r.Label, r.ValueText);
-  if (!c.Unit.isEmpty()) text += QLatin1Char(' ') + c.Unit;
-  if (channels_.size() > 1 && !c.Name.isEmpty()) text = c.Name + QStringLiteral(":   ") + text;
-  return text;
+  return ReadoutText(c, r, channels_.size() > 1);
 }
 
 QString ChannelChart::ReadoutAt(double x) const {
@@ -679,8 +540,8 @@ void ChannelChart::UpdateOverlay() {
   const QRectF plot = chart()->plotArea();
   if (markedFrame_ >= 1 && markedFrame_ <= static_cast<int>(rows.size())) {
     const double x = XOf(rows[static_cast<std::size_t>(markedFrame_ - 1)]);
-    const double px = PixelOfX(x);
-    if (x >= viewLow_ && x <= viewHigh_ && plot.width() > 0) {
+    const double px = Viewport().PixelOf(x);
+    if (viewport_.View().Contains(x) && plot.width() > 0) {
       marker_->setLine(px, plot.top(), px, plot.bottom());
       marker_->show();
       return;
@@ -707,10 +568,7 @@ void ChannelChart::UpdateLegend() {
     swatch->setPos(8, 4 + i * lineHeight + lineHeight / 2 - 1);
     auto* text = new QGraphicsSimpleTextItem(c);
     text->setFont(small);
-    QString name = channel.Name;
-    if (!channel.Unit.isEmpty()) name += QStringLiteral(" [%1]").arg(channel.Unit);
-    text->setText((name.isEmpty() ? QString() : name + QStringLiteral("      ")) +
-                  StatisticsText(i));
+    text->setText(LegendLine(channel, decimalSeparator_));
     text->setPos(22, 4 + i * lineHeight);
     text->setZValue(kOverlayZ);
     legend_.push_back(swatch);
@@ -720,15 +578,8 @@ void ChannelChart::UpdateLegend() {
 
 QString ChannelChart::StatisticsText(int channel) const {
   if (channel < 0 || channel >= static_cast<int>(channels_.size())) return QString();
-  const ChartStatistics s = StatisticsOf(channels_[static_cast<std::size_t>(channel)].Rows);
-  if (s.Count == 0) return QStringLiteral("count 0");
-  return QStringLiteral("count %1   min %2   mean %3   max %4")
-      .arg(s.Count)
-      .arg(ShortNumber(s.Min), ShortNumber(s.Mean), ShortNumber(s.Max));
-}
-
-QString ChannelChart::ShortNumber(double value) const {
-  return NumberLocale(decimalSeparator_).toString(value, 'g', 6);
+  return StatisticsLine(StatisticsOf(channels_[static_cast<std::size_t>(channel)].Rows),
+                        decimalSeparator_);
 }
 
 void ChannelChart::SetTimeToScale(bool on) {
@@ -823,11 +674,10 @@ void ChannelChart::mouseReleaseEvent(QMouseEvent* event) {
     const double bottom = axis->min() + (plot.bottom() - box.bottom()) / plot.height() * span;
     yRanges.emplace_back(bottom, top);
   }
-  const double low = XValueAtPixel(box.left());
-  const double high = XValueAtPixel(box.right());
   const bool tallEnough = box.height() >= kDragThreshold;
   yFixed_ = tallEnough;
-  SetView(low, high);
+  Viewport().ZoomToPixels(box.left(), box.right());
+  ApplyView();
   if (tallEnough) {
     for (std::size_t i = 0; i < yAxes_.size(); ++i) {
       yAxes_[i]->setRange(yRanges[i].first, yRanges[i].second);
@@ -852,8 +702,9 @@ void ChannelChart::wheelEvent(QWheelEvent* event) {
     return;
   }
   const QPointF pos = chart()->mapFromScene(mapToScene(event->position().toPoint()));
-  const double centre = std::clamp(XValueAtPixel(pos.x()), viewLow_, viewHigh_);
-  ZoomAround(centre, std::pow(kZoomPerNotch, delta / 120.0));
+  yFixed_ = false;
+  Viewport().ZoomAtPixel(pos.x(), delta / 120.0);
+  ApplyView();
   event->accept();
 }
 

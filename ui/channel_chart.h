@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "decoder/decoder.h"
+#include "ui/chart/chart_data.h"
+#include "ui/chart/chart_viewport.h"
 
 QT_BEGIN_NAMESPACE
 class QAction;
@@ -22,44 +23,6 @@ class QValueAxis;
 QT_END_NAMESPACE
 
 namespace kestrovan::ui {
-
-// One row of the chart: one frame of the log, in log order.
-struct ChartRow {
-  int Frame = 0;                // frame number, 1..FrameCount
-  QString Label;                // the frame's BusTime in seconds
-  double BusTime = 0;           // the same as a number, for the time scale
-  std::optional<double> Value;  // empty when the frame does not carry the channel
-  QString ValueText;            // the value in its general form, for the read-out
-  bool Whole = true;            // false: the frame text is cut short or holds non-hex characters
-};
-
-// The rows of channel k over frames 1..FrameCount. A rotating channel is
-// measured only in the frames of its mux slot; the other rows have no value.
-std::vector<ChartRow> ChartRowsFor(const kestrovan::TelemetryStore& store, int channel,
-                                   char decimalSeparator);
-
-// One plotted channel: its rows and how the legend names it.
-struct ChartChannel {
-  int Channel = -1;  // the channel index, -1 when not from the table
-  QString Name;      // without padding blanks
-  QString Unit;
-  std::vector<ChartRow> Rows;
-};
-
-// Count, minimum, mean and maximum over the rows that have a value.
-struct ChartStatistics {
-  int Count = 0;
-  double Min = 0;
-  double Mean = 0;
-  double Max = 0;
-};
-ChartStatistics StatisticsOf(const std::vector<ChartRow>& rows);
-
-// Frames of one pass come seconds apart; between two passes the satellite is
-// out of sight for an hour or more. A BusTime that jumps by more than this, or
-// goes back (an on-board reset), starts a new pass.
-inline constexpr double kPassBreakSeconds = 300;
-bool IsPassBreak(double previousBusTime, double busTime);
 
 // The chart of up to four channels over all frames of the log. By default the
 // frames stand evenly spaced along x, labelled with their BusTime; "time to
@@ -117,7 +80,7 @@ class ChannelChart : public QChartView {
   QAction* TimeToScaleAction() const { return timeToScaleAction_; }
 
   // The x range in view, in x units (frame number or BusTime).
-  std::pair<double, double> ViewRange() const { return {viewLow_, viewHigh_}; }
+  std::pair<double, double> ViewRange() const;
   std::pair<double, double> FullRange() const;
   // Zooms by `factor` (< 1 zooms in) around x value `centre`.
   void ZoomAround(double centre, double factor);
@@ -161,7 +124,6 @@ class ChannelChart : public QChartView {
   bool viewportEvent(QEvent* event) override;
 
  private:
-  QString ShortNumber(double value) const;
   char decimalSeparator_ = '.';
   struct Hit {
     int channel = -1;
@@ -175,6 +137,8 @@ class ChannelChart : public QChartView {
   QValueAxis* YAxisSlot(std::size_t slot);
   void ShowAxesInUse();
   double XOf(const ChartRow& row) const;
+  ChartViewport& Viewport();
+  const ChartViewport& Viewport() const;
   void ApplyView();
   void FitY();
   void ShowPointsWhenApart();
@@ -184,10 +148,7 @@ class ChannelChart : public QChartView {
   void ShowReadout(const Hit& hit);
   void HideReadout();
   Hit HitAt(const QPointF& pos) const;
-  double XValueAtPixel(double px) const;
-  double PixelOfX(double x) const;
   QString ReadoutFor(int channel, int row) const;
-  bool SameFramesAs(const std::vector<ChartChannel>& channels) const;
   void SetView(double low, double high);
 
   std::vector<ChartChannel> channels_;
@@ -200,8 +161,7 @@ class ChannelChart : public QChartView {
   QCategoryAxis* xAxis_ = nullptr;
   QValueAxis* timeAxis_ = nullptr;
   bool timeToScale_ = false;
-  double viewLow_ = 0;
-  double viewHigh_ = 1;
+  mutable ChartViewport viewport_;
   bool yFixed_ = false;  // a box zoom chose y; the next zoom or pan fits it again
   int markedFrame_ = 0;
 

@@ -240,16 +240,5 @@ TEST_F(ChartZoomTest, PointsAreDrawnOnceTheyStandAFewPixelsApart) {
   EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->value(), 600);
 }
 
-TEST(PassBreak, ComesWithAJumpOfMoreThanFiveMinutesOrATimeGoingBack) {
-  struct Case {
-    double before, after;
-    bool isBreak;
-  };
-  for (const Case& c : {Case{100, 110, false}, Case{100, 400, false}, Case{100, 401, true},
-                        Case{100, 100, false}, Case{100, 99, true}, Case{0, 7000, true}}) {
-    EXPECT_EQ(IsPassBreak(c.before, c.after), c.isBreak) << c.before << " " << c.after;
-  }
-}
-
 }  // namespace
 }  // namespace kestrovan::ui::testing
