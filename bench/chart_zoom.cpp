@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/bench_platform.h"
-#include "ui/channel_chart.h"
+#include "ui/chart/channel_chart.h"
 #include "ui/form1.h"
 #include "ui/platform.h"
 

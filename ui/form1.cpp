@@ -18,7 +18,7 @@
 
 #include "report/report_writer.h"
 #include "ui/artwork.h"
-#include "ui/channel_chart.h"
+#include "ui/chart/channel_chart.h"
 #include "ui/form2.h"
 #include "ui/frame_notes.h"
 #include "ui/frame_view.h"

@@ -10,7 +10,7 @@
 
 #include "report/csv.h"
 #include "report/output_file.h"
-#include "ui/channel_chart.h"
+#include "ui/chart/channel_chart.h"
 #include "ui/frame_view.h"
 #include "ui/platform.h"
 

@@ -7,7 +7,7 @@
 
 #include "support/frame_encoder.h"
 #include "support/run_program.h"
-#include "ui/channel_chart.h"
+#include "ui/chart/channel_chart.h"
 #include "ui/frame_view.h"
 #include "ui_test_support.h"
 

@@ -1,18 +1,12 @@
-#include "ui/channel_chart.h"
+#include "ui/chart/channel_chart.h"
 
 #include <QAction>
 #include <QBuffer>
-#include <QContextMenuEvent>
-#include <QGraphicsLineItem>
-#include <QGraphicsRectItem>
-#include <QGraphicsSimpleTextItem>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgGenerator>
 #include <QToolTip>
-#include <QWheelEvent>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
@@ -20,10 +14,8 @@
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <set>
 
-#include "report/number_format.h"
+#include "ui/chart/chart_series.h"
 
 namespace kestrovan::ui {
 
@@ -31,25 +23,15 @@ namespace {
 
 // A point counts as under the pointer within this many pixels.
 constexpr double kHitRadius = 8;
-// A press that moves less than this is a click, not a drag.
-constexpr double kDragThreshold = 4;
-constexpr int kMarkerSize = 5;
-constexpr int kHollowMarkerSize = 7;
-
-// The series colours in plotting order; the first is the chart's usual blue.
-const QColor kSeriesColours[ChannelChart::kMaxChannels] = {
-    QColor(0x20, 0x9F, 0xDF), QColor(0xE0, 0x6C, 0x1B), QColor(0x2E, 0x8B, 0x3A),
-    QColor(0x8E, 0x44, 0xAD)};
-const QColor kMarkerColour(0xC0, 0x00, 0x00);
-
-// Overlay items stand above the series.
-constexpr qreal kOverlayZ = 100;
 
 }  // namespace
 
 // The view owns the chart handed to its constructor; a chart set later with
 // setChart() would leave the view's default chart behind, unowned.
-ChannelChart::ChannelChart(QWidget* parent) : QChartView(new QChart(), parent) {
+ChannelChart::ChannelChart(QWidget* parent)
+    : QChartView(new QChart(), parent),
+      overlay_(std::make_unique<ChartOverlay>(chart())),
+      gestures_(*this) {
   setRenderHint(QPainter::Antialiasing);
   // A series removed by a new plot leaves no pixels behind only when the
   // whole view is repainted; partial updates miss where the old line was.
@@ -60,31 +42,17 @@ ChannelChart::ChannelChart(QWidget* parent) : QChartView(new QChart(), parent) {
   QChart* c = chart();
   c->legend()->hide();
   c->setBackgroundRoundness(0);
-  c->setMargins(QMargins(4, 4, 4, 4));
+  const int m = chart_style::kMargin;
+  c->setMargins(QMargins(m, m, m, m));
   c->setLocalizeNumbers(true);
-
-  marker_ = new QGraphicsLineItem(c);
-  marker_->setPen(QPen(kMarkerColour, 1, Qt::DashLine));
-  marker_->setZValue(kOverlayZ);
-  marker_->hide();
-
-  band_ = new QGraphicsRectItem(c);
-  band_->setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DashLine));
-  band_->setBrush(QColor(0x20, 0x9F, 0xDF, 0x30));
-  band_->setZValue(kOverlayZ + 1);
-  band_->hide();
-
-  readoutBox_ = new QGraphicsRectItem(c);
-  readoutBox_->setPen(QPen(QColor(0x80, 0x80, 0x80)));
-  readoutBox_->setBrush(QColor(0xFF, 0xFF, 0xE1));
-  readoutBox_->setZValue(kOverlayZ + 2);
-  readoutText_ = new QGraphicsSimpleTextItem(readoutBox_);
-  readoutBox_->hide();
 
   timeToScaleAction_ = new QAction(QStringLiteral("Time to Scale"), this);
   timeToScaleAction_->setObjectName(QStringLiteral("MenuTimeToScale"));
   timeToScaleAction_->setCheckable(true);
   connect(timeToScaleAction_, &QAction::toggled, this, &ChannelChart::SetTimeToScale);
+  showWholeLogAction_ = new QAction(QStringLiteral("Show Whole Log"), this);
+  showWholeLogAction_->setObjectName(QStringLiteral("ResetZoom"));
+  connect(showWholeLogAction_, &QAction::triggered, this, &ChannelChart::ResetView);
 
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("ChartMenu"));
@@ -101,15 +69,15 @@ ChannelChart::ChannelChart(QWidget* parent) : QChartView(new QChart(), parent) {
   }
   menu_->addSeparator();
   menu_->addAction(timeToScaleAction_);
-  QAction* reset = menu_->addAction(QStringLiteral("Show Whole Log"));
-  reset->setObjectName(QStringLiteral("ResetZoom"));
-  connect(reset, &QAction::triggered, this, &ChannelChart::ResetView);
+  menu_->addAction(showWholeLogAction_);
 
   connect(c, &QChart::plotAreaChanged, this, [this] {
     ShowPointsWhenApart();
-    UpdateOverlay();
+    UpdateMarker();
   });
 }
+
+ChannelChart::~ChannelChart() = default;
 
 const std::vector<ChartRow>& ChannelChart::Rows() const {
   static const std::vector<ChartRow> kNone;
@@ -139,6 +107,14 @@ QValueAxis* ChannelChart::YAxisOf(int channel) const {
   return yAxisOfChannel_[static_cast<std::size_t>(channel)];
 }
 
+QCategoryAxis* ChannelChart::XAxis() const {
+  return timeToScale_ || channels_.empty() ? nullptr : xAxis_;
+}
+
+QValueAxis* ChannelChart::TimeAxis() const {
+  return !timeToScale_ || channels_.empty() ? nullptr : timeAxis_;
+}
+
 void ChannelChart::Clear() {
   // Series go; the axes stay and are used again. An axis removed from a
   // chart leaves its grid and labels on screen until the event loop deletes
@@ -151,18 +127,9 @@ void ChannelChart::Clear() {
   HideReadout();
 }
 
-QCategoryAxis* ChannelChart::XAxis() const {
-  return timeToScale_ || channels_.empty() ? nullptr : xAxis_;
-}
-
-QValueAxis* ChannelChart::TimeAxis() const {
-  return !timeToScale_ || channels_.empty() ? nullptr : timeAxis_;
-}
-
 QValueAxis* ChannelChart::YAxisSlot(std::size_t slot) {
   while (yPool_.size() <= slot) {
-    auto* y = new QValueAxis();
-    y->setLabelFormat(QStringLiteral("%.6g"));
+    QValueAxis* y = chart_series::CreateValueAxis();
     chart()->addAxis(y, yPool_.empty() ? Qt::AlignLeft : Qt::AlignRight);
     if (yPool_.empty()) defaultTitleBrush_ = y->titleBrush();
     yPool_.push_back(y);
@@ -192,7 +159,7 @@ void ChannelChart::PlotChannels(std::vector<ChartChannel> channels) {
   if (channels.size() > static_cast<std::size_t>(kMaxChannels)) channels.resize(kMaxChannels);
   const bool keepView = !channels_.empty() && !channels.empty() &&
                         SameFrames(channels_.front().Rows, channels.front().Rows);
-  const auto [low, high] = ViewRange();
+  const XRange before = viewport_.View();
   Clear();
   channels_ = std::move(channels);
   QChart* c = chart();
@@ -202,7 +169,7 @@ void ChannelChart::PlotChannels(std::vector<ChartChannel> channels) {
     ShowAxesInUse();
     c->setTitle(QStringLiteral("No frames to plot"));
     UpdateLegend();
-    UpdateOverlay();
+    UpdateMarker();
     viewport()->update();
     return;
   }
@@ -210,7 +177,8 @@ void ChannelChart::PlotChannels(std::vector<ChartChannel> channels) {
   Build();
   yFixed_ = false;
   if (keepView) {
-    SetView(low, high);
+    Viewport().SetView(before.Low, before.High);
+    ApplyView();
   } else {
     ResetView();
   }
@@ -228,12 +196,6 @@ ChartViewport& ChannelChart::Viewport() {
   return viewport_;
 }
 
-const ChartViewport& ChannelChart::Viewport() const {
-  const QRectF plot = chart()->plotArea();
-  viewport_.SetPlotPixels(plot.left(), plot.width());
-  return viewport_;
-}
-
 std::pair<double, double> ChannelChart::ViewRange() const {
   return {viewport_.View().Low, viewport_.View().High};
 }
@@ -246,7 +208,7 @@ void ChannelChart::Build() {
   std::vector<QString> units;  // one y axis per unit, in order of first use
   for (std::size_t i = 0; i < channels_.size(); ++i) {
     const ChartChannel& channel = channels_[i];
-    const QColor colour = kSeriesColours[i];
+    const QColor colour = chart_style::ChannelColour(i);
 
     const auto found = std::find(units.begin(), units.end(), channel.Unit);
     QValueAxis* y = nullptr;
@@ -262,26 +224,18 @@ void ChannelChart::Build() {
     yAxisOfChannel_.push_back(y);
 
     // One line per pass on the time scale, so no line crosses a pass gap;
-    // evenly spaced, the line joins every measured value.
-    std::vector<QList<QPointF>> segments;
+    // evenly spaced, the line joins every measured value. A frame that is
+    // not whole keeps its point, drawn hollow over the line.
+    std::vector<QLineSeries*> lines;
     QList<QPointF> hollowPoints;
     for (const RowIndices& indices : LinesOfRows(channel.Rows, timeToScale_)) {
-      QList<QPointF>& segment = segments.emplace_back();
+      QList<QPointF> points;
       for (std::size_t r : indices) {
         const ChartRow& row = channel.Rows[r];
-        const QPointF point(XOf(row), *row.Value);
-        segment.append(point);
-        if (!row.Whole) hollowPoints.append(point);
+        points.append(QPointF(XOf(row), *row.Value));
+        if (!row.Whole) hollowPoints.append(points.back());
       }
-    }
-    std::vector<QLineSeries*> lines;
-    for (const QList<QPointF>& segment : segments) {
-      auto* line = new QLineSeries();
-      line->setName(channel.Name);
-      line->setColor(colour);
-      line->setPointsVisible(false);
-      line->setMarkerSize(kMarkerSize);
-      line->replace(segment);
+      QLineSeries* line = chart_series::CreateLine(channel.Name, colour, points);
       c->addSeries(line);
       line->attachAxis(x);
       line->attachAxis(y);
@@ -289,15 +243,9 @@ void ChannelChart::Build() {
     }
     lines_.push_back(std::move(lines));
 
-    // A frame that is not whole keeps its point, drawn hollow over the line.
     QScatterSeries* hollow = nullptr;
     if (!hollowPoints.isEmpty()) {
-      hollow = new QScatterSeries();
-      hollow->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-      hollow->setMarkerSize(kHollowMarkerSize);
-      hollow->setColor(Qt::white);
-      hollow->setBorderColor(colour);
-      hollow->replace(hollowPoints);
+      hollow = chart_series::CreateHollowPoints(colour, hollowPoints);
       c->addSeries(hollow);
       hollow->attachAxis(x);
       hollow->attachAxis(y);
@@ -310,7 +258,7 @@ void ChannelChart::Build() {
       QValueAxis* y = yAxisOfChannel_[i];
       if (std::find(yAxisOfChannel_.begin(), yAxisOfChannel_.begin() + static_cast<long>(i), y) ==
           yAxisOfChannel_.begin() + static_cast<long>(i)) {
-        y->setTitleBrush(kSeriesColours[i]);
+        y->setTitleBrush(chart_style::ChannelColour(i));
       }
     }
   }
@@ -319,19 +267,10 @@ void ChannelChart::Build() {
 
 void ChannelChart::BuildXAxis() {
   if (xAxis_ != nullptr) return;
-  QChart* c = chart();
-  // Frames in log order along x; only some frames get their BusTime label
-  // so the labels stay legible.
-  xAxis_ = new QCategoryAxis();
-  xAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  xAxis_->setStartValue(0.5);
-  xAxis_->setTitleText(QStringLiteral("BusTime [sec]"));
-  c->addAxis(xAxis_, Qt::AlignBottom);
-  // BusTime to scale.
-  timeAxis_ = new QValueAxis();
-  timeAxis_->setLabelFormat(QStringLiteral("%.0f"));
-  timeAxis_->setTitleText(QStringLiteral("BusTime [sec]"));
-  c->addAxis(timeAxis_, Qt::AlignBottom);
+  xAxis_ = chart_series::CreateFrameAxis();
+  chart()->addAxis(xAxis_, Qt::AlignBottom);
+  timeAxis_ = chart_series::CreateTimeAxis();
+  chart()->addAxis(timeAxis_, Qt::AlignBottom);
 }
 
 std::pair<double, double> ChannelChart::FullRange() const {
@@ -339,21 +278,22 @@ std::pair<double, double> ChannelChart::FullRange() const {
   return {full.Low, full.High};
 }
 
-void ChannelChart::SetView(double low, double high) {
-  Viewport().SetView(low, high);
-  ApplyView();
-}
-
 void ChannelChart::ResetView() {
   yFixed_ = false;
-  const XRange full = FullRangeOf(Rows(), timeToScale_);
-  viewport_.SetLimits(full, timeToScale_ ? kMinSecondsInView : kMinRowsInView);
+  viewport_.SetLimits(FullRangeOf(Rows(), timeToScale_),
+                      timeToScale_ ? kMinSecondsInView : kMinRowsInView);
   ApplyView();
 }
 
 void ChannelChart::ZoomAround(double centre, double factor) {
   yFixed_ = false;
   Viewport().ZoomAround(centre, factor);
+  ApplyView();
+}
+
+void ChannelChart::ZoomAtPixel(double x, double notches) {
+  yFixed_ = false;
+  Viewport().ZoomAtPixel(x, notches);
   ApplyView();
 }
 
@@ -364,29 +304,49 @@ void ChannelChart::PanByPixels(double dx) {
   ApplyView();
 }
 
+void ChannelChart::ZoomToBox(const QRectF& box, bool alsoY) {
+  // The box's y in every axis's values, read before the x range changes.
+  const QRectF plot = chart()->plotArea();
+  std::vector<std::pair<double, double>> yRanges;
+  for (QValueAxis* axis : yAxes_) {
+    const double span = axis->max() - axis->min();
+    const double top = axis->min() + (plot.bottom() - box.top()) / plot.height() * span;
+    const double bottom = axis->min() + (plot.bottom() - box.bottom()) / plot.height() * span;
+    yRanges.emplace_back(bottom, top);
+  }
+  yFixed_ = alsoY;
+  Viewport().ZoomToPixels(box.left(), box.right());
+  ApplyView();
+  if (alsoY) {
+    for (std::size_t i = 0; i < yAxes_.size(); ++i) {
+      yAxes_[i]->setRange(yRanges[i].first, yRanges[i].second);
+    }
+    UpdateMarker();
+  }
+}
+
 void ChannelChart::ApplyView() {
   if (channels_.empty()) {
-    UpdateOverlay();
+    UpdateMarker();
     return;
   }
+  const XRange view = viewport_.View();
   if (timeToScale_) {
     const int ticks = TimeTicks(width());
     if (timeAxis_->tickCount() != ticks) timeAxis_->setTickCount(ticks);
-    timeAxis_->setRange(viewport_.View().Low, viewport_.View().High);
+    timeAxis_->setRange(view.Low, view.High);
   } else {
-    xAxis_->setRange(viewport_.View().Low, viewport_.View().High);
+    xAxis_->setRange(view.Low, view.High);
     RelabelCategories();
   }
   if (!yFixed_) FitY();
   ShowPointsWhenApart();
   HideReadout();
-  UpdateOverlay();
+  UpdateMarker();
 }
 
 void ChannelChart::ShowPointsWhenApart() {
-  // Dots a pixel or two apart only smear the line (and cost most of a
-  // repaint): points are drawn once they stand a few pixels apart. The
-  // read-out and a click find a point all the same.
+  // The read-out and a click find a point all the same.
   const bool apart =
       PointsStandApart(Rows(), viewport_.View(), timeToScale_, chart()->plotArea().width());
   for (const auto& lines : lines_) {
@@ -397,16 +357,13 @@ void ChannelChart::ShowPointsWhenApart() {
 }
 
 void ChannelChart::RelabelCategories() {
-  // Labels at every step-th frame from frame 1, for the frames in view.
   const auto& rows = Rows();
-  std::vector<const ChartRow*> labelled;
-  for (std::size_t row : LabelledRows(rows, viewport_.View(), width())) {
-    labelled.push_back(&rows[row]);
-  }
+  const std::vector<std::size_t> labelled = LabelledRows(rows, viewport_.View(), width());
   const QStringList before = xAxis_->categoriesLabels();
   if (before.size() == static_cast<qsizetype>(labelled.size()) &&
-      std::equal(labelled.begin(), labelled.end(), before.begin(),
-                 [](const ChartRow* row, const QString& label) { return row->Label == label; })) {
+      std::equal(
+          labelled.begin(), labelled.end(), before.begin(),
+          [&rows](std::size_t row, const QString& label) { return rows[row].Label == label; })) {
     return;
   }
   // The axis lays its labels out again on every change it signals: make the
@@ -414,7 +371,7 @@ void ChannelChart::RelabelCategories() {
   xAxis_->blockSignals(true);
   for (const QString& label : before) xAxis_->remove(label);
   for (std::size_t i = 0; i + 1 < labelled.size(); ++i) {
-    xAxis_->append(labelled[i]->Label, labelled[i]->Frame);
+    xAxis_->append(rows[labelled[i]].Label, rows[labelled[i]].Frame);
   }
   if (labelled.empty()) {
     // Nothing to label: one placeholder, taken away with the signal on.
@@ -425,7 +382,7 @@ void ChannelChart::RelabelCategories() {
     return;
   }
   xAxis_->blockSignals(false);
-  xAxis_->append(labelled.back()->Label, labelled.back()->Frame);
+  xAxis_->append(rows[labelled.back()].Label, rows[labelled.back()].Frame);
 }
 
 void ChannelChart::FitY() {
@@ -442,25 +399,37 @@ void ChannelChart::FitY() {
   }
 }
 
-QPointF ChannelChart::PointPixel(int channel, int row) const {
-  const ChartChannel& c = channels_.at(static_cast<std::size_t>(channel));
-  const ChartRow& r = c.Rows.at(static_cast<std::size_t>(row));
-  const QValueAxis* y = yAxisOfChannel_.at(static_cast<std::size_t>(channel));
-  const QRectF plot = chart()->plotArea();
-  const double v = r.Value.value_or(y->min());
-  const double py = plot.bottom() - (v - y->min()) / (y->max() - y->min()) * plot.height();
-  return mapFromScene(chart()->mapToScene(QPointF(Viewport().PixelOf(XOf(r)), py)));
+QPointF ChannelChart::ValueOf(const ChartPoint& point) const {
+  const ChartRow& row = channels_.at(static_cast<std::size_t>(point.Channel))
+                            .Rows.at(static_cast<std::size_t>(point.Row));
+  return QPointF(XOf(row), row.Value.value_or(0));
 }
 
-ChannelChart::Hit ChannelChart::HitAt(const QPointF& viewPos) const {
-  Hit best;
+QPointF ChannelChart::PointPixel(int channel, int row) const {
+  const ChartPoint point{channel, row};
+  QLineSeries* line = lines_.at(static_cast<std::size_t>(channel)).front();
+  return mapFromScene(chart()->mapToScene(chart()->mapToPosition(ValueOf(point), line)));
+}
+
+QPointF ChannelChart::ChartPosition(const QPointF& viewPos) const {
+  return chart()->mapFromScene(mapToScene(viewPos.toPoint()));
+}
+
+QPoint ChannelChart::GlobalPosition(const QPointF& viewPos) const {
+  return mapToGlobal(viewPos.toPoint());
+}
+
+QRectF ChannelChart::PlotArea() const {
+  return chart()->plotArea();
+}
+
+ChartPoint ChannelChart::PointAt(const QPointF& viewPos) const {
+  ChartPoint best;
   double bestDistance = kHitRadius;
   for (std::size_t c = 0; c < channels_.size(); ++c) {
     const auto& rows = channels_[c].Rows;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-      const ChartRow& row = rows[r];
-      if (!row.Value) continue;
-      if (!viewport_.View().Contains(XOf(row))) continue;
+      if (!rows[r].Value || !viewport_.View().Contains(XOf(rows[r]))) continue;
       const QPointF p = PointPixel(static_cast<int>(c), static_cast<int>(r));
       const double distance = std::hypot(p.x() - viewPos.x(), p.y() - viewPos.y());
       if (distance <= bestDistance) {
@@ -474,8 +443,7 @@ ChannelChart::Hit ChannelChart::HitAt(const QPointF& viewPos) const {
 
 QString ChannelChart::ReadoutFor(int channel, int row) const {
   const ChartChannel& c = channels_.at(static_cast<std::size_t>(channel));
-  const ChartRow& r = c.Rows.at(static_cast<std::size_t>(row));
-  return ReadoutText(c, r, channels_.size() > 1);
+  return ReadoutText(c, c.Rows.at(static_cast<std::size_t>(row)), channels_.size() > 1);
 }
 
 QString ChannelChart::ReadoutAt(double x) const {
@@ -493,87 +461,75 @@ QString ChannelChart::ReadoutAt(double x) const {
 }
 
 QString ChannelChart::ShownReadout() const {
-  return readoutBox_->isVisible() ? readoutText_->text() : QString();
+  return overlay_->Readout().Text();
 }
 
-void ChannelChart::ShowReadout(const Hit& hit) {
-  hovered_ = hit;
-  readoutText_->setFont(font());
-  readoutText_->setText(ReadoutFor(hit.channel, hit.row));
-  const QRectF textRect = readoutText_->boundingRect();
-  const QRectF box(0, 0, textRect.width() + 8, textRect.height() + 4);
-  readoutText_->setPos(4, 2);
-  readoutBox_->setRect(box);
-  // Beside the point, above it when there is room, always inside the chart.
-  const QPointF point =
-      chart()->mapFromScene(mapToScene(PointPixel(hit.channel, hit.row).toPoint()));
-  const QRectF bounds = chart()->rect();
-  double x = point.x() + 10;
-  double y = point.y() - box.height() - 6;
-  if (x + box.width() > bounds.right()) x = point.x() - 10 - box.width();
-  if (y < bounds.top()) y = point.y() + 10;
-  x = std::clamp(x, bounds.left(), std::max(bounds.left(), bounds.right() - box.width()));
-  y = std::clamp(y, bounds.top(), std::max(bounds.top(), bounds.bottom() - box.height()));
-  readoutBox_->setPos(x, y);
-  readoutBox_->show();
+ChartPoint ChannelChart::ReadoutShown() const {
+  return overlay_->Readout().Shown();
+}
+
+void ChannelChart::ShowReadout(const ChartPoint& point) {
+  overlay_->Readout().Show(point, ReadoutFor(point.Channel, point.Row), ValueOf(point),
+                           lines_.at(static_cast<std::size_t>(point.Channel)).front(), font());
   // The read-out stands in the chart; the chart's own tooltip must not cover it.
   QToolTip::hideText();
 }
 
 void ChannelChart::HideReadout() {
-  hovered_ = Hit{};
-  if (readoutBox_ != nullptr) readoutBox_->hide();
+  overlay_->Readout().Hide();
+}
+
+void ChannelChart::ShowZoomBox(const QRectF& box) {
+  overlay_->ShowZoomBox(box);
+}
+
+void ChannelChart::HideZoomBox() {
+  overlay_->HideZoomBox();
+}
+
+void ChannelChart::ChoosePoint(const ChartPoint& point) {
+  emit FrameChosen(channels_.at(static_cast<std::size_t>(point.Channel))
+                       .Rows.at(static_cast<std::size_t>(point.Row))
+                       .Frame);
+}
+
+void ChannelChart::OpenMenu(const QPoint& globalPos) {
+  menu_->popup(globalPos);
 }
 
 void ChannelChart::SetMarkedFrame(int frame) {
   markedFrame_ = frame;
-  UpdateOverlay();
+  UpdateMarker();
 }
 
 double ChannelChart::MarkerPixelX() const {
-  if (!marker_->isVisible()) return -1;
-  return mapFromScene(chart()->mapToScene(marker_->line().p1())).x();
+  const std::optional<QLineF> marker = overlay_->Marker();
+  if (!marker) return -1;
+  return mapFromScene(chart()->mapToScene(marker->p1())).x();
 }
 
-void ChannelChart::UpdateOverlay() {
+void ChannelChart::UpdateMarker() {
   const auto& rows = Rows();
   const QRectF plot = chart()->plotArea();
-  if (markedFrame_ >= 1 && markedFrame_ <= static_cast<int>(rows.size())) {
+  if (markedFrame_ >= 1 && markedFrame_ <= static_cast<int>(rows.size()) && plot.width() > 0) {
     const double x = XOf(rows[static_cast<std::size_t>(markedFrame_ - 1)]);
-    const double px = Viewport().PixelOf(x);
-    if (viewport_.View().Contains(x) && plot.width() > 0) {
-      marker_->setLine(px, plot.top(), px, plot.bottom());
-      marker_->show();
+    if (viewport_.View().Contains(x)) {
+      const double px = Viewport().PixelOf(x);
+      overlay_->SetMarker(QLineF(px, plot.top(), px, plot.bottom()));
       return;
     }
   }
-  marker_->hide();
+  overlay_->SetMarker(std::nullopt);
 }
 
 void ChannelChart::UpdateLegend() {
-  for (QGraphicsItem* item : legend_) delete item;
-  legend_.clear();
-  QChart* c = chart();
-  QFont small = font();
-  small.setPointSizeF(std::max(6.0, font().pointSizeF() - 0.5));
-  const int lineHeight = QFontMetrics(small).height();
-  const int lines = static_cast<int>(channels_.size());
-  c->setMargins(QMargins(4, 4 + lines * lineHeight, 4, 4));
-  for (int i = 0; i < lines; ++i) {
-    const ChartChannel& channel = channels_[static_cast<std::size_t>(i)];
-    const QColor colour = kSeriesColours[i];
-    auto* swatch = new QGraphicsRectItem(0, 0, 10, 3, c);
-    swatch->setPen(Qt::NoPen);
-    swatch->setBrush(colour);
-    swatch->setPos(8, 4 + i * lineHeight + lineHeight / 2 - 1);
-    auto* text = new QGraphicsSimpleTextItem(c);
-    text->setFont(small);
-    text->setText(LegendLine(channel, decimalSeparator_));
-    text->setPos(22, 4 + i * lineHeight);
-    text->setZValue(kOverlayZ);
-    legend_.push_back(swatch);
-    legend_.push_back(text);
+  std::vector<ChartOverlay::LegendLine> lines;
+  for (std::size_t i = 0; i < channels_.size(); ++i) {
+    lines.push_back({chart_style::ChannelColour(i), LegendLine(channels_[i], decimalSeparator_)});
   }
+  const int legendHeight = overlay_->SetLegend(lines, font());
+  const int m = chart_style::kMargin;
+  chart()->setMargins(QMargins(m, m + legendHeight, m, m));
 }
 
 QString ChannelChart::StatisticsText(int channel) const {
@@ -597,159 +553,46 @@ void ChannelChart::resizeEvent(QResizeEvent* event) {
 }
 
 void ChannelChart::mousePressEvent(QMouseEvent* event) {
-  const bool band = event->button() == Qt::RightButton ||
-                    (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier));
-  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
-    drag_ = band ? Drag::Band : Drag::Pan;
-    pressButton_ = event->button();
-    pressPos_ = event->position();
-    lastPos_ = pressPos_;
-    moved_ = false;
-    HideReadout();
-    event->accept();
-    return;
-  }
-  QChartView::mousePressEvent(event);
+  if (!gestures_.Press(event)) QChartView::mousePressEvent(event);
 }
 
 void ChannelChart::mouseMoveEvent(QMouseEvent* event) {
-  const QPointF pos = event->position();
-  if (drag_ == Drag::None) {
-    const Hit hit = HitAt(pos);
-    if (hit.channel >= 0) {
-      if (hit.channel != hovered_.channel || hit.row != hovered_.row) ShowReadout(hit);
-    } else {
-      HideReadout();
-    }
-    event->accept();
-    return;
-  }
-  if (!moved_ && (pos - pressPos_).manhattanLength() >= kDragThreshold) moved_ = true;
-  if (!moved_) return;
-  if (drag_ == Drag::Pan) {
-    PanByPixels(pos.x() - lastPos_.x());
-  } else {
-    const QPointF a = chart()->mapFromScene(mapToScene(pressPos_.toPoint()));
-    const QPointF b = chart()->mapFromScene(mapToScene(pos.toPoint()));
-    band_->setRect(QRectF(a, b).normalized().intersected(chart()->plotArea()));
-    band_->show();
-  }
-  lastPos_ = pos;
-  event->accept();
+  if (!gestures_.Move(event)) QChartView::mouseMoveEvent(event);
 }
 
 void ChannelChart::mouseReleaseEvent(QMouseEvent* event) {
-  if (drag_ == Drag::None || event->button() != pressButton_) {
-    QChartView::mouseReleaseEvent(event);
-    return;
-  }
-  const Drag drag = drag_;
-  drag_ = Drag::None;
-  band_->hide();
-  event->accept();
-  if (drag == Drag::Pan) {
-    if (!moved_) {
-      const Hit hit = HitAt(event->position());
-      if (hit.channel >= 0) {
-        emit FrameChosen(channels_[static_cast<std::size_t>(hit.channel)]
-                             .Rows[static_cast<std::size_t>(hit.row)]
-                             .Frame);
-      }
-    }
-    return;
-  }
-  if (!moved_) {
-    // A right click without a drag: the context menu.
-    if (pressButton_ == Qt::RightButton) menu_->popup(mapToGlobal(event->position().toPoint()));
-    return;
-  }
-  const QRectF box = band_->rect();
-  if (box.width() < kDragThreshold || channels_.empty()) return;
-  // The box's y in every axis's values, read before the x range changes.
-  const QRectF plot = chart()->plotArea();
-  std::vector<std::pair<double, double>> yRanges;
-  for (QValueAxis* axis : yAxes_) {
-    const double span = axis->max() - axis->min();
-    const double top = axis->min() + (plot.bottom() - box.top()) / plot.height() * span;
-    const double bottom = axis->min() + (plot.bottom() - box.bottom()) / plot.height() * span;
-    yRanges.emplace_back(bottom, top);
-  }
-  const bool tallEnough = box.height() >= kDragThreshold;
-  yFixed_ = tallEnough;
-  Viewport().ZoomToPixels(box.left(), box.right());
-  ApplyView();
-  if (tallEnough) {
-    for (std::size_t i = 0; i < yAxes_.size(); ++i) {
-      yAxes_[i]->setRange(yRanges[i].first, yRanges[i].second);
-    }
-    UpdateOverlay();
-  }
+  if (!gestures_.Release(event)) QChartView::mouseReleaseEvent(event);
 }
 
 void ChannelChart::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    ResetView();
-    event->accept();
-    return;
-  }
-  QChartView::mouseDoubleClickEvent(event);
+  if (!gestures_.DoubleClick(event)) QChartView::mouseDoubleClickEvent(event);
 }
 
 void ChannelChart::wheelEvent(QWheelEvent* event) {
-  const int delta = event->angleDelta().y();
-  if (delta == 0 || channels_.empty()) {
-    event->ignore();
-    return;
-  }
-  const QPointF pos = chart()->mapFromScene(mapToScene(event->position().toPoint()));
-  yFixed_ = false;
-  Viewport().ZoomAtPixel(pos.x(), delta / 120.0);
-  ApplyView();
-  event->accept();
+  if (!gestures_.Wheel(event)) QChartView::wheelEvent(event);
 }
 
 void ChannelChart::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    ResetView();
-    event->accept();
-    return;
-  }
-  QChartView::keyPressEvent(event);
+  if (!gestures_.Key(event)) QChartView::keyPressEvent(event);
 }
 
 void ChannelChart::leaveEvent(QEvent* event) {
-  HideReadout();
+  gestures_.Leave();
   QChartView::leaveEvent(event);
 }
 
 void ChannelChart::contextMenuEvent(QContextMenuEvent* event) {
-  // A right press may start a box zoom: the menu opens on a release without
-  // a drag. From the keyboard it opens at once.
-  event->accept();
-  if (event->reason() != QContextMenuEvent::Mouse) menu_->popup(event->globalPos());
+  gestures_.ContextMenu(event);
 }
 
 bool ChannelChart::viewportEvent(QEvent* event) {
-  // While the pointer rests on a point, its read-out stays in view: the
-  // chart's tooltip comes up only elsewhere.
-  if (event->type() == QEvent::ToolTip && hovered_.channel >= 0) {
-    QToolTip::hideText();
-    event->accept();
-    return true;
-  }
+  if (event->type() == QEvent::ToolTip && gestures_.ToolTip(event)) return true;
   return QChartView::viewportEvent(event);
 }
 
 QImage ChannelChart::RenderImage() {
-  const bool markerShown = marker_->isVisible();
-  const bool readoutShown = readoutBox_->isVisible();
-  marker_->hide();
-  readoutBox_->hide();
-  band_->hide();
-  const QImage image = grab().toImage();
-  marker_->setVisible(markerShown);
-  readoutBox_->setVisible(readoutShown);
-  return image;
+  const ChartOverlay::HiddenForExport hidden(*overlay_);
+  return grab().toImage();
 }
 
 QByteArray ChannelChart::RenderSvg() {
@@ -760,15 +603,9 @@ QByteArray ChannelChart::RenderSvg() {
   picture.setDevicePixelRatio(2);
   picture.fill(Qt::white);
   {
-    const bool markerShown = marker_->isVisible();
-    const bool readoutShown = readoutBox_->isVisible();
-    marker_->hide();
-    readoutBox_->hide();
-    band_->hide();
+    const ChartOverlay::HiddenForExport hidden(*overlay_);
     QPainter painter(&picture);
     render(&painter);
-    marker_->setVisible(markerShown);
-    readoutBox_->setVisible(readoutShown);
   }
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);

@@ -3,19 +3,19 @@
 #include <QBrush>
 #include <QString>
 #include <QtCharts/QChartView>
-#include <optional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "ui/chart/chart_data.h"
+#include "ui/chart/chart_gestures.h"
+#include "ui/chart/chart_overlay.h"
+#include "ui/chart/chart_style.h"
 #include "ui/chart/chart_viewport.h"
 
 QT_BEGIN_NAMESPACE
 class QAction;
 class QCategoryAxis;
-class QGraphicsLineItem;
-class QGraphicsRectItem;
-class QGraphicsSimpleTextItem;
 class QLineSeries;
 class QMenu;
 class QScatterSeries;
@@ -28,17 +28,17 @@ namespace kestrovan::ui {
 // frames stand evenly spaced along x, labelled with their BusTime; "time to
 // scale" puts them at their BusTime instead, so the gaps between passes show.
 // Rows without a value get no point; frames that are not whole get hollow
-// points. Points are drawn once they stand a few pixels apart. The wheel zooms the x range around
-// the pointer, a drag pans, a Shift+drag or right-drag zooms to a box, a double-click shows the
-// whole log again; y always fits what is visible. A vertical marker stands at the frame the window
-// shows, and a click on a point asks for its frame. Resting the pointer on a point shows its frame,
-// BusTime and value in the chart.
-class ChannelChart : public QChartView {
+// points. Points are drawn once they stand a few pixels apart. The mouse
+// zooms and pans (ChartGestures); y always fits what is visible unless a box
+// zoom chose it. A vertical marker stands at the frame the window shows, and
+// a click on a point asks for its frame.
+class ChannelChart : public QChartView, private ChartGestureTarget {
   Q_OBJECT
  public:
-  static constexpr int kMaxChannels = 4;
+  static constexpr int kMaxChannels = static_cast<int>(chart_style::kChannelColours.size());
 
   explicit ChannelChart(QWidget* parent = nullptr);
+  ~ChannelChart() override;
 
   // The decimal separator of the axes and statistics ("." until set).
   void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
@@ -78,6 +78,8 @@ class ChannelChart : public QChartView {
   void SetTimeToScale(bool on);
   bool TimeToScale() const { return timeToScale_; }
   QAction* TimeToScaleAction() const { return timeToScaleAction_; }
+  // "Show Whole Log": the whole log again.
+  QAction* ShowWholeLogAction() const { return showWholeLogAction_; }
 
   // The x range in view, in x units (frame number or BusTime).
   std::pair<double, double> ViewRange() const;
@@ -85,7 +87,7 @@ class ChannelChart : public QChartView {
   // Zooms by `factor` (< 1 zooms in) around x value `centre`.
   void ZoomAround(double centre, double factor);
   // Moves the view by a number of pixels (positive: to earlier frames).
-  void PanByPixels(double dx);
+  void PanByPixels(double dx) override;
   // The whole log again.
   void ResetView();
 
@@ -124,12 +126,22 @@ class ChannelChart : public QChartView {
   bool viewportEvent(QEvent* event) override;
 
  private:
-  char decimalSeparator_ = '.';
-  struct Hit {
-    int channel = -1;
-    int row = -1;
-  };
-  enum class Drag { None, Pan, Band };
+  // What the gestures ask of the chart.
+  bool HasPlot() const override { return !channels_.empty(); }
+  QPointF ChartPosition(const QPointF& viewPos) const override;
+  QPoint GlobalPosition(const QPointF& viewPos) const override;
+  QRectF PlotArea() const override;
+  ChartPoint PointAt(const QPointF& viewPos) const override;
+  void ZoomAtPixel(double x, double notches) override;
+  void ZoomToBox(const QRectF& box, bool alsoY) override;
+  void ShowWholeLog() override { ResetView(); }
+  ChartPoint ReadoutShown() const override;
+  void ShowReadout(const ChartPoint& point) override;
+  void HideReadout() override;
+  void ShowZoomBox(const QRectF& box) override;
+  void HideZoomBox() override;
+  void ChoosePoint(const ChartPoint& point) override;
+  void OpenMenu(const QPoint& globalPos) override;
 
   void Clear();
   void Build();
@@ -137,20 +149,18 @@ class ChannelChart : public QChartView {
   QValueAxis* YAxisSlot(std::size_t slot);
   void ShowAxesInUse();
   double XOf(const ChartRow& row) const;
+  // The viewport with the plot area's pixels as they stand.
   ChartViewport& Viewport();
-  const ChartViewport& Viewport() const;
   void ApplyView();
   void FitY();
   void ShowPointsWhenApart();
   void RelabelCategories();
-  void UpdateOverlay();
+  void UpdateMarker();
   void UpdateLegend();
-  void ShowReadout(const Hit& hit);
-  void HideReadout();
-  Hit HitAt(const QPointF& pos) const;
+  QPointF ValueOf(const ChartPoint& point) const;
   QString ReadoutFor(int channel, int row) const;
-  void SetView(double low, double high);
 
+  char decimalSeparator_ = '.';
   std::vector<ChartChannel> channels_;
   std::vector<std::vector<QLineSeries*>> lines_;
   std::vector<QScatterSeries*> hollow_;
@@ -161,25 +171,16 @@ class ChannelChart : public QChartView {
   QCategoryAxis* xAxis_ = nullptr;
   QValueAxis* timeAxis_ = nullptr;
   bool timeToScale_ = false;
-  mutable ChartViewport viewport_;
+  ChartViewport viewport_;
   bool yFixed_ = false;  // a box zoom chose y; the next zoom or pan fits it again
   int markedFrame_ = 0;
 
-  QGraphicsLineItem* marker_ = nullptr;
-  QGraphicsRectItem* readoutBox_ = nullptr;
-  QGraphicsSimpleTextItem* readoutText_ = nullptr;
-  QGraphicsRectItem* band_ = nullptr;
-  std::vector<QGraphicsItem*> legend_;
-  Hit hovered_;
-
-  Drag drag_ = Drag::None;
-  QPointF pressPos_;
-  QPointF lastPos_;
-  bool moved_ = false;
-  Qt::MouseButton pressButton_ = Qt::NoButton;
+  std::unique_ptr<ChartOverlay> overlay_;
+  ChartGestures gestures_;
 
   QMenu* menu_ = nullptr;
   QAction* timeToScaleAction_ = nullptr;
+  QAction* showWholeLogAction_ = nullptr;
 };
 
 }  // namespace kestrovan::ui
