@@ -1,11 +1,9 @@
 #include "ui/chart/channel_chart.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <QToolTip>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
@@ -53,23 +51,6 @@ ChannelChart::ChannelChart(QWidget* parent)
   showWholeLogAction_ = new QAction(QStringLiteral("Show Whole Log"), this);
   showWholeLogAction_->setObjectName(QStringLiteral("ResetZoom"));
   connect(showWholeLogAction_, &QAction::triggered, this, &ChannelChart::ResetView);
-
-  menu_ = new QMenu(this);
-  menu_->setObjectName(QStringLiteral("ChartMenu"));
-  struct Entry {
-    const char* name;
-    const char* caption;
-  };
-  for (const Entry& e :
-       {Entry{"SaveChartPng", "Save Chart as PNG..."},
-        Entry{"SaveChartSvg", "Save Chart as SVG..."}, Entry{"CopyChart", "Copy Chart"},
-        Entry{"ExportShownChannels", "Export Shown Channels as CSV..."}}) {
-    QAction* action = menu_->addAction(QLatin1String(e.caption));
-    action->setObjectName(QLatin1String(e.name));
-  }
-  menu_->addSeparator();
-  menu_->addAction(timeToScaleAction_);
-  menu_->addAction(showWholeLogAction_);
 
   connect(c, &QChart::plotAreaChanged, this, [this] {
     ShowPointsWhenApart();
@@ -494,7 +475,7 @@ void ChannelChart::ChoosePoint(const ChartPoint& point) {
 }
 
 void ChannelChart::OpenMenu(const QPoint& globalPos) {
-  menu_->popup(globalPos);
+  if (menu_ != nullptr) menu_->popup(globalPos);
 }
 
 void ChannelChart::SetMarkedFrame(int frame) {
@@ -590,35 +571,8 @@ bool ChannelChart::viewportEvent(QEvent* event) {
   return QChartView::viewportEvent(event);
 }
 
-QImage ChannelChart::RenderImage() {
-  const ChartOverlay::HiddenForExport hidden(*overlay_);
-  return grab().toImage();
-}
-
-QByteArray ChannelChart::RenderSvg() {
-  // Qt Charts' axis labels do not reach the SVG paint engine (Qt 6.4 draws
-  // none of them), so the SVG holds the chart as a picture, at twice the
-  // screen's resolution to stay sharp when scaled.
-  QImage picture(size() * 2, QImage::Format_ARGB32_Premultiplied);
-  picture.setDevicePixelRatio(2);
-  picture.fill(Qt::white);
-  {
-    const ChartOverlay::HiddenForExport hidden(*overlay_);
-    QPainter painter(&picture);
-    render(&painter);
-  }
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator generator;
-  generator.setOutputDevice(&buffer);
-  generator.setSize(size());
-  generator.setViewBox(rect());
-  generator.setTitle(QStringLiteral("Kestrovan-1 telemetry chart"));
-  {
-    QPainter painter(&generator);
-    painter.drawImage(QRectF(rect()), picture);
-  }
-  return buffer.data();
+ChartOverlay::HiddenForExport ChannelChart::OverlayHiddenForExport() {
+  return ChartOverlay::HiddenForExport(*overlay_);
 }
 
 }  // namespace kestrovan::ui

@@ -100,14 +100,13 @@ class ChannelChart : public QChartView, private ChartGestureTarget {
   // pixels (for tests and the read-out).
   QPointF PointPixel(int channel, int row) const;
 
-  // The context menu and its entries (objectNames ChartMenu, SaveChartPng,
-  // SaveChartSvg, CopyChart, ExportShownChannels, MenuTimeToScale, ResetZoom).
+  // The menu a right click or the menu key opens (none until set).
+  void SetContextMenu(QMenu* menu) { menu_ = menu; }
   QMenu* ContextMenu() const { return menu_; }
 
-  // The chart alone as an image and as SVG text, without the read-out, the
-  // marker or a rubber band.
-  QImage RenderImage();
-  QByteArray RenderSvg();
+  // While the returned guard lives, the chart shows its data alone, for a
+  // picture: no marker, read-out or zoom box.
+  [[nodiscard]] ChartOverlay::HiddenForExport OverlayHiddenForExport();
 
  signals:
   // A click on a point: the frame it belongs to.
