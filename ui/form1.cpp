@@ -17,7 +17,6 @@
 #include <functional>
 
 #include "report/report_writer.h"
-#include "ui/artwork.h"
 #include "ui/chart/channel_chart.h"
 #include "ui/export/export_actions.h"
 #include "ui/form2.h"
@@ -25,8 +24,15 @@
 #include "ui/frame_view.h"
 #include "ui/go_to_frame.h"
 #include "ui/log_watcher.h"
-#include "ui/platform.h"
-#include "ui/widgets.h"
+#include "ui/widgets/artwork.h"
+#include "ui/widgets/colours.h"
+#include "ui/widgets/house_style.h"
+#include "ui/widgets/plain_group_frame.h"
+#include "ui/widgets/platform.h"
+#include "ui/widgets/text_fitting.h"
+#include "ui/widgets/throttled_repaint.h"
+#include "ui/widgets/twips.h"
+#include "ui/widgets/window_placement.h"
 #include "ui/window_input.h"
 
 namespace kestrovan::ui {

@@ -14,7 +14,8 @@
 #include "ui/chart/channel_chart.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
-#include "ui/platform.h"
+#include "ui/widgets/house_style.h"
+#include "ui/widgets/platform.h"
 
 namespace {
 

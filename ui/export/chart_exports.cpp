@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "ui/export/export_file.h"
-#include "ui/platform.h"
+#include "ui/widgets/platform.h"
 
 namespace kestrovan::ui {
 

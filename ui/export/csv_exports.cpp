@@ -2,7 +2,7 @@
 
 #include "report/csv.h"
 #include "ui/export/export_file.h"
-#include "ui/platform.h"
+#include "ui/widgets/platform.h"
 
 namespace kestrovan::ui {
 

@@ -6,7 +6,7 @@
 
 #include "report/output_file.h"
 #include "ui/frame_view.h"
-#include "ui/platform.h"
+#include "ui/widgets/platform.h"
 
 namespace kestrovan::ui {
 
