@@ -65,37 +65,6 @@ const std::vector<ChartRow>& ChannelChart::Rows() const {
   return channels_.empty() ? kNone : channels_.front().Rows;
 }
 
-QLineSeries* ChannelChart::Series() const {
-  return lines_.empty() || lines_.front().empty() ? nullptr : lines_.front().front();
-}
-
-std::vector<QLineSeries*> ChannelChart::LinesOf(int channel) const {
-  if (channel < 0 || channel >= static_cast<int>(lines_.size())) return {};
-  return lines_[static_cast<std::size_t>(channel)];
-}
-
-QScatterSeries* ChannelChart::HollowPointsOf(int channel) const {
-  if (channel < 0 || channel >= static_cast<int>(hollow_.size())) return nullptr;
-  return hollow_[static_cast<std::size_t>(channel)];
-}
-
-QValueAxis* ChannelChart::YAxis() const {
-  return YAxisOf(0);
-}
-
-QValueAxis* ChannelChart::YAxisOf(int channel) const {
-  if (channel < 0 || channel >= static_cast<int>(yAxisOfChannel_.size())) return nullptr;
-  return yAxisOfChannel_[static_cast<std::size_t>(channel)];
-}
-
-QCategoryAxis* ChannelChart::XAxis() const {
-  return timeToScale_ || channels_.empty() ? nullptr : xAxis_;
-}
-
-QValueAxis* ChannelChart::TimeAxis() const {
-  return !timeToScale_ || channels_.empty() ? nullptr : timeAxis_;
-}
-
 void ChannelChart::Clear() {
   // Series go; the axes stay and are used again. An axis removed from a
   // chart leaves its grid and labels on screen until the event loop deletes
@@ -125,15 +94,6 @@ void ChannelChart::ShowAxesInUse() {
   for (QValueAxis* y : yPool_) {
     y->setVisible(std::find(yAxes_.begin(), yAxes_.end(), y) != yAxes_.end());
   }
-}
-
-void ChannelChart::Plot(std::vector<ChartRow> rows, const QString& unit) {
-  ChartChannel channel;
-  channel.Unit = unit;
-  channel.Rows = std::move(rows);
-  std::vector<ChartChannel> channels;
-  channels.push_back(std::move(channel));
-  PlotChannels(std::move(channels));
 }
 
 void ChannelChart::PlotChannels(std::vector<ChartChannel> channels) {
@@ -175,10 +135,6 @@ ChartViewport& ChannelChart::Viewport() {
   const QRectF plot = chart()->plotArea();
   viewport_.SetPlotPixels(plot.left(), plot.width());
   return viewport_;
-}
-
-std::pair<double, double> ChannelChart::ViewRange() const {
-  return {viewport_.View().Low, viewport_.View().High};
 }
 
 void ChannelChart::Build() {
@@ -254,21 +210,10 @@ void ChannelChart::BuildXAxis() {
   chart()->addAxis(timeAxis_, Qt::AlignBottom);
 }
 
-std::pair<double, double> ChannelChart::FullRange() const {
-  const XRange full = FullRangeOf(Rows(), timeToScale_);
-  return {full.Low, full.High};
-}
-
 void ChannelChart::ResetView() {
   yFixed_ = false;
   viewport_.SetLimits(FullRangeOf(Rows(), timeToScale_),
                       timeToScale_ ? kMinSecondsInView : kMinRowsInView);
-  ApplyView();
-}
-
-void ChannelChart::ZoomAround(double centre, double factor) {
-  yFixed_ = false;
-  Viewport().ZoomAround(centre, factor);
   ApplyView();
 }
 
@@ -386,9 +331,8 @@ QPointF ChannelChart::ValueOf(const ChartPoint& point) const {
   return QPointF(XOf(row), row.Value.value_or(0));
 }
 
-QPointF ChannelChart::PointPixel(int channel, int row) const {
-  const ChartPoint point{channel, row};
-  QLineSeries* line = lines_.at(static_cast<std::size_t>(channel)).front();
+QPointF ChannelChart::PixelOf(const ChartPoint& point) const {
+  QLineSeries* line = lines_.at(static_cast<std::size_t>(point.Channel)).front();
   return mapFromScene(chart()->mapToScene(chart()->mapToPosition(ValueOf(point), line)));
 }
 
@@ -411,7 +355,7 @@ ChartPoint ChannelChart::PointAt(const QPointF& viewPos) const {
     const auto& rows = channels_[c].Rows;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       if (!rows[r].Value || !viewport_.View().Contains(XOf(rows[r]))) continue;
-      const QPointF p = PointPixel(static_cast<int>(c), static_cast<int>(r));
+      const QPointF p = PixelOf({static_cast<int>(c), static_cast<int>(r)});
       const double distance = std::hypot(p.x() - viewPos.x(), p.y() - viewPos.y());
       if (distance <= bestDistance) {
         bestDistance = distance;
@@ -425,24 +369,6 @@ ChartPoint ChannelChart::PointAt(const QPointF& viewPos) const {
 QString ChannelChart::ReadoutFor(int channel, int row) const {
   const ChartChannel& c = channels_.at(static_cast<std::size_t>(channel));
   return ReadoutText(c, c.Rows.at(static_cast<std::size_t>(row)), channels_.size() > 1);
-}
-
-QString ChannelChart::ReadoutAt(double x) const {
-  // The nearest row of the first channel that has a value.
-  const auto& rows = Rows();
-  int best = -1;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (!rows[i].Value) continue;
-    if (best < 0 ||
-        std::abs(rows[i].Frame - x) < std::abs(rows[static_cast<std::size_t>(best)].Frame - x)) {
-      best = static_cast<int>(i);
-    }
-  }
-  return best < 0 ? QString() : ReadoutFor(0, best);
-}
-
-QString ChannelChart::ShownReadout() const {
-  return overlay_->Readout().Text();
 }
 
 ChartPoint ChannelChart::ReadoutShown() const {
@@ -483,12 +409,6 @@ void ChannelChart::SetMarkedFrame(int frame) {
   UpdateMarker();
 }
 
-double ChannelChart::MarkerPixelX() const {
-  const std::optional<QLineF> marker = overlay_->Marker();
-  if (!marker) return -1;
-  return mapFromScene(chart()->mapToScene(marker->p1())).x();
-}
-
 void ChannelChart::UpdateMarker() {
   const auto& rows = Rows();
   const QRectF plot = chart()->plotArea();
@@ -511,12 +431,6 @@ void ChannelChart::UpdateLegend() {
   const int legendHeight = overlay_->SetLegend(lines, font());
   const int m = chart_style::kMargin;
   chart()->setMargins(QMargins(m, m + legendHeight, m, m));
-}
-
-QString ChannelChart::StatisticsText(int channel) const {
-  if (channel < 0 || channel >= static_cast<int>(channels_.size())) return QString();
-  return StatisticsLine(StatisticsOf(channels_[static_cast<std::size_t>(channel)].Rows),
-                        decimalSeparator_);
 }
 
 void ChannelChart::SetTimeToScale(bool on) {

@@ -43,66 +43,24 @@ class ChannelChart : public QChartView, private ChartGestureTarget {
   // The decimal separator of the axes and statistics ("." until set).
   void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
 
-  // One channel, named only by its unit.
-  void Plot(std::vector<ChartRow> rows, const QString& unit);
   // Up to kMaxChannels channels over the same frames. The zoom stays when the
   // frames are the same as before (another channel of the same log).
   void PlotChannels(std::vector<ChartChannel> channels);
 
-  const std::vector<ChartChannel>& Channels() const { return channels_; }
-  // The rows of the first channel.
-  const std::vector<ChartRow>& Rows() const;
-  // The line of the first channel (its first pass on the time scale).
-  QLineSeries* Series() const;
-  // The lines of channel i, one per pass on the time scale.
-  std::vector<QLineSeries*> LinesOf(int channel) const;
-  // The hollow points of channel i (frames that are not whole), or null.
-  QScatterSeries* HollowPointsOf(int channel) const;
-  // Frames along x (null on the time scale).
-  QCategoryAxis* XAxis() const;
-  // BusTime along x (null unless on the time scale).
-  QValueAxis* TimeAxis() const;
-  // The y axis of the first channel, and of channel i.
-  QValueAxis* YAxis() const;
-  QValueAxis* YAxisOf(int channel) const;
-  // The statistics line of channel i, as the chart shows it.
-  QString StatisticsText(int channel) const;
-
-  // The read-out for the point of the first channel nearest to x (a frame
-  // number along the evenly spaced axis).
-  QString ReadoutAt(double x) const;
-  // The read-out in view while the pointer rests on a point, or "".
-  QString ShownReadout() const;
-
   // Time to scale: BusTime seconds along x.
   void SetTimeToScale(bool on);
-  bool TimeToScale() const { return timeToScale_; }
   QAction* TimeToScaleAction() const { return timeToScaleAction_; }
   // "Show Whole Log": the whole log again.
   QAction* ShowWholeLogAction() const { return showWholeLogAction_; }
 
-  // The x range in view, in x units (frame number or BusTime).
-  std::pair<double, double> ViewRange() const;
-  std::pair<double, double> FullRange() const;
-  // Zooms by `factor` (< 1 zooms in) around x value `centre`.
-  void ZoomAround(double centre, double factor);
-  // Moves the view by a number of pixels (positive: to earlier frames).
-  void PanByPixels(double dx) override;
   // The whole log again.
   void ResetView();
 
   // The vertical marker at frame n (0: none).
   void SetMarkedFrame(int frame);
-  int MarkedFrame() const { return markedFrame_; }
-  // The marker's x in the view's pixels, or -1 when it is out of view.
-  double MarkerPixelX() const;
-  // Where the point of row `row` of channel `channel` is drawn, in the view's
-  // pixels (for tests and the read-out).
-  QPointF PointPixel(int channel, int row) const;
 
   // The menu a right click or the menu key opens (none until set).
   void SetContextMenu(QMenu* menu) { menu_ = menu; }
-  QMenu* ContextMenu() const { return menu_; }
 
   // While the returned guard lives, the chart shows its data alone, for a
   // picture: no marker, read-out or zoom box.
@@ -132,6 +90,8 @@ class ChannelChart : public QChartView, private ChartGestureTarget {
   QRectF PlotArea() const override;
   ChartPoint PointAt(const QPointF& viewPos) const override;
   void ZoomAtPixel(double x, double notches) override;
+  // Moves the view by a number of pixels (positive: to earlier frames).
+  void PanByPixels(double dx) override;
   void ZoomToBox(const QRectF& box, bool alsoY) override;
   void ShowWholeLog() override { ResetView(); }
   ChartPoint ReadoutShown() const override;
@@ -156,7 +116,11 @@ class ChannelChart : public QChartView, private ChartGestureTarget {
   void RelabelCategories();
   void UpdateMarker();
   void UpdateLegend();
+  // The rows of the first channel: the frames along x.
+  const std::vector<ChartRow>& Rows() const;
   QPointF ValueOf(const ChartPoint& point) const;
+  // Where a point is drawn, in the view's pixels.
+  QPointF PixelOf(const ChartPoint& point) const;
   QString ReadoutFor(int channel, int row) const;
 
   char decimalSeparator_ = '.';
