@@ -71,7 +71,6 @@ void ChannelChart::Clear() {
   // them, so a replot within one handler would show both.
   chart()->removeAllSeries();
   lines_.clear();
-  hollow_.clear();
   yAxes_.clear();
   yAxisOfChannel_.clear();
   HideReadout();
@@ -180,14 +179,12 @@ void ChannelChart::Build() {
     }
     lines_.push_back(std::move(lines));
 
-    QScatterSeries* hollow = nullptr;
     if (!hollowPoints.isEmpty()) {
-      hollow = chart_series::CreateHollowPoints(colour, hollowPoints);
+      QScatterSeries* hollow = chart_series::CreateHollowPoints(colour, hollowPoints);
       c->addSeries(hollow);
       hollow->attachAxis(x);
       hollow->attachAxis(y);
     }
-    hollow_.push_back(hollow);
   }
   // With several units, each axis title takes the colour of its first series.
   if (yAxes_.size() > 1) {

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QtCharts/QChartView>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "ui/chart/chart_data.h"
@@ -18,15 +17,15 @@ class QAction;
 class QCategoryAxis;
 class QLineSeries;
 class QMenu;
-class QScatterSeries;
 class QValueAxis;
 QT_END_NAMESPACE
 
 namespace kestrovan::ui {
 
-// The chart of up to four channels over all frames of the log. By default the
-// frames stand evenly spaced along x, labelled with their BusTime; "time to
-// scale" puts them at their BusTime instead, so the gaps between passes show.
+// The chart of up to kMaxChannels channels (one per colour of the style
+// table) over all frames of the log. By default the frames stand evenly
+// spaced along x, labelled with their BusTime; "time to scale" puts them at
+// their BusTime instead, so the gaps between passes show.
 // Rows without a value get no point; frames that are not whole get hollow
 // points. Points are drawn once they stand a few pixels apart. The mouse
 // zooms and pans (ChartGestures); y always fits what is visible unless a box
@@ -126,7 +125,6 @@ class ChannelChart : public QChartView, private ChartGestureTarget {
   char decimalSeparator_ = '.';
   std::vector<ChartChannel> channels_;
   std::vector<std::vector<QLineSeries*>> lines_;
-  std::vector<QScatterSeries*> hollow_;
   std::vector<QValueAxis*> yAxisOfChannel_;
   std::vector<QValueAxis*> yAxes_;  // those in use, one per unit
   std::vector<QValueAxis*> yPool_;  // every y axis made so far: left, then right
