@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "ui/platform.h"
+#include "ui/widgets/platform.h"
 
 namespace kestrovan::bench {
 

@@ -4,15 +4,17 @@
 // scripts/bench.py runs it on 999 frames. The target: under 16 ms a step.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QScrollBar>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QtCharts/QChart>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "bench/bench_platform.h"
-#include "ui/channel_chart.h"
+#include "ui/chart/channel_chart.h"
 #include "ui/form1.h"
-#include "ui/platform.h"
+#include "ui/widgets/house_style.h"
 
 namespace {
 
@@ -48,32 +50,52 @@ int main(int argc, char* argv[]) {
   auto* chart = form.findChild<kestrovan::ui::ChannelChart*>(QStringLiteral("MSChart1"));
   QApplication::processEvents();
 
-  // Each step: the view changes as the wheel or a drag would change it, and
-  // the chart repaints at once.
+  // Each step: the wheel or a drag changes the view, as the user's would,
+  // and the chart repaints at once.
+  QWidget* viewport = chart->viewport();
   auto timeSteps = [&](auto&& step, int count) {
     std::vector<double> ms;
     for (int i = 0; i < count; ++i) {
       QElapsedTimer timer;
       timer.start();
       step(i);
-      chart->viewport()->repaint();
+      viewport->repaint();
       ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     return Summarise(ms);
   };
+  auto wheel = [viewport](QPointF at, int notches) {
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+  };
+  auto mouse = [viewport](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+  };
   const int frames = form.State().Telemetry.FrameCount;
-  const auto [low, high] = chart->FullRange();
-  const double centre = (low + high) / 2;
-  const Figures zoomIn = timeSteps([&](int) { chart->ZoomAround(centre, 0.8); }, 15);
-  const Figures zoomOut = timeSteps([&](int) { chart->ZoomAround(centre, 1.25); }, 15);
-  chart->ZoomAround(centre, 0.3);
-  const Figures pan = timeSteps([&](int i) { chart->PanByPixels(i % 20 < 10 ? -25 : 25); }, 40);
-  chart->ResetView();
+  const QPointF centre = QRectF(viewport->rect()).center();
+  const Figures zoomIn = timeSteps([&](int) { wheel(centre, 1); }, 15);
+  const Figures zoomOut = timeSteps([&](int) { wheel(centre, -1); }, 15);
+  wheel(centre, 5);
+  QPointF at = centre;
+  mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+  at += QPointF(5, 0);  // past the click threshold: a drag from here on
+  mouse(QEvent::MouseMove, at, Qt::LeftButton);
+  const Figures pan = timeSteps(
+      [&](int i) {
+        at += QPointF(i % 20 < 10 ? -25 : 25, 0);
+        mouse(QEvent::MouseMove, at, Qt::LeftButton);
+      },
+      40);
+  mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+  form.findChild<QAction*>(QStringLiteral("ResetZoom"))->trigger();
   form.findChild<QAction*>(QStringLiteral("MenuTimeToScale"))->trigger();
-  const Figures timeZoom =
-      timeSteps([&](int) { chart->ZoomAround(chart->ViewRange().first + 100, 0.8); }, 15);
+  // Near the start of the log, where the first pass stands.
+  const QPointF early(chart->chart()->plotArea().left() + 10, centre.y());
+  const Figures timeZoom = timeSteps([&](int) { wheel(early, 1); }, 15);
 
-  std::printf("%d frames, %zu channels in the chart\n", frames, chart->Channels().size());
+  std::printf("%d frames, %zu channels in the chart\n", frames, form.ChartChannels().size());
   std::printf("%-24s %10s %10s\n", "step", "median ms", "slowest ms");
   const std::pair<const char*, Figures> rows[] = {{"wheel zoom in", zoomIn},
                                                   {"wheel zoom out", zoomOut},

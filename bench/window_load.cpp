@@ -19,7 +19,7 @@
 
 #include "bench/bench_platform.h"
 #include "ui/form1.h"
-#include "ui/platform.h"
+#include "ui/widgets/house_style.h"
 
 namespace {
 

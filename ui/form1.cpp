@@ -17,16 +17,22 @@
 #include <functional>
 
 #include "report/report_writer.h"
-#include "ui/artwork.h"
-#include "ui/channel_chart.h"
+#include "ui/chart/channel_chart.h"
+#include "ui/export/export_actions.h"
 #include "ui/form2.h"
 #include "ui/frame_notes.h"
 #include "ui/frame_view.h"
 #include "ui/go_to_frame.h"
 #include "ui/log_watcher.h"
-#include "ui/platform.h"
-#include "ui/widgets.h"
-#include "ui/window_exports.h"
+#include "ui/widgets/artwork.h"
+#include "ui/widgets/colours.h"
+#include "ui/widgets/house_style.h"
+#include "ui/widgets/plain_group_frame.h"
+#include "ui/widgets/platform.h"
+#include "ui/widgets/text_fitting.h"
+#include "ui/widgets/throttled_repaint.h"
+#include "ui/widgets/twips.h"
+#include "ui/widgets/window_placement.h"
 #include "ui/window_input.h"
 
 namespace kestrovan::ui {
@@ -348,6 +354,8 @@ void Form1::BuildMenus() {
   // Top-level menus get mnemonics (Alt+F ...); their entries keep their
   // captions and show their shortcuts.
   QMenuBar* bar = menuBar();
+  auto* exports =
+      new ExportActions(this, platform_, state_, *chart_, [this] { return chartChannels_; });
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("MnuFile"));
   QAction* open = file->addAction(QStringLiteral("Open Text File"));
@@ -358,14 +366,8 @@ void Form1::BuildMenus() {
   reload->setObjectName(QStringLiteral("MenuReload"));
   reload->setShortcut(QKeySequence(Qt::Key_F5));
   connect(reload, &QAction::triggered, this, &Form1::Reload);
-  QAction* exportFrames = file->addAction(QStringLiteral("Export Frames as CSV..."));
-  exportFrames->setObjectName(QStringLiteral("MenuExportFrames"));
-  connect(exportFrames, &QAction::triggered, this,
-          [this] { ExportFramesCsv(this, platform_, state_); });
-  QAction* exportChart = file->addAction(QStringLiteral("Export Chart..."));
-  exportChart->setObjectName(QStringLiteral("MenuExportChart"));
-  connect(exportChart, &QAction::triggered, this,
-          [this] { ExportChart(this, platform_, state_, *chart_, QString()); });
+  file->addAction(exports->ExportFrames());
+  file->addAction(exports->ExportChart());
   QAction* exit = file->addAction(QStringLiteral("Exit"));
   exit->setObjectName(QStringLiteral("MenuFileExit"));
   exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -393,8 +395,15 @@ void Form1::BuildMenus() {
   connect(goTo, &QAction::triggered, this, &Form1::GoToFrame);
   view->addSeparator();
   view->addAction(chart_->TimeToScaleAction());
-  QAction* wholeLog = chart_->findChild<QAction*>(QStringLiteral("ResetZoom"));
-  view->addAction(wholeLog);
+  view->addAction(chart_->ShowWholeLogAction());
+
+  // The chart's context menu: what it saves, then how it shows the log.
+  auto* chartMenu = new QMenu(chart_);
+  chartMenu->setObjectName(QStringLiteral("ChartMenu"));
+  chartMenu->addActions(exports->ChartMenuEntries());
+  chartMenu->addSeparator();
+  chartMenu->addActions({chart_->TimeToScaleAction(), chart_->ShowWholeLogAction()});
+  chart_->SetContextMenu(chartMenu);
 
   QAction* info = bar->addAction(QStringLiteral("Info"));
   info->setObjectName(QStringLiteral("MnuInfo"));
@@ -416,23 +425,6 @@ void Form1::BuildWindowInput() {
 
   // A click on a point shows its frame, through the scroll bar like a step.
   connect(chart_, &ChannelChart::FrameChosen, frameScrollBar_, &QScrollBar::setValue);
-  struct ChartEntry {
-    const char* name;
-    std::function<void()> run;
-  };
-  const ChartEntry entries[] = {
-      {"SaveChartPng",
-       [this] { ExportChart(this, platform_, state_, *chart_, QStringLiteral("png")); }},
-      {"SaveChartSvg",
-       [this] { ExportChart(this, platform_, state_, *chart_, QStringLiteral("svg")); }},
-      {"CopyChart", [this] { CopyChart(*chart_); }},
-      {"ExportShownChannels",
-       [this] { ExportShownChannelsCsv(this, platform_, state_, chartChannels_); }},
-  };
-  for (const ChartEntry& entry : entries) {
-    connect(chart_->findChild<QAction*>(QLatin1String(entry.name)), &QAction::triggered, this,
-            entry.run);
-  }
 }
 
 void Form1::showEvent(QShowEvent* event) {

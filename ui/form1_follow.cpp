@@ -10,7 +10,7 @@
 #include "ui/form1.h"
 #include "ui/frame_view.h"
 #include "ui/log_watcher.h"
-#include "ui/widgets.h"
+#include "ui/widgets/text_fitting.h"
 
 namespace kestrovan::ui {
 

@@ -4,8 +4,15 @@
 #include <QLabel>
 
 #include "kestrovan/version.h"
-#include "ui/artwork.h"
-#include "ui/widgets.h"
+#include "ui/widgets/artwork.h"
+#include "ui/widgets/clickable_label.h"
+#include "ui/widgets/colours.h"
+#include "ui/widgets/house_style.h"
+#include "ui/widgets/plain_group_frame.h"
+#include "ui/widgets/platform.h"
+#include "ui/widgets/text_fitting.h"
+#include "ui/widgets/twips.h"
+#include "ui/widgets/window_placement.h"
 
 namespace kestrovan::ui {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "ui/platform.h"
+#include "ui/widgets/platform.h"
 
 namespace kestrovan::ui {
 

@@ -10,11 +10,15 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
 
-#include "ui/channel_chart.h"
+#include "ui/chart/channel_chart.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
-#include "ui/platform.h"
+#include "ui/widgets/house_style.h"
+#include "ui/widgets/platform.h"
 
 namespace {
 
@@ -27,12 +31,33 @@ void Pause(int ms) {
   loop.exec();
 }
 
-// The pointer resting on a point of the chart, as the mouse would put it.
-void Hover(ChannelChart& chart, int channel, int row) {
-  const QPointF at = chart.PointPixel(channel, row);
+// Where the first channel's point of frame `frame` is drawn in the chart's
+// view (its first line: evenly spaced, one line holds every point).
+QPointF PointOfFrame(ChannelChart& chart, int frame) {
+  auto* line = qobject_cast<QLineSeries*>(chart.chart()->series().front());
+  for (const QPointF& p : line->points()) {
+    if (p.x() == frame)
+      return chart.mapFromScene(chart.chart()->mapToScene(chart.chart()->mapToPosition(p, line)));
+  }
+  const QPointF x(frame, 0);
+  return chart.mapFromScene(chart.chart()->mapToScene(chart.chart()->mapToPosition(x, line)));
+}
+
+// The pointer resting on the first channel's point of frame `frame`, as the
+// mouse would put it.
+void Hover(ChannelChart& chart, int frame) {
+  const QPointF at = PointOfFrame(chart, frame);
   QMouseEvent move(QEvent::MouseMove, at, chart.viewport()->mapToGlobal(at), Qt::NoButton,
                    Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(chart.viewport(), &move);
+}
+
+// The wheel turned by `notches` over frame `frame`.
+void ZoomAt(ChannelChart& chart, int frame, int notches) {
+  const QPointF at = PointOfFrame(chart, frame);
+  QWheelEvent wheel(at, chart.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(chart.viewport(), &wheel);
 }
 
 // A copy of the log with one frame line cut short and "ZZ" in another.
@@ -62,10 +87,10 @@ void FeatureShots(Form1& form, const QString& log, const QDir& out) {
   form.SelectChannel(16);
   form.ToggleChartChannel(19);
   form.ToggleChartChannel(0);
-  chart->ZoomAround(20, 0.4);
+  ZoomAt(*chart, 20, 4);
   bar->setValue(22);
   Pause(200);
-  Hover(*chart, 0, 23);
+  Hover(*chart, 24);
   Pause(200);
   form.grab().save(out.filePath(QStringLiteral("main-window-channels.png")));
 
@@ -82,7 +107,7 @@ void FeatureShots(Form1& form, const QString& log, const QDir& out) {
   form.State().Report.SetEnabled(false);
   form.OpenLog(QFile::encodeName(DamagedCopy(log, dir)).toStdString());
   form.SelectChannel(25);
-  chart->ZoomAround(10, 0.15);
+  ZoomAt(*chart, 10, 8);
   bar->setValue(12);
   Pause(200);
   form.grab().save(out.filePath(QStringLiteral("main-window-not-whole.png")));

@@ -8,7 +8,8 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
-#include "ui/channel_chart.h"
+#include "chart_probe.h"
+#include "ui/chart/channel_chart.h"
 #include "ui_test_support.h"
 
 namespace kestrovan::ui::testing {
@@ -24,8 +25,21 @@ class ChannelPlotTest : public WindowTest {
   ChannelChart* Chart() { return Control<ChannelChart>(form, "MSChart1"); }
   QString Caption() { return Control<QGroupBox>(form, "Frame1")->title(); }
   std::vector<QPointF> Points() {
-    const QList<QPointF> points = Chart()->Series()->points();
+    const QList<QPointF> points = ChartProbe(Chart()).Points(0);
     return {points.begin(), points.end()};
+  }
+  std::vector<ChartRow> RowsOf(int channel) {
+    return ChartRowsFor(form.State().Telemetry, channel, '.');
+  }
+  // The read-out while the pointer rests on the point of frame n.
+  static QString ReadoutOver(ChannelChart* chart, int frame) {
+    // The chart lays itself out anew after a plot, once events are handled.
+    QApplication::processEvents();
+    const ChartProbe probe(chart);
+    // From elsewhere: a move to where the pointer already is moves nothing.
+    QTest::mouseMove(chart->viewport(), QPoint(1, 1));
+    QTest::mouseMove(chart->viewport(), probe.PixelAtX(frame));
+    return probe.Readout();
   }
 };
 
@@ -40,22 +54,24 @@ TEST_F(ChannelPlotTest, SelectingAChannelSetsTheOthersOffHighlightsItAndPlotsEve
               expected);
   }
   EXPECT_EQ(Caption(), QStringLiteral("TAOS Red LED     []"));
-  const auto& rows = Chart()->Rows();
+  const auto rows = RowsOf(27);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].Label, QStringLiteral("60"));
   EXPECT_EQ(rows[1].Label, QStringLiteral("120"));
   EXPECT_EQ(rows[2].Label, QStringLiteral("3661"));
+  EXPECT_EQ(ChartProbe(Chart()).FramesAlongX(), 3);
   EXPECT_EQ(Points(), (std::vector<QPointF>{{1, 0}, {2, 17}, {3, 2}}));
-  EXPECT_EQ(Chart()->XAxis()->categoriesLabels(),
+  EXPECT_EQ(ChartProbe(Chart()).FrameAxis()->categoriesLabels(),
             (QStringList{QStringLiteral("60"), QStringLiteral("120"), QStringLiteral("3661")}));
 }
 
 TEST_F(ChannelPlotTest, FramesThatDoNotCarryTheChannelLeaveAGap) {
   // After the run: channel 0, measured only in frame 1 (mux slot 0).
   EXPECT_EQ(Caption(), QStringLiteral("Solar Panel 1    [mA]"));
-  EXPECT_EQ(Chart()->YAxis()->titleText(), QStringLiteral("mA"));
-  const auto& rows = Chart()->Rows();
+  EXPECT_EQ(ChartProbe(Chart()).YAxisOf(0)->titleText(), QStringLiteral("mA"));
+  const auto rows = RowsOf(0);
   ASSERT_EQ(rows.size(), 3u);  // one row per frame all the same
+  EXPECT_EQ(ChartProbe(Chart()).FramesAlongX(), 3);
   ASSERT_TRUE(rows[0].Value.has_value());
   EXPECT_DOUBLE_EQ(*rows[0].Value, 0.9435 * 0 - 1.81);
   EXPECT_FALSE(rows[1].Value.has_value());
@@ -64,7 +80,7 @@ TEST_F(ChannelPlotTest, FramesThatDoNotCarryTheChannelLeaveAGap) {
 
   Click(2);  // measured only in frame 2 (slot 2)
   EXPECT_EQ(Points(), (std::vector<QPointF>{{2, 0.9567 * 100 - 1}}));
-  EXPECT_EQ(Chart()->Rows().size(), 3u);
+  EXPECT_EQ(ChartProbe(Chart()).FramesAlongX(), 3);
 }
 
 TEST_F(ChannelPlotTest, ARunPlotsChannelZeroAndKeepsTheSelection) {
@@ -104,9 +120,11 @@ TEST_F(ChannelPlotTest, TheDownKeyMovesTheSelectionToTheNextButtonAndPlotsIt) {
 }
 
 TEST_F(ChannelPlotTest, TheReadOutNamesFrameBusTimeAndValue) {
-  EXPECT_EQ(Chart()->ReadoutAt(2.9), QStringLiteral("Frame #1   BusTime 60 sec   -1.81 mA"));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(ReadoutOver(Chart(), 1), QStringLiteral("Frame #1   BusTime 60 sec   -1.81 mA"));
   Click(27);
-  EXPECT_EQ(Chart()->ReadoutAt(2.2), QStringLiteral("Frame #2   BusTime 120 sec   17"));
+  EXPECT_EQ(ReadoutOver(Chart(), 2), QStringLiteral("Frame #2   BusTime 120 sec   17"));
 
   // A window started in a German locale writes the decimal comma.
   const ScopedLocale german("de_DE.UTF-8");
@@ -115,22 +133,28 @@ TEST_F(ChannelPlotTest, TheReadOutNamesFrameBusTimeAndValue) {
   germanPlatform.NextFile = dir.filePath(QStringLiteral("ui-three-frames.txt"));
   Trigger(germanForm, "MenuTextFileOpen");
   auto* germanChart = Control<ChannelChart>(germanForm, "MSChart1");
-  EXPECT_EQ(germanChart->ReadoutAt(1), QStringLiteral("Frame #1   BusTime 60 sec   -1,81 mA"));
+  form.hide();  // the pointer is over one window at a time
+  germanForm.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&germanForm));
+  EXPECT_EQ(ReadoutOver(germanChart, 1), QStringLiteral("Frame #1   BusTime 60 sec   -1,81 mA"));
   // The statistics and the axes follow the same separator as the report.
-  EXPECT_EQ(germanChart->StatisticsText(0),
-            QStringLiteral("count 1   min -1,81   mean -1,81   max -1,81"));
-  EXPECT_EQ(Chart()->StatisticsText(0), QStringLiteral("count 3   min 0   mean 6.33333   max 17"));
+  EXPECT_EQ(ChartProbe(germanChart).Legend(),
+            QStringList{QStringLiteral(
+                "Solar Panel 1 [mA]      count 1   min -1,81   mean -1,81   max -1,81")});
+  EXPECT_EQ(
+      ChartProbe(Chart()).Legend(),
+      QStringList{QStringLiteral("TAOS Red LED      count 3   min 0   mean 6.33333   max 17")});
 }
 
 TEST_F(ChannelPlotTest, ManyFramesGetAsManyBusTimeLabelsAsStayLegible) {
   const QString log = dir.filePath(QStringLiteral("ground-station-log.txt"));
   WriteBytes(log, ReadBytes(QStringLiteral(KESTROVAN_EXAMPLES "/ground-station-log.txt")));
   Open(log);
-  ASSERT_EQ(Chart()->Rows().size(), 120u);
-  const QStringList labels = Chart()->XAxis()->categoriesLabels();
+  ASSERT_EQ(ChartProbe(Chart()).FramesAlongX(), 120);
+  const QStringList labels = ChartProbe(Chart()).FrameAxis()->categoriesLabels();
   EXPECT_GE(labels.size(), 5);
   EXPECT_LE(labels.size(), 12);
-  EXPECT_EQ(labels.front(), Chart()->Rows().front().Label);
+  EXPECT_EQ(labels.front(), RowsOf(0).front().Label);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 
+#include "chart_probe.h"
 #include "shown_window.h"
 #include "support/run_program.h"
 #include "ui/frame_notes.h"
@@ -28,9 +29,24 @@ class ChartChannelsTest : public ShownWindowTest {
     QWidget* w = Control<QWidget>(form, QLatin1String(control));
     QTest::mouseClick(w, Qt::LeftButton, modifiers, w->rect().center());
   }
+  ChartProbe Probe() { return ChartProbe(Chart()); }
+  // The plotted channels, found by their names and units (on their y axes)
+  // in the channel table.
   std::vector<int> Plotted() {
     std::vector<int> channels;
-    for (const ChartChannel& c : Chart()->Channels()) channels.push_back(c.Channel);
+    const auto& table = form.State().Telemetry.Channels;
+    const ChartProbe probe = Probe();
+    const QStringList names = probe.Names();
+    for (int i = 0; i < names.size(); ++i) {
+      for (int k = 0; k < kestrovan::kChannelCount; ++k) {
+        const auto& info = table[static_cast<std::size_t>(k)];
+        if (QString::fromLatin1(kestrovan::TrimmedName(info)) == names[i] &&
+            QString::fromLatin1(info.Unit) == probe.YAxisOf(i)->titleText()) {
+          channels.push_back(k);
+          break;
+        }
+      }
+    }
     return channels;
   }
   std::vector<int> Checked() {
@@ -52,22 +68,26 @@ TEST_F(ChartChannelsTest, CtrlClickAddsChannelsWithAnAxisPerUnitAndAPlainClickGo
   EXPECT_EQ(Control<QGroupBox>(form, "Frame1")->title(), QStringLiteral("Battery Voltage  [V]"));
 
   // Two units, two y axes: volts on the left, milliamperes on the right.
-  ASSERT_EQ(Chart()->YAxisOf(0), Chart()->YAxisOf(1));
-  ASSERT_NE(Chart()->YAxisOf(0), Chart()->YAxisOf(2));
-  EXPECT_EQ(Chart()->YAxisOf(0)->alignment(), Qt::AlignLeft);
-  EXPECT_EQ(Chart()->YAxisOf(2)->alignment(), Qt::AlignRight);
-  EXPECT_EQ(Chart()->YAxisOf(0)->titleText(), QStringLiteral("V"));
-  EXPECT_EQ(Chart()->YAxisOf(2)->titleText(), QStringLiteral("mA"));
+  const ChartProbe probe = Probe();
+  ASSERT_EQ(probe.YAxisOf(0), probe.YAxisOf(1));
+  ASSERT_NE(probe.YAxisOf(0), probe.YAxisOf(2));
+  EXPECT_EQ(probe.YAxisOf(0)->alignment(), Qt::AlignLeft);
+  EXPECT_EQ(probe.YAxisOf(2)->alignment(), Qt::AlignRight);
+  EXPECT_EQ(probe.YAxisOf(0)->titleText(), QStringLiteral("V"));
+  EXPECT_EQ(probe.YAxisOf(2)->titleText(), QStringLiteral("mA"));
   // Each series has its own colour, and gaps where the frame does not carry it.
   std::set<QRgb> colours;
+  const std::vector<int> plotted = Plotted();
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    QLineSeries* line = Chart()->LinesOf(i).front();
+    ASSERT_EQ(probe.LinesOf(i).size(), 1u);
+    QLineSeries* line = probe.LinesOf(i).front();
     colours.insert(line->color().rgb());
+    const int channel = plotted[static_cast<std::size_t>(i)];
     EXPECT_EQ(line->count(),
-              StatisticsOf(Chart()->Channels()[static_cast<std::size_t>(i)].Rows).Count);
+              StatisticsOf(ChartRowsFor(form.State().Telemetry, channel, '.')).Count);
     EXPECT_LT(line->count(), 120);
-    EXPECT_EQ(line->attachedAxes().back(), Chart()->YAxisOf(i));
+    EXPECT_EQ(line->attachedAxes().back(), probe.YAxisOf(i));
   }
   EXPECT_EQ(colours.size(), 3u);
 
@@ -99,8 +119,12 @@ TEST_F(ChartChannelsTest, StatisticsOfEachSeriesOverTheFramesThatCarryIt) {
   Click("Option1(16)");
   Click("Option1(25)", Qt::ControlModifier);
   const kestrovan::TelemetryStore& t = form.State().Telemetry;
+  const std::vector<int> plotted = Plotted();
+  ASSERT_EQ(plotted, (std::vector<int>{16, 25}));
+  const QStringList legend = Probe().Legend();
+  ASSERT_EQ(legend.size(), 2);
   for (int i = 0; i < 2; ++i) {
-    const int channel = Chart()->Channels()[static_cast<std::size_t>(i)].Channel;
+    const int channel = plotted[static_cast<std::size_t>(i)];
     SCOPED_TRACE(channel);
     int count = 0;
     double sum = 0, low = 1e300, high = -1e300;
@@ -119,15 +143,13 @@ TEST_F(ChartChannelsTest, StatisticsOfEachSeriesOverTheFramesThatCarryIt) {
             .arg(count)
             .arg(QString::number(low, 'g', 6), QString::number(sum / count, 'g', 6),
                  QString::number(high, 'g', 6));
-    EXPECT_EQ(Chart()->StatisticsText(i), expected);
-    // It stands in the chart's corner beside the name and unit.
-    bool drawn = false;
-    for (QGraphicsItem* item : Chart()->scene()->items()) {
-      if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item)) {
-        drawn = drawn || (text->isVisible() && text->text().endsWith(expected));
-      }
-    }
-    EXPECT_TRUE(drawn);
+    // It stands in the chart's corner beside the name and unit, a line per
+    // channel in plotting order.
+    const auto& info = t.Channels[static_cast<std::size_t>(channel)];
+    EXPECT_EQ(legend[i], QStringLiteral("%1 [%2]      ")
+                                 .arg(QString::fromLatin1(kestrovan::TrimmedName(info)),
+                                      QString::fromLatin1(info.Unit)) +
+                             expected);
   }
 }
 
@@ -188,7 +210,8 @@ TEST_F(WholeFrameTest, TheirPointsAreDrawnHollow) {
   // Median Crd Temp: every frame carries it.
   Control<QRadioButton>(form, "Option1(25)")->click();
   Settle();
-  const QScatterSeries* hollow = Chart()->HollowPointsOf(0);
+  const ChartProbe probe(Chart());
+  const QScatterSeries* hollow = probe.HollowPointsOf(0);
   ASSERT_NE(hollow, nullptr);
   ASSERT_EQ(hollow->count(), 2);
   EXPECT_EQ(hollow->at(0).x(), 2);
@@ -197,9 +220,9 @@ TEST_F(WholeFrameTest, TheirPointsAreDrawnHollow) {
   // series' colour.
   const QImage live = LivePixels(form);
   auto centre = [&](int row) {
-    return QColor(live.pixel(Chart()->mapTo(&form, Chart()->PointPixel(0, row).toPoint())));
+    return QColor(live.pixel(Chart()->mapTo(&form, probe.PixelAtX(row + 1))));
   };
-  const QColor line = Chart()->LinesOf(0).front()->color();
+  const QColor line = probe.LinesOf(0).front()->color();
   for (int row : {0, 3}) {
     SCOPED_TRACE(row);
     EXPECT_LT(std::abs(centre(row).blue() - line.blue()) + std::abs(centre(row).red() - line.red()),
@@ -212,7 +235,7 @@ TEST_F(WholeFrameTest, TheirPointsAreDrawnHollow) {
   }
   // A log of whole frames has no hollow points.
   Open(Copy("ui-three-frames.txt"));
-  EXPECT_EQ(Chart()->HollowPointsOf(0), nullptr);
+  EXPECT_EQ(ChartProbe(Chart()).HollowPointsOf(0), nullptr);
 }
 
 }  // namespace

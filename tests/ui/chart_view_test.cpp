@@ -11,6 +11,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include "chart_probe.h"
 #include "shown_window.h"
 
 namespace kestrovan::ui::testing {
@@ -25,13 +26,6 @@ class ChartViewTest : public ShownWindowTest {
   }
   void Click(int channel) { Control<QRadioButton>(form, Indexed("Option1", channel))->click(); }
   QWidget* Viewport() { return Chart()->viewport(); }
-  // The first row of channel 0 with a value, and where its point is drawn.
-  int FirstMeasuredRow() {
-    const auto& rows = Chart()->Rows();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].Value) return static_cast<int>(i);
-    return -1;
-  }
 };
 
 // Each re-plot must leave nothing of the series before it: the pixels on
@@ -72,16 +66,19 @@ TEST_F(ChartViewTest, TheReadOutStaysWhileThePointerRestsOnAPoint) {
   Click(16);  // Battery Voltage, measured every fourth frame
   Settle();
   const QImage before = LivePixels(form);
-  int row = 0;
-  while (!Chart()->Rows()[static_cast<std::size_t>(row)].Value) ++row;
+  const ChartProbe probe(Chart());
+  const std::vector<ChartRow> rows = ChartRowsFor(form.State().Telemetry, 16, '.');
+  std::size_t row = 0;
+  while (!rows[row].Value) ++row;
   row += 4;  // a point away from the chart's edge
-  const QPoint point = Chart()->PointPixel(0, row).toPoint();
+  const ChartRow& r = rows[row];
+  ASSERT_TRUE(r.Value.has_value());
+  const QPoint point = probe.PixelAtX(r.Frame);
   QTest::mouseMove(Viewport(), point);
   Settle();
-  const ChartRow& r = Chart()->Rows()[static_cast<std::size_t>(row)];
   const QString expected =
       QStringLiteral("Frame #%1   BusTime %2 sec   %3 V").arg(r.Frame).arg(r.Label, r.ValueText);
-  EXPECT_EQ(Chart()->ShownReadout(), expected);
+  EXPECT_EQ(probe.Readout(), expected);
   const QImage withReadout = LivePixels(form);
   // The read-out is drawn: pixels of the chart changed.
   EXPECT_GT(DifferingPixels(before, withReadout, ChartArea()), 100);
@@ -90,7 +87,7 @@ TEST_F(ChartViewTest, TheReadOutStaysWhileThePointerRestsOnAPoint) {
   // no tooltip covers it.
   QTest::qWait(1500);
   EXPECT_FALSE(QToolTip::isVisible() && QToolTip::text() == QStringLiteral("graphical value"));
-  EXPECT_EQ(Chart()->ShownReadout(), expected);
+  EXPECT_EQ(probe.Readout(), expected);
   EXPECT_EQ(DifferingPixels(withReadout, LivePixels(form), ChartArea()), 0);
   // Even when the tooltip is asked for at once.
   QHelpEvent help(QEvent::ToolTip, point, Viewport()->mapToGlobal(point));
@@ -101,7 +98,7 @@ TEST_F(ChartViewTest, TheReadOutStaysWhileThePointerRestsOnAPoint) {
   const QPoint empty(Chart()->width() - 3, 3);
   QTest::mouseMove(Viewport(), empty);
   Settle();
-  EXPECT_TRUE(Chart()->ShownReadout().isEmpty());
+  EXPECT_TRUE(probe.Readout().isEmpty());
   QHelpEvent elsewhere(QEvent::ToolTip, empty, Viewport()->mapToGlobal(empty));
   QApplication::sendEvent(Viewport(), &elsewhere);
   EXPECT_TRUE(QToolTip::isVisible());

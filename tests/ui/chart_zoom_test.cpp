@@ -10,6 +10,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include "chart_probe.h"
 #include "shown_window.h"
 
 namespace kestrovan::ui::testing {
@@ -29,8 +30,18 @@ class ChartZoomTest : public ShownWindowTest {
     Settle();
   }
   QWidget* Viewport() { return Chart()->viewport(); }
-  QPoint PointOf(int frame) { return Chart()->PointPixel(0, frame - 1).toPoint(); }
-  double Width() { return Chart()->ViewRange().second - Chart()->ViewRange().first; }
+  ChartProbe Probe() { return ChartProbe(Chart()); }
+  // Median Crd Temp is measured in every frame: its point of frame n.
+  QPoint PointOf(int frame) {
+    const bool toScale = Probe().TimeToScale();
+    const double x =
+        toScale ? form.State().Telemetry.Frames[static_cast<std::size_t>(frame)].BusTime : frame;
+    return Probe().PixelAtX(x);
+  }
+  double Width() { return Probe().View().Width(); }
+  XRange WholeLog() { return FullRangeOf(Rows(), Probe().TimeToScale()); }
+  std::vector<ChartRow> Rows() { return ChartRowsFor(form.State().Telemetry, 25, '.'); }
+  QMenu* ChartMenu() { return Control<QMenu>(form, "ChartMenu"); }
   void Wheel(QPoint at, int notches) {
     QWheelEvent wheel(at, Viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -46,17 +57,16 @@ class ChartZoomTest : public ShownWindowTest {
   // The frames whose points are in view.
   std::vector<int> FramesInView() {
     std::vector<int> frames;
-    const auto [low, high] = Chart()->ViewRange();
-    for (const ChartRow& row : Chart()->Rows()) {
-      const double x = Chart()->TimeToScale() ? row.BusTime : row.Frame;
-      if (x >= low && x <= high) frames.push_back(row.Frame);
+    const XRange view = Probe().View();
+    for (const ChartRow& row : Rows()) {
+      if (view.Contains(XOf(row, Probe().TimeToScale()))) frames.push_back(row.Frame);
     }
     return frames;
   }
 };
 
 TEST_F(ChartZoomTest, TheWheelZoomsAroundThePointerAndEscapeOrDoubleClickShowTheWholeLog) {
-  EXPECT_EQ(Chart()->ViewRange(), Chart()->FullRange());
+  EXPECT_EQ(Probe().View(), WholeLog());
   const QPoint at = PointOf(100);
   Wheel(at, 3);
   EXPECT_NEAR(Width(), 120 * 0.8 * 0.8 * 0.8, 1e-9);
@@ -64,7 +74,7 @@ TEST_F(ChartZoomTest, TheWheelZoomsAroundThePointerAndEscapeOrDoubleClickShowThe
   EXPECT_NEAR(PointOf(100).x(), at.x(), 1);
   // Zooming out goes no further than the whole log.
   Wheel(at, -10);
-  EXPECT_EQ(Chart()->ViewRange(), Chart()->FullRange());
+  EXPECT_EQ(Probe().View(), WholeLog());
 
   for (const char* how : {"escape", "double-click"}) {
     SCOPED_TRACE(how);
@@ -75,20 +85,20 @@ TEST_F(ChartZoomTest, TheWheelZoomsAroundThePointerAndEscapeOrDoubleClickShowThe
     } else {
       QTest::mouseDClick(Viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(20));
     }
-    EXPECT_EQ(Chart()->ViewRange(), Chart()->FullRange());
+    EXPECT_EQ(Probe().View(), WholeLog());
   }
 }
 
 TEST_F(ChartZoomTest, YFitsTheValuesInView) {
-  auto* y = Chart()->YAxis();
+  auto* y = Probe().YAxisOf(0);
   for (int zoomTo : {10, 60, 110}) {
     SCOPED_TRACE(zoomTo);
-    Chart()->ResetView();
+    Trigger(form, "ResetZoom");
     Wheel(PointOf(zoomTo), 6);
     double low = 1e300;
     double high = -1e300;
     for (int frame : FramesInView()) {
-      const double v = *Chart()->Rows()[static_cast<std::size_t>(frame - 1)].Value;
+      const double v = *Rows()[static_cast<std::size_t>(frame - 1)].Value;
       low = std::min(low, v);
       high = std::max(high, v);
     }
@@ -101,10 +111,10 @@ TEST_F(ChartZoomTest, YFitsTheValuesInView) {
 
 TEST_F(ChartZoomTest, ADragPansAndAShiftOrRightDragZoomsToABox) {
   Wheel(PointOf(60), 4);
-  const auto [low, high] = Chart()->ViewRange();
+  const XRange before = Probe().View();
   Drag(PointOf(60), PointOf(60) - QPoint(120, 0), Qt::LeftButton, Qt::NoModifier);
-  EXPECT_GT(Chart()->ViewRange().first, low + 2);  // later frames came into view
-  EXPECT_NEAR(Width(), high - low, 1e-9);
+  EXPECT_GT(Probe().View().Low, before.Low + 2);  // later frames came into view
+  EXPECT_NEAR(Width(), before.Width(), 1e-9);
   // The marker and point of frame 1 were not touched by the drag.
   EXPECT_EQ(form.State().Telemetry.FrameCount, 120);
   EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->value(), 1);
@@ -112,36 +122,35 @@ TEST_F(ChartZoomTest, ADragPansAndAShiftOrRightDragZoomsToABox) {
   for (const auto& [button, modifiers] :
        {std::pair{Qt::LeftButton, Qt::KeyboardModifiers(Qt::ShiftModifier)},
         std::pair{Qt::RightButton, Qt::KeyboardModifiers(Qt::NoModifier)}}) {
-    Chart()->ResetView();
+    Trigger(form, "ResetZoom");
     const QRectF plot = Chart()->chart()->plotArea();
     const QPoint from(PointOf(30).x(), static_cast<int>(plot.top() + plot.height() * 0.25));
     const QPoint to(PointOf(50).x(), static_cast<int>(plot.top() + plot.height() * 0.75));
-    const auto* y = Chart()->YAxis();
+    const auto* y = Probe().YAxisOf(0);
     const double span = y->max() - y->min();
     const double top = y->max() - 0.25 * span;
     const double bottom = y->max() - 0.75 * span;
     Drag(from, to, button, modifiers);
-    EXPECT_NEAR(Chart()->ViewRange().first, 30, 0.2);
-    EXPECT_NEAR(Chart()->ViewRange().second, 50, 0.2);
+    EXPECT_NEAR(Probe().View().Low, 30, 0.2);
+    EXPECT_NEAR(Probe().View().High, 50, 0.2);
     EXPECT_NEAR(y->max(), top, span * 0.02);
     EXPECT_NEAR(y->min(), bottom, span * 0.02);
-    EXPECT_FALSE(Chart()->ContextMenu()->isVisible());
+    EXPECT_FALSE(ChartMenu()->isVisible());
   }
   // A right click without a drag opens the chart's menu.
   QTest::mouseClick(Viewport(), Qt::RightButton, Qt::NoModifier, PointOf(40));
-  EXPECT_TRUE(Chart()->ContextMenu()->isVisible());
-  Chart()->ContextMenu()->close();
+  EXPECT_TRUE(ChartMenu()->isVisible());
+  ChartMenu()->close();
 }
 
 TEST_F(ChartZoomTest, TheMarkerStandsAtTheShownFrameAndAClickOnAPointShowsItsFrame) {
   auto* bar = Control<QScrollBar>(form, "HScroll1");
   bar->setValue(30);
   Settle();
-  EXPECT_NEAR(Chart()->MarkerPixelX(), PointOf(30).x(), 1);
+  EXPECT_NEAR(Probe().MarkerX(), PointOf(30).x(), 1);
   // The marker is drawn: its dark red dashes are in the column on screen.
   const QImage live = LivePixels(form);
-  const int column =
-      Chart()->mapTo(&form, QPoint(static_cast<int>(Chart()->MarkerPixelX()), 0)).x();
+  const int column = Chart()->mapTo(&form, QPoint(static_cast<int>(Probe().MarkerX()), 0)).x();
   int red = 0;
   for (int yy = ChartArea().top(); yy <= ChartArea().bottom(); ++yy) {
     for (int x = column - 1; x <= column + 1; ++x) {
@@ -154,8 +163,7 @@ TEST_F(ChartZoomTest, TheMarkerStandsAtTheShownFrameAndAClickOnAPointShowsItsFra
   QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(77));
   EXPECT_EQ(bar->value(), 77);
   EXPECT_EQ(Text("Text2"), QStringLiteral("#77 / 120"));
-  EXPECT_EQ(Chart()->MarkedFrame(), 77);
-  EXPECT_NEAR(Chart()->MarkerPixelX(), PointOf(77).x(), 1);
+  EXPECT_NEAR(Probe().MarkerX(), PointOf(77).x(), 1);
   // A click beside every point changes nothing.
   const QRectF plot = Chart()->chart()->plotArea();
   QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -163,23 +171,25 @@ TEST_F(ChartZoomTest, TheMarkerStandsAtTheShownFrameAndAClickOnAPointShowsItsFra
   EXPECT_EQ(bar->value(), 77);
   // Out of view, the marker is not drawn.
   Wheel(PointOf(10), 8);
-  EXPECT_LT(Chart()->MarkerPixelX(), 0);
+  EXPECT_LT(Probe().MarkerX(), 0);
 }
 
 TEST_F(ChartZoomTest, TimeToScaleShowsThePassGapsWithoutALineAcrossThem) {
-  EXPECT_FALSE(Chart()->TimeToScale());  // evenly spaced rows by default
-  ASSERT_NE(Chart()->XAxis(), nullptr);
+  EXPECT_FALSE(Probe().TimeToScale());  // evenly spaced rows by default
+  EXPECT_FALSE(Control<QAction>(form, "MenuTimeToScale")->isChecked());
+  ASSERT_NE(Probe().FrameAxis(), nullptr);
   const QPoint rowEnd = PointOf(kPassOneEnd);
   const QPoint rowNext = PointOf(kPassOneEnd + 1);
 
   Trigger(form, "MenuTimeToScale");
   Settle();
-  ASSERT_TRUE(Chart()->TimeToScale());
-  EXPECT_EQ(Chart()->XAxis(), nullptr);
-  ASSERT_NE(Chart()->TimeAxis(), nullptr);
-  EXPECT_EQ(Chart()->TimeAxis()->titleText(), QStringLiteral("BusTime [sec]"));
+  ASSERT_TRUE(Probe().TimeToScale());
+  EXPECT_TRUE(Control<QAction>(form, "MenuTimeToScale")->isChecked());
+  EXPECT_EQ(Probe().FrameAxis(), nullptr);
+  ASSERT_NE(Probe().TimeAxis(), nullptr);
+  EXPECT_EQ(Probe().TimeAxis()->titleText(), QStringLiteral("BusTime [sec]"));
   // One line per pass, the points at their BusTime.
-  const std::vector<QLineSeries*> lines = Chart()->LinesOf(0);
+  const std::vector<QLineSeries*> lines = Probe().LinesOf(0);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0]->count(), kPassOneEnd);
   EXPECT_EQ(lines[0]->at(0).x(), form.State().Telemetry.Frames[1].BusTime);
@@ -205,11 +215,10 @@ TEST_F(ChartZoomTest, TimeToScaleShowsThePassGapsWithoutALineAcrossThem) {
   // A click still finds the frame; the context menu's entry is the same one.
   QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, next);
   EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->value(), kPassOneEnd + 1);
-  EXPECT_TRUE(
-      Chart()->ContextMenu()->actions().contains(Control<QAction>(form, "MenuTimeToScale")));
+  EXPECT_TRUE(ChartMenu()->actions().contains(Control<QAction>(form, "MenuTimeToScale")));
   Trigger(form, "MenuTimeToScale");
-  EXPECT_FALSE(Chart()->TimeToScale());
-  EXPECT_EQ(Chart()->LinesOf(0).size(), 1u);
+  EXPECT_FALSE(Probe().TimeToScale());
+  EXPECT_EQ(Probe().LinesOf(0).size(), 1u);
 }
 
 TEST_F(ChartZoomTest, PointsAreDrawnOnceTheyStandAFewPixelsApart) {
@@ -229,26 +238,16 @@ TEST_F(ChartZoomTest, PointsAreDrawnOnceTheyStandAFewPixelsApart) {
   Open(path);
   Control<QRadioButton>(form, "Option1(25)")->click();
   Settle();
-  ASSERT_EQ(Chart()->Rows().size(), 999u);
-  EXPECT_FALSE(Chart()->Series()->pointsVisible());
+  ASSERT_EQ(Probe().FramesAlongX(), 999);
+  auto pointsVisible = [this] { return Probe().LinesOf(0).front()->pointsVisible(); };
+  EXPECT_FALSE(pointsVisible());
   Wheel(PointOf(500), 12);  // about 70 frames in view
-  EXPECT_TRUE(Chart()->Series()->pointsVisible());
+  EXPECT_TRUE(pointsVisible());
   // The read-out and a click find a point either way.
   QTest::keyClick(&form, Qt::Key_Escape);
-  EXPECT_FALSE(Chart()->Series()->pointsVisible());
+  EXPECT_FALSE(pointsVisible());
   QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(600));
   EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->value(), 600);
-}
-
-TEST(PassBreak, ComesWithAJumpOfMoreThanFiveMinutesOrATimeGoingBack) {
-  struct Case {
-    double before, after;
-    bool isBreak;
-  };
-  for (const Case& c : {Case{100, 110, false}, Case{100, 400, false}, Case{100, 401, true},
-                        Case{100, 100, false}, Case{100, 99, true}, Case{0, 7000, true}}) {
-    EXPECT_EQ(IsPassBreak(c.before, c.after), c.isBreak) << c.before << " " << c.after;
-  }
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
+#include <QMenu>
+#include <QPainter>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
+#include "chart_probe.h"
 #include "shown_window.h"
 #include "support/run_program.h"
 
@@ -120,6 +124,62 @@ TEST_F(ExportTest, TheChartAsPngSvgAndOnTheClipboard) {
 
   Control<QAction>(form, "CopyChart")->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->image().size(), size);
+}
+
+// A picture holds the data alone: the marker and the read-out stay on
+// screen but not in the PNG, the SVG or on the clipboard.
+TEST_F(ExportTest, PicturesLeaveTheMarkerAndTheReadOutOut) {
+  Open(SampleLog());
+  Control<QRadioButton>(form, "Option1(25)")->click();  // in every frame
+  Control<QScrollBar>(form, "HScroll1")->setValue(30);
+  Settle();
+  const ChartProbe probe(Chart());
+  QTest::mouseMove(Chart()->viewport(), probe.PixelAtX(31));
+  ASSERT_FALSE(probe.Readout().isEmpty());
+  ASSERT_GE(probe.MarkerX(), 0);
+  auto markerRed = [](const QImage& image) {
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (qRed(p) > 150 && qRed(p) - qGreen(p) > 60 && qRed(p) - qBlue(p) > 60) ++red;
+      }
+    }
+    return red;
+  };
+  ASSERT_GT(markerRed(Chart()->grab().toImage()), 20);
+  const QString png = dir.filePath(QStringLiteral("marked.png"));
+  SaveWith("SaveChartPng", png);
+  EXPECT_EQ(markerRed(QImage(png)), 0);
+  Control<QAction>(form, "CopyChart")->trigger();
+  EXPECT_EQ(markerRed(QGuiApplication::clipboard()->image()), 0);
+  const QString svg = dir.filePath(QStringLiteral("marked.svg"));
+  SaveWith("SaveChartSvg", svg);
+  QImage drawn(Chart()->size(), QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  QPainter painter(&drawn);
+  QSvgRenderer(svg).render(&painter);
+  painter.end();
+  EXPECT_EQ(markerRed(drawn), 0);
+  // On screen both are back.
+  EXPECT_GE(probe.MarkerX(), 0);
+  EXPECT_FALSE(probe.Readout().isEmpty());
+}
+
+// The chart's menu: a save entry per picture format, copying, the shown
+// channels as CSV, then the entries that change the view (the View menu's own).
+TEST_F(ExportTest, TheChartMenuOffersEverySaveThenTheView) {
+  QStringList entries;
+  for (QAction* a : Control<QMenu>(form, "ChartMenu")->actions()) {
+    entries << (a->isSeparator() ? QStringLiteral("-")
+                                 : a->objectName() + QLatin1Char(' ') + a->text());
+  }
+  EXPECT_EQ(entries, (QStringList{"SaveChartPng Save Chart as PNG...",
+                                  "SaveChartSvg Save Chart as SVG...", "CopyChart Copy Chart",
+                                  "ExportShownChannels Export Shown Channels as CSV...", "-",
+                                  "MenuTimeToScale Time to Scale", "ResetZoom Show Whole Log"}));
+  EXPECT_TRUE(
+      Control<QMenu>(form, "MnuView")->actions().contains(Control<QAction>(form, "ResetZoom")));
 }
 
 TEST_F(ExportTest, AFileThatCannotBeWrittenIsNamedWithTheReason) {

@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QScrollBar>
 
+#include "chart_probe.h"
 #include "support/frame_encoder.h"
 #include "support/run_program.h"
-#include "ui/channel_chart.h"
 #include "ui/frame_view.h"
 #include "ui_test_support.h"
 
@@ -77,7 +77,7 @@ TEST_F(OpenLogTest, CancelKeepsFramesAndChartButEmptiesTheFirstTwoValueBoxes) {
   EXPECT_EQ(Text("Text1(2)"), QStringLiteral("94.67"));
   EXPECT_EQ(Text("Text2"), QStringLiteral("#2 / 3"));
   EXPECT_EQ(form.State().Telemetry.FrameCount, 3);
-  EXPECT_EQ(Control<ChannelChart>(form, "MSChart1")->Rows().size(), 3u);
+  EXPECT_EQ(ChartProbe(Control<ChannelChart>(form, "MSChart1")).FramesAlongX(), 3);
   EXPECT_EQ(platform.PointerChanges.size(), 2u);  // no run for the cancel
 }
 
@@ -201,10 +201,10 @@ TEST_F(OpenLogTest, ASecondLogReplacesEveryFrameOfTheFirst) {
   EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->maximum(), 2);
   EXPECT_EQ(form.State().Telemetry.FrameCount, 2);
   EXPECT_TRUE(form.State().Telemetry.Frames[3].FrameText.empty());
-  const auto& rows = Control<ChannelChart>(form, "MSChart1")->Rows();
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].Label, QStringLiteral("7"));
-  EXPECT_EQ(rows[1].Label, QStringLiteral("8"));
+  const ChartProbe chart(Control<ChannelChart>(form, "MSChart1"));
+  ASSERT_EQ(chart.FramesAlongX(), 2);
+  EXPECT_EQ(chart.FrameAxis()->categoriesLabels(),
+            (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
   // Frame 2 of the second log is of slot 3: nothing of the first log's
   // frame 2 (slot 2) shows through.
   Control<QScrollBar>(form, "HScroll1")->setValue(2);
@@ -229,7 +229,7 @@ TEST_F(OpenLogTest, ALogThatCannotBeOpenedIsNamedInAWarningAndChangesNoFrame) {
     EXPECT_TRUE(platform.Warnings[0].contains(path));
     EXPECT_TRUE(platform.Warnings[0].contains(QLatin1String(c.reason)));
     EXPECT_EQ(form.State().Telemetry.FrameCount, 3);
-    EXPECT_EQ(Control<ChannelChart>(form, "MSChart1")->Rows().size(), 3u);
+    EXPECT_EQ(ChartProbe(Control<ChannelChart>(form, "MSChart1")).FramesAlongX(), 3);
     EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
     EXPECT_TRUE(Text("Text1(0)").isEmpty());
     EXPECT_FALSE(platform.PointerChanges.back());
@@ -259,8 +259,9 @@ TEST_F(OpenLogTest, ALogWithoutFramesDisablesTheScrollBar) {
   Open(Copy("ui-no-frames.txt"));
   EXPECT_EQ(Text("Text2"), QStringLiteral("#0 / 0"));
   EXPECT_FALSE(Control<QScrollBar>(form, "HScroll1")->isEnabled());
-  const auto* chart = Control<ChannelChart>(form, "MSChart1");
-  EXPECT_TRUE(chart->Rows().empty());
+  auto* chart = Control<ChannelChart>(form, "MSChart1");
+  EXPECT_TRUE(chart->chart()->series().isEmpty());
+  EXPECT_EQ(ChartProbe(chart).FrameAxis(), nullptr);
   EXPECT_EQ(chart->chart()->title(), QStringLiteral("No frames to plot"));
   EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("ui-no-frames.tlm"))).count("\r\n"), 3);
   // A later log with frames brings the scroll bar back.

@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "ui/artwork.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "ui/widgets/artwork.h"
 #include "ui_test_support.h"
 
 namespace kestrovan::ui::testing {

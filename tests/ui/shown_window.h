@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "ui/channel_chart.h"
+#include "ui/chart/channel_chart.h"
 #include "ui_test_support.h"
 
 namespace kestrovan::ui::testing {

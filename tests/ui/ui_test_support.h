@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ui/form1.h"
-#include "ui/platform.h"
+#include "ui/widgets/platform.h"
 
 namespace kestrovan::ui::testing {
 

@@ -1,35 +1,10 @@
 #pragma once
 
-#include <QColor>
-#include <QFont>
-#include <QRect>
 #include <QString>
-#include <cstdint>
 
-class QApplication;
 class QWidget;
 
 namespace kestrovan::ui {
-
-// The window layouts are given in twips (1/1440 inch). At 96 DPI a logical
-// pixel is 15 twips; Qt scales logical pixels on high-DPI screens.
-inline constexpr int kTwipsPerPixel = 15;
-int Px(int twips);
-QRect TwipsRect(int x, int y, int width, int height);
-
-// Colours are given as &H00BBGGRR (blue in the high byte). A value with the
-// top bit set names a system colour by its index instead: 5 is a text box's
-// own background, 7 the menu text.
-QColor VbColor(std::uint32_t bbggrr);
-
-// The windows' sans-serif font: Liberation Sans has Arial's metrics, so the
-// channel names fit their labels as they were laid out.
-inline constexpr double kDefaultPointSize = 8.25;
-QFont UiFont(double points = kDefaultPointSize, bool bold = false, bool underline = false);
-
-// The program-wide look: Fusion style and the UI font, so that the windows
-// look the same on every desktop and in the tests.
-void ApplyHouseStyle(QApplication& app);
 
 // What the windows need of the desktop beyond plain widgets. The program uses
 // QtPlatform; tests hand in their own to choose files, see the shell targets

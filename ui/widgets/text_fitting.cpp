@@ -1,41 +1,13 @@
-#include "ui/widgets.h"
+#include "ui/widgets/text_fitting.h"
 
-#include <QApplication>
-#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QScreen>
-#include <QStyleFactory>
+#include <QStyle>
 #include <QStyleOptionFrame>
 #include <algorithm>
 #include <cmath>
 
 namespace kestrovan::ui {
-
-void SetBackground(QWidget* widget, const QColor& background) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, background);
-  palette.setColor(QPalette::Base, background);
-  palette.setColor(QPalette::Button, background);
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
-}
-
-void SetTextColour(QWidget* widget, const QColor& text) {
-  QPalette palette = widget->palette();
-  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-    palette.setColor(group, QPalette::WindowText, text);
-    palette.setColor(group, QPalette::Text, text);
-    palette.setColor(group, QPalette::ButtonText, text);
-  }
-  widget->setPalette(palette);
-}
-
-void SetColours(QWidget* widget, std::uint32_t background, std::uint32_t text) {
-  SetBackground(widget, VbColor(background));
-  SetTextColour(widget, VbColor(text));
-}
 
 namespace {
 
@@ -136,68 +108,6 @@ void SetCaption(QLabel* label, const QString& text) {
   label->setFont(CondensedToFit(label->font(), [label, &letters](const QFont& font) {
     return letters.isEmpty() || InkWidth(font, letters) <= label->width();
   }));
-}
-
-PlainGroupFrameStyle::PlainGroupFrameStyle(QObject* owner)
-    : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {
-  setParent(owner);
-}
-
-void PlainGroupFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
-                                         QPainter* painter, const QWidget* widget) const {
-  const auto* frameOption = qstyleoption_cast<const QStyleOptionFrame*>(option);
-  if (element != PE_FrameGroupBox || frameOption == nullptr || option->rect.isEmpty()) {
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
-    return;
-  }
-  // The base style's frame is drawn aside; its fill is one translucent
-  // colour all over the middle, and every pixel of that colour is cleared.
-  const qreal ratio = painter->device()->devicePixelRatioF();
-  QImage frame((QSizeF(option->rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-  frame.setDevicePixelRatio(ratio);
-  frame.fill(Qt::transparent);
-  {
-    QStyleOptionFrame moved = *frameOption;
-    moved.rect.moveTopLeft(QPoint(0, 0));
-    QPainter aside(&frame);
-    QProxyStyle::drawPrimitive(element, &moved, &aside, widget);
-  }
-  const QRgb fill = frame.pixel(frame.width() / 2, frame.height() / 2);
-  for (int y = 0; y < frame.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
-    for (int x = 0; x < frame.width(); ++x) {
-      if (line[x] == fill) line[x] = 0;
-    }
-  }
-  painter->drawImage(option->rect.topLeft(), frame);
-}
-
-ThrottledRepaint::ThrottledRepaint(std::initializer_list<QWidget*> widgets, int intervalMs)
-    : widgets_(widgets), intervalMs_(intervalMs) {}
-
-bool ThrottledRepaint::Due() const {
-  return !sinceLastPaint_.isValid() || sinceLastPaint_.elapsed() >= intervalMs_;
-}
-
-void ThrottledRepaint::Paint() {
-  if (!Due()) return;
-  for (QWidget* widget : widgets_) widget->repaint();
-  sinceLastPaint_.restart();
-}
-
-void CentreOnScreen(QWidget* window) {
-  const QScreen* screen = window->screen();
-  if (screen == nullptr) return;
-  QRect frame = window->frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  window->move(frame.topLeft());
-}
-
-void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
-  QLabel::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    emit clicked();
-  }
 }
 
 }  // namespace kestrovan::ui

@@ -1,4 +1,4 @@
-#include "ui/artwork.h"
+#include "ui/widgets/artwork.h"
 
 #include <QLinearGradient>
 #include <QPainter>

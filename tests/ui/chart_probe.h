@@ -1,0 +1,163 @@
+#pragma once
+
+// Reads the chart as Qt shows it: its series, axes and scene items, found by
+// their look (each channel has its colour from the style table). Tests see
+// the chart through this, not through members of its own.
+#include <QGraphicsLineItem>
+#include <QGraphicsSimpleTextItem>
+#include <QPen>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "ui/chart/channel_chart.h"
+#include "ui/chart/chart_readout.h"
+#include "ui/chart/chart_style.h"
+#include "ui/chart/chart_viewport.h"
+
+namespace kestrovan::ui::testing {
+
+class ChartProbe {
+ public:
+  explicit ChartProbe(ChannelChart* view) : view_(view), chart_(view->chart()) {}
+
+  // The lines of the i-th plotted channel (one per pass on the time scale).
+  std::vector<QLineSeries*> LinesOf(int channel) const {
+    std::vector<QLineSeries*> lines;
+    for (QAbstractSeries* s : chart_->series()) {
+      auto* line = qobject_cast<QLineSeries*>(s);
+      if (line != nullptr && s->type() == QAbstractSeries::SeriesTypeLine &&
+          line->color() == Colour(channel)) {
+        lines.push_back(line);
+      }
+    }
+    return lines;
+  }
+  // How many channels the chart shows.
+  int ChannelCount() const {
+    int n = 0;
+    while (n < ChannelChart::kMaxChannels && !LinesOf(n).empty()) ++n;
+    return n;
+  }
+  // The names of the plotted channels, in plotting order.
+  QStringList Names() const {
+    QStringList names;
+    for (int i = 0; i < ChannelCount(); ++i) names << LinesOf(i).front()->name();
+    return names;
+  }
+  // The points of the i-th channel, pass after pass.
+  QList<QPointF> Points(int channel = 0) const {
+    QList<QPointF> points;
+    for (QLineSeries* line : LinesOf(channel)) points += line->points();
+    return points;
+  }
+  // The point drawn at frame `frame` (x on the evenly spaced axis) or at
+  // that BusTime (to scale).
+  QPointF PointAtX(double x, int channel = 0) const {
+    for (const QPointF& p : Points(channel)) {
+      if (p.x() == x) return p;
+    }
+    ADD_FAILURE() << "no point at x " << x;
+    return {};
+  }
+  QScatterSeries* HollowPointsOf(int channel) const {
+    for (QAbstractSeries* s : chart_->series()) {
+      auto* points = qobject_cast<QScatterSeries*>(s);
+      if (points != nullptr && points->borderColor() == Colour(channel)) return points;
+    }
+    return nullptr;
+  }
+
+  // The x axis in view: frames along x, or BusTime to scale (null when the
+  // other one shows).
+  QCategoryAxis* FrameAxis() const {
+    for (QAbstractAxis* axis : chart_->axes(Qt::Horizontal)) {
+      if (axis->isVisible() && axis->type() == QAbstractAxis::AxisTypeCategory) {
+        return static_cast<QCategoryAxis*>(axis);
+      }
+    }
+    return nullptr;
+  }
+  QValueAxis* TimeAxis() const {
+    for (QAbstractAxis* axis : chart_->axes(Qt::Horizontal)) {
+      if (axis->isVisible() && axis->type() == QAbstractAxis::AxisTypeValue) {
+        return static_cast<QValueAxis*>(axis);
+      }
+    }
+    return nullptr;
+  }
+  bool TimeToScale() const { return TimeAxis() != nullptr; }
+  QValueAxis* YAxisOf(int channel) const {
+    const auto lines = LinesOf(channel);
+    if (lines.empty()) return nullptr;
+    for (QAbstractAxis* axis : lines.front()->attachedAxes()) {
+      if (axis->orientation() == Qt::Vertical) return static_cast<QValueAxis*>(axis);
+    }
+    return nullptr;
+  }
+  // The x range in view.
+  XRange View() const {
+    const QValueAxis* x = TimeToScale() ? TimeAxis() : FrameAxis();
+    return x == nullptr ? XRange{} : XRange{x->min(), x->max()};
+  }
+  // The frames along x while the whole log is in view (evenly spaced).
+  int FramesAlongX() const { return static_cast<int>(std::lround(View().Width())); }
+
+  // Where the point of value `value` of the i-th channel is drawn, in the
+  // view's pixels.
+  QPointF PixelOf(const QPointF& value, int channel = 0) const {
+    const QPointF inChart = chart_->mapToPosition(value, LinesOf(channel).front());
+    return view_->mapFromScene(chart_->mapToScene(inChart));
+  }
+  QPoint PixelAtX(double x, int channel = 0) const {
+    return PixelOf(PointAtX(x, channel), channel).toPoint();
+  }
+
+  // The legend's lines, top to bottom.
+  QStringList Legend() const {
+    std::vector<QGraphicsSimpleTextItem*> texts;
+    for (QGraphicsItem* item : view_->scene()->items()) {
+      auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+      if (text != nullptr && text->isVisible() && text->parentItem() == chart_) {
+        texts.push_back(text);
+      }
+    }
+    std::sort(texts.begin(), texts.end(),
+              [](auto* a, auto* b) { return a->pos().y() < b->pos().y(); });
+    QStringList lines;
+    for (auto* text : texts) lines << text->text();
+    return lines;
+  }
+  // The read-out in view, or "".
+  QString Readout() const {
+    for (QGraphicsItem* item : view_->scene()->items()) {
+      if (auto* readout = dynamic_cast<ChartReadout*>(item)) return readout->Text();
+    }
+    return QString();
+  }
+  // The marker's x in the view's pixels, or -1 when it is not shown.
+  double MarkerX() const {
+    for (QGraphicsItem* item : view_->scene()->items()) {
+      auto* line = dynamic_cast<QGraphicsLineItem*>(item);
+      if (line != nullptr && line->pen().color() == QColor(chart_style::kMarkerColour)) {
+        if (!line->isVisible()) return -1;
+        return view_->mapFromScene(chart_->mapToScene(line->line().p1())).x();
+      }
+    }
+    return -1;
+  }
+
+ private:
+  static QColor Colour(int channel) {
+    return chart_style::ChannelColour(static_cast<std::size_t>(channel));
+  }
+  ChannelChart* view_;
+  QChart* chart_;
+};
+
+}  // namespace kestrovan::ui::testing

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "decoder/decoder.h"
+
+namespace kestrovan::ui {
+
+// One row of the chart: one frame of the log, in log order.
+struct ChartRow {
+  int Frame = 0;                // frame number, 1..FrameCount
+  QString Label;                // the frame's BusTime in seconds
+  double BusTime = 0;           // the same as a number, for the time scale
+  std::optional<double> Value;  // empty when the frame does not carry the channel
+  QString ValueText;            // the value in its general form, for the read-out
+  bool Whole = true;            // false: the frame text is cut short or holds non-hex characters
+};
+
+// The rows of channel k over frames 1..FrameCount. A rotating channel is
+// measured only in the frames of its mux slot; the other rows have no value.
+std::vector<ChartRow> ChartRowsFor(const kestrovan::TelemetryStore& store, int channel,
+                                   char decimalSeparator);
+
+// One plotted channel: its rows and how the legend names it.
+struct ChartChannel {
+  int Channel = -1;  // the channel index, -1 when not from the table
+  QString Name;      // without padding blanks
+  QString Unit;
+  std::vector<ChartRow> Rows;
+};
+
+// Whether two plots stand over the same frames (another channel of the same
+// log), so that the zoom can stay.
+bool SameFrames(const std::vector<ChartRow>& before, const std::vector<ChartRow>& after);
+
+// Count, minimum, mean and maximum over the rows that have a value.
+struct ChartStatistics {
+  int Count = 0;
+  double Min = 0;
+  double Mean = 0;
+  double Max = 0;
+};
+ChartStatistics StatisticsOf(const std::vector<ChartRow>& rows);
+
+// Numbers of the axes, the legend and the statistics with the program's
+// decimal separator (the one the report and the value boxes use), without
+// digit grouping.
+QLocale ChartLocale(char decimalSeparator);
+
+// "count 3   min 0   mean 6.33333   max 17", or "count 0".
+QString StatisticsLine(const ChartStatistics& statistics, char decimalSeparator);
+
+// The legend's line of a channel: its name and unit, then its statistics.
+QString LegendLine(const ChartChannel& channel, char decimalSeparator);
+
+// What the read-out says of one row: "Frame #2   BusTime 120 sec   17 mA",
+// led by the channel's name when the chart shows several.
+QString ReadoutText(const ChartChannel& channel, const ChartRow& row, bool nameTheChannel);
+
+// Frames of one pass come seconds apart; between two passes the satellite is
+// out of sight for an hour or more. A BusTime that jumps by more than this, or
+// goes back (an on-board reset), starts a new pass.
+inline constexpr double kPassBreakSeconds = 300;
+bool IsPassBreak(double previousBusTime, double busTime);
+
+// The measured rows (their indices) of each line the chart draws. Split at
+// the pass breaks, no line crosses the gap between two passes; a pass without
+// a measured value adds no line. There is always at least one line, empty
+// when no row has a value.
+using RowIndices = std::vector<std::size_t>;
+std::vector<RowIndices> LinesOfRows(const std::vector<ChartRow>& rows, bool splitAtPasses);
+
+}  // namespace kestrovan::ui

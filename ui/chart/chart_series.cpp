@@ -1,0 +1,59 @@
+#include "ui/chart/chart_series.h"
+
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+
+#include "ui/chart/chart_style.h"
+
+namespace kestrovan::ui::chart_series {
+
+namespace {
+
+const QString kBusTimeTitle = QStringLiteral("BusTime [sec]");
+
+}  // namespace
+
+QLineSeries* CreateLine(const QString& name, const QColor& colour, const QList<QPointF>& points) {
+  auto* line = new QLineSeries();
+  line->setName(name);
+  line->setColor(colour);
+  line->setPointsVisible(false);
+  line->setMarkerSize(chart_style::kPointSize);
+  line->replace(points);
+  return line;
+}
+
+QScatterSeries* CreateHollowPoints(const QColor& colour, const QList<QPointF>& points) {
+  auto* hollow = new QScatterSeries();
+  hollow->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+  hollow->setMarkerSize(chart_style::kHollowPointSize);
+  hollow->setColor(QColor(chart_style::kHollowFill));
+  hollow->setBorderColor(colour);
+  hollow->replace(points);
+  return hollow;
+}
+
+QCategoryAxis* CreateFrameAxis() {
+  auto* axis = new QCategoryAxis();
+  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  axis->setStartValue(0.5);
+  axis->setTitleText(kBusTimeTitle);
+  return axis;
+}
+
+QValueAxis* CreateTimeAxis() {
+  auto* axis = new QValueAxis();
+  axis->setLabelFormat(QStringLiteral("%.0f"));
+  axis->setTitleText(kBusTimeTitle);
+  return axis;
+}
+
+QValueAxis* CreateValueAxis() {
+  auto* axis = new QValueAxis();
+  axis->setLabelFormat(QStringLiteral("%.6g"));
+  return axis;
+}
+
+}  // namespace kestrovan::ui::chart_series

@@ -1,0 +1,36 @@
+#include "ui/export/chart_exports.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStringList>
+
+#include "ui/export/export_file.h"
+#include "ui/widgets/platform.h"
+
+namespace kestrovan::ui {
+
+QString ExportChart(QWidget* parent, Platform& platform, const ProgramState& state,
+                    ChannelChart& chart, std::span<const ChartFormat> formats) {
+  const QString title = QStringLiteral("Export Chart");
+  QStringList filters;
+  for (const ChartFormat& format : formats) filters << QLatin1String(format.Filter);
+  QString path = platform.ChooseSaveFile(
+      parent, title,
+      SuggestedExportPath(state, QStringLiteral("-chart.") + QLatin1String(formats.front().Suffix)),
+      filters.join(QStringLiteral(";;")));
+  if (path.isEmpty()) return QString();
+  const QString suffix = QFileInfo(path).suffix();
+  const ChartFormat* chosen = &formats.front();
+  for (const ChartFormat& format : formats) {
+    if (suffix.compare(QLatin1String(format.Suffix), Qt::CaseInsensitive) == 0) chosen = &format;
+  }
+  if (suffix.isEmpty()) path += QLatin1Char('.') + QLatin1String(chosen->Suffix);
+  return WriteExport(parent, platform, title, path, chosen->Render(chart));
+}
+
+void CopyChart(ChannelChart& chart) {
+  QGuiApplication::clipboard()->setImage(ChartImage(chart));
+}
+
+}  // namespace kestrovan::ui

@@ -1,0 +1,62 @@
+#include "ui/export/export_actions.h"
+
+#include <QAction>
+#include <QWidget>
+
+#include "ui/export/chart_exports.h"
+#include "ui/export/csv_exports.h"
+
+namespace kestrovan::ui {
+
+namespace {
+
+QAction* MakeAction(QObject* owner, const QString& caption, const QString& name) {
+  auto* action = new QAction(caption, owner);
+  action->setObjectName(name);
+  return action;
+}
+
+}  // namespace
+
+ExportActions::ExportActions(QWidget* window, Platform& platform, const ProgramState& state,
+                             ChannelChart& chart, std::function<std::vector<int>()> chartChannels)
+    : QObject(window),
+      exportFrames_(MakeAction(this, QStringLiteral("Export Frames as CSV..."),
+                               QStringLiteral("MenuExportFrames"))),
+      exportChart_(
+          MakeAction(this, QStringLiteral("Export Chart..."), QStringLiteral("MenuExportChart"))),
+      copyChart_(MakeAction(this, QStringLiteral("Copy Chart"), QStringLiteral("CopyChart"))),
+      exportShownChannels_(MakeAction(this, QStringLiteral("Export Shown Channels as CSV..."),
+                                      QStringLiteral("ExportShownChannels"))) {
+  connect(exportFrames_, &QAction::triggered, this,
+          [window, &platform, &state] { ExportFramesCsv(window, platform, state); });
+  connect(exportChart_, &QAction::triggered, this, [window, &platform, &state, &chart] {
+    kestrovan::ui::ExportChart(window, platform, state, chart, ChartFormats());
+  });
+  const std::span<const ChartFormat> formats = ChartFormats();
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    const ChartFormat& format = formats[i];
+    QString suffix = QLatin1String(format.Suffix);
+    suffix[0] = suffix[0].toUpper();
+    QAction* save =
+        MakeAction(this, QStringLiteral("Save Chart as %1...").arg(QLatin1String(format.Caption)),
+                   QStringLiteral("SaveChart") + suffix);
+    connect(save, &QAction::triggered, this, [window, &platform, &state, &chart, formats, i] {
+      kestrovan::ui::ExportChart(window, platform, state, chart, formats.subspan(i, 1));
+    });
+    saveChartAs_.push_back(save);
+  }
+  connect(copyChart_, &QAction::triggered, this, [&chart] { CopyChart(chart); });
+  connect(exportShownChannels_, &QAction::triggered, this,
+          [window, &platform, &state, channels = std::move(chartChannels)] {
+            ExportShownChannelsCsv(window, platform, state, channels());
+          });
+}
+
+QList<QAction*> ExportActions::ChartMenuEntries() const {
+  QList<QAction*> entries(saveChartAs_.begin(), saveChartAs_.end());
+  entries << copyChart_ << exportShownChannels_;
+  return entries;
+}
+
+}  // namespace kestrovan::ui

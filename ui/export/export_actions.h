@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <functional>
+#include <vector>
+
+#include "ui/program_state.h"
+
+QT_BEGIN_NAMESPACE
+class QAction;
+class QWidget;
+QT_END_NAMESPACE
+
+namespace kestrovan::ui {
+
+class ChannelChart;
+class Platform;
+
+// The window's entries that save or copy what it shows, as typed actions:
+// the File menu takes ExportFrames and ExportChart, the chart's context menu
+// takes ChartMenuEntries(). One "Save Chart as ..." entry stands for each
+// format of ChartFormats().
+class ExportActions : public QObject {
+  Q_OBJECT
+ public:
+  // `chartChannels` gives the channels the chart shows when an entry runs.
+  ExportActions(QWidget* window, Platform& platform, const ProgramState& state, ChannelChart& chart,
+                std::function<std::vector<int>()> chartChannels);
+
+  QAction* ExportFrames() const { return exportFrames_; }
+  QAction* ExportChart() const { return exportChart_; }
+  // Save Chart as PNG..., Save Chart as SVG..., Copy Chart, Export Shown
+  // Channels as CSV..., in this order.
+  QList<QAction*> ChartMenuEntries() const;
+
+ private:
+  QAction* exportFrames_;
+  QAction* exportChart_;
+  std::vector<QAction*> saveChartAs_;
+  QAction* copyChart_;
+  QAction* exportShownChannels_;
+};
+
+}  // namespace kestrovan::ui

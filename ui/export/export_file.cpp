@@ -1,0 +1,35 @@
+#include "ui/export/export_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "report/output_file.h"
+#include "ui/frame_view.h"
+#include "ui/widgets/platform.h"
+
+namespace kestrovan::ui {
+
+QString SuggestedExportPath(const ProgramState& state, const QString& tail) {
+  const QString log = DisplayText(state.SelectedFile.Bytes());
+  if (log.isEmpty()) return QStringLiteral("kestrovan") + tail;
+  const QFileInfo info(log);
+  return info.dir().filePath(info.completeBaseName() + tail);
+}
+
+QString WriteExport(QWidget* parent, Platform& platform, const QString& title, const QString& path,
+                    const QByteArray& data) {
+  const kestrovan::FileResult error = kestrovan::WriteWholeFile(
+      kestrovan::BytePath(QFile::encodeName(path).toStdString()),
+      std::string_view(data.constData(), static_cast<std::size_t>(data.size())),
+      kestrovan::OutputFile::Mode::Replace);
+  if (error) {
+    platform.Warn(parent, title,
+                  QStringLiteral("%1 could not be written:\n\n%2")
+                      .arg(path, QString::fromLocal8Bit(error->Reason.c_str())));
+    return QString();
+  }
+  return path;
+}
+
+}  // namespace kestrovan::ui
