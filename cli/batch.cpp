@@ -1,432 +1,327 @@
 #include "cli/batch.h"
 
-#include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
-#include <string_view>
+#include <optional>
 
-#include "decoder/decoder.h"
+#include "cli/follow.h"
+#include "cli/outputs.h"
+#include "cli/stop_signals.h"
 #include "decoder/log_follower.h"
-#include "kestrovan/version.h"
-#include "report/csv.h"
 #include "report/output_file.h"
+#include "report/report_path.h"
 #include "report/tlm_report.h"
 
 namespace kestrovan {
 
 namespace {
 
-constexpr std::uint64_t kProgressThreshold = 4 * 1024 * 1024;
-constexpr std::uint64_t kProgressStep = 1024 * 1024;
-// Outputs go to the system in writes of about this size.
-constexpr std::size_t kWriteSize = 1024 * 1024;
-
-const BytePath kStandardStream("-");
-
-std::string DisplayName(const BytePath& path, const char* standardName) {
-  return path.IsStandardStream() ? standardName : path.Bytes();
-}
+// The shell's status for a program whose reader went away (SIGPIPE).
+constexpr int kExitReaderGone = 128 + SIGPIPE;
 
 void PrintError(std::FILE* err, const std::string& message) {
   std::fprintf(err, "kestrovan-decode: %s\n", message.c_str());
 }
 
-// One output file of the batch decoder (the report or the CSV), fed by the
-// decode run and written in large pieces.
-class BatchOutput : public DecodeObserver {
- public:
-  explicit BatchOutput(BytePath path) : path_(std::move(path)) {}
-
-  // While a log is followed, every frame goes out at once, so that a reader
-  // at the other end of a pipe sees it as it arrives.
-  void SetFlushEachFrame(bool on) { flushEachFrame_ = on; }
-
-  const BytePath& Path() const { return path_; }
-  std::string Name() const { return DisplayName(path_, "standard output"); }
-
-  FileResult Open(std::FILE* standardOut) {
-    if (path_.IsStandardStream()) {
-      file_.Adopt(standardOut, BytePath(Name()));
-      return std::nullopt;
-    }
-    return file_.Open(path_, OutputFile::Mode::Replace);
-  }
-  FileResult Close() {
-    WritePending();
-    return file_.Close();
-  }
-
-  void Started(const BytePath&) override { AppendHeader(pending_); }
-  void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override {
-    AppendFrame(pending_, number, frame);
-    if (flushEachFrame_) {
-      WritePending();
-      file_.Flush();
-    } else if (pending_.size() >= kWriteSize) {
-      WritePending();
-    }
-  }
-  void Finished() override {
-    WritePending();
-    if (flushEachFrame_) file_.Flush();
-  }
-
- protected:
-  virtual void AppendHeader(std::string& out) = 0;
-  virtual void AppendFrame(std::string& out, std::uint64_t number, const FrameRecord& frame) = 0;
-
- private:
-  void WritePending() {
-    file_.Write(pending_);
-    pending_.clear();
-  }
-
-  BytePath path_;
-  OutputFile file_;
-  std::string pending_;
-  bool flushEachFrame_ = false;
+struct DeviceAndInode {
+  dev_t device;
+  ino_t inode;
 };
 
-class ReportOutput final : public BatchOutput {
- public:
-  ReportOutput(BytePath path, char decimalSeparator)
-      : BatchOutput(std::move(path)), decimalSeparator_(decimalSeparator) {}
-
- private:
-  void AppendHeader(std::string& out) override { out += ReportHeader(); }
-  void AppendFrame(std::string& out, std::uint64_t, const FrameRecord& frame) override {
-    AppendFrameBlock(out, frame, DefaultChannels(), decimalSeparator_);
-  }
-  char decimalSeparator_;
-};
-
-class CsvOutput final : public BatchOutput {
- public:
-  using BatchOutput::BatchOutput;
-
- private:
-  void AppendHeader(std::string& out) override { out += CsvHeader(DefaultChannels()); }
-  void AppendFrame(std::string& out, std::uint64_t number, const FrameRecord& frame) override {
-    AppendCsvRow(out, number, frame);
-  }
-};
-
-// "Decoding:  42%  123456 frames" on a terminal, for logs large enough to wait for.
-class ProgressLine final : public DecodeObserver {
- public:
-  ProgressLine(std::FILE* err, std::uint64_t totalBytes)
-      : err_(err), enabled_(totalBytes > kProgressThreshold), total_(totalBytes) {}
-
-  void Started(const BytePath&) override {}
-  void FrameDecoded(std::uint64_t, const FrameRecord&) override {}
-  void Progress(const LogCounts& counts) override {
-    if (!enabled_ || counts.BytesRead < next_) return;
-    next_ = counts.BytesRead + kProgressStep;
-    std::fprintf(err_, "\rDecoding: %3d%%  %llu frames",
-                 static_cast<int>(counts.BytesRead * 100 / total_),
-                 static_cast<unsigned long long>(counts.FrameLines));
-    std::fflush(err_);
-  }
-  void Finished() override {
-    if (enabled_ && next_ > 0) std::fprintf(err_, "\r\033[K");
-  }
-
- private:
-  std::FILE* err_;
-  bool enabled_;
-  std::uint64_t total_;
-  std::uint64_t next_ = 0;
-};
-
-// A frame taken from a last line that had stopped growing, whose line then
-// went on: the outputs already hold it as it was.
-class HalfLineNote final : public DecodeObserver {
- public:
-  explicit HalfLineNote(std::FILE* err) : err_(err) {}
-  void Started(const BytePath&) override {}
-  void FrameDecoded(std::uint64_t, const FrameRecord&) override {}
-  void Finished() override {}
-  void FrameReplaced(std::uint64_t number, const FrameRecord&) override {
-    std::fprintf(err_,
-                 "kestrovan-decode: frame %llu was written from a line that grew afterwards; "
-                 "decode the log again for its whole text\n",
-                 static_cast<unsigned long long>(number));
-  }
-
- private:
-  std::FILE* err_;
-};
-
-constexpr std::chrono::milliseconds kFollowInterval{250};
-
-// SIGINT and SIGTERM end following cleanly: they are held back while the
-// decoder works and taken up between two looks at the log.
-class StopSignals {
- public:
-  StopSignals() {
-    sigemptyset(&signals_);
-    sigaddset(&signals_, SIGINT);
-    sigaddset(&signals_, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
-  }
-  ~StopSignals() {
-    // A signal that came and was not taken up ends the program as it would have.
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
-  // Waits up to `wait`; true when a stop signal came.
-  bool Wait(std::chrono::milliseconds wait) {
-    const timespec timeout{static_cast<time_t>(wait.count() / 1000),
-                           static_cast<long>(wait.count() % 1000) * 1000000};
-    return sigtimedwait(&signals_, nullptr, &timeout) > 0;
-  }
-
- private:
-  sigset_t signals_;
-  sigset_t previous_;
-};
+// Devices are no "one file": /dev/null may take both outputs.
+std::optional<DeviceAndInode> FileOf(const struct stat& info) {
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return std::nullopt;
+  return DeviceAndInode{info.st_dev, info.st_ino};
+}
 
 bool SameOutput(const BytePath& a, const BytePath& b) {
-  if (a == b || IsSameFile(a, b)) return true;
+  // Links are followed to where they end, dangling ones too: writing through
+  // them creates that file.
+  const BytePath endA = ResolveLinks(a), endB = ResolveLinks(b);
+  struct stat infoA {
+  }, infoB{};
+  if (stat(endA.CStr(), &infoA) == 0 && stat(endB.CStr(), &infoB) == 0) {
+    const auto fileA = FileOf(infoA), fileB = FileOf(infoB);
+    return fileA && fileB && fileA->device == fileB->device && fileA->inode == fileB->inode;
+  }
   // Not there yet: compare the paths they would be created at.
   std::error_code ec1, ec2;
-  const auto canonicalA = std::filesystem::weakly_canonical(a.Bytes(), ec1);
-  const auto canonicalB = std::filesystem::weakly_canonical(b.Bytes(), ec2);
+  const auto canonicalA = std::filesystem::weakly_canonical(endA.Bytes(), ec1);
+  const auto canonicalB = std::filesystem::weakly_canonical(endB.Bytes(), ec2);
   return !ec1 && !ec2 && canonicalA == canonicalB;
+}
+
+// An output that is the file standard input reads (`--report s.txt - < s.txt`).
+bool IsStandardInput(const BytePath& output) {
+  struct stat in {
+  }, file{};
+  if (fstat(STDIN_FILENO, &in) != 0 || !FileOf(in)) return false;
+  return stat(ResolveLinks(output).CStr(), &file) == 0 && file.st_dev == in.st_dev &&
+         file.st_ino == in.st_ino;
+}
+
+// One run of the batch decoder, in the order RunBatch takes its steps.
+class BatchRun {
+ public:
+  BatchRun(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err)
+      : options_(options), in_(in), out_(out), err_(err) {}
+
+  // Which outputs the run writes; refuses two outputs into one file and an
+  // output that is the log on standard input, before anything is written.
+  std::optional<int> PlanOutputs();
+  // Opens the log and refuses outputs that would destroy it or a file that
+  // is not a report.
+  std::optional<int> OpenLog();
+  std::optional<int> OpenOutputs();
+  void DecodeLog();
+  void FollowIfAsked();
+  // Puts the outputs in place (or leaves the previous ones), says how the
+  // run went; the exit code.
+  int Close();
+
+ private:
+  bool Following() const { return options_.Follow && !log_.IsPipe(); }
+  bool AnyOutputFailed() const;
+  int Fail(const std::string& why);
+  int CloseAfterFailure(const std::optional<std::string>& why);
+
+  const BatchOptions& options_;
+  std::istream& in_;
+  std::FILE* out_;
+  std::FILE* err_;
+  StopSignals stop_;
+  LogInput log_;
+  std::unique_ptr<ReportOutput> report_;
+  std::unique_ptr<CsvOutput> csv_;
+  std::vector<BatchOutput*> outputs_;
+  bool reportRefused_ = false;
+  std::optional<FileIdentity> identity_;
+  DecodeResult result_;
+  LogCounts counts_;
+  std::optional<FollowEnd> followEnd_;
+};
+
+std::optional<int> BatchRun::PlanOutputs() {
+  if (options_.WriteReport) {
+    report_ = std::make_unique<ReportOutput>(
+        options_.ReportPath.Empty() ? ReportPathFor(options_.LogPath) : options_.ReportPath,
+        options_.DecimalSeparator);
+    outputs_.push_back(report_.get());
+  }
+  if (!options_.CsvPath.Empty()) {
+    csv_ = std::make_unique<CsvOutput>(options_.CsvPath);
+    outputs_.push_back(csv_.get());
+  }
+  // Two outputs into one file would garble both.
+  if (report_ && csv_ && !report_->Path().IsStandardStream() &&
+      SameOutput(report_->Path(), csv_->Path())) {
+    PrintError(err_, "the report and the CSV cannot both be written to " + csv_->Path().Bytes());
+    return kExitUsage;
+  }
+  for (BatchOutput* output : outputs_) {
+    if (options_.LogPath.IsStandardStream() && !output->Path().IsStandardStream() &&
+        IsStandardInput(output->Path())) {
+      PrintError(err_, "cannot write " + output->Path().Bytes() +
+                           ": it is the log itself, read from standard input");
+      return kExitUsage;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<int> BatchRun::OpenLog() {
+  if (options_.LogPath.IsStandardStream()) {
+    log_.Adopt(in_, BytePath("standard input"));
+  } else if (FileResult error = log_.Open(options_.LogPath)) {
+    PrintError(err_, "cannot read log " + error->Text());
+    return kExitFailure;
+  }
+  log_.EndReadsWhenReadable(stop_.Fd());
+  // A pipe handed over as /dev/fd/N is read as standard input is.
+  if (log_.IsPipe() && report_ && options_.ReportPath.Empty()) {
+    PrintError(err_, NoReportNameText());
+    return kExitUsage;
+  }
+  for (BatchOutput* output : outputs_) {
+    if (FileResult error = RefuseToWriteOverLog(output->Path(), options_.LogPath)) {
+      PrintError(err_, "cannot write " + error->Text());
+      return kExitFailure;
+    }
+  }
+  // A report name the user did not give must not replace a file kept for
+  // something else; the other outputs are written all the same.
+  if (report_ && options_.ReportPath.Empty()) {
+    if (const auto refusal = RefuseToReplaceForeignFile(report_->Path())) {
+      PrintError(err_, *refusal);
+      reportRefused_ = true;
+      std::erase(outputs_, report_.get());
+      report_.reset();
+      if (outputs_.empty()) return kExitFailure;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<int> BatchRun::OpenOutputs() {
+  for (BatchOutput* output : outputs_) {
+    // A followed log's outputs are written in place, to be read as they grow.
+    if (FileResult error =
+            output->Target().Open(output->Path(), fileno(out_), options_.Follow, &stop_)) {
+      PrintError(err_, "cannot write " + error->Text());
+      return kExitFailure;
+    }
+    output->SetFlushEachFrame(options_.Follow);
+  }
+  return std::nullopt;
+}
+
+void BatchRun::DecodeLog() {
+  ProgressLine progress(err_, options_.ShowProgress ? log_.SizeAtOpen() : 0);
+  std::vector<DecodeObserver*> observers(outputs_.begin(), outputs_.end());
+  observers.push_back(&progress);
+  DecodeOptions options;
+  // A followed log is read up to its last whole line: the rest may still be
+  // being written.
+  options.HoldUnterminatedLine = Following();
+  options.StopRequested = [this] { return stop_.Requested() || AnyOutputFailed(); };
+  // The file as it is when the run starts: one put in its place later is a new log.
+  if (Following()) identity_ = IdentityOf(options_.LogPath);
+  result_ = kestrovan::DecodeLog(log_, observers, options);
+  counts_ = result_.Counts;
+}
+
+void BatchRun::FollowIfAsked() {
+  if (!Following() || result_.Error || result_.Stopped || !identity_) return;
+  std::vector<DecodeObserver*> observers(outputs_.begin(), outputs_.end());
+  int watched = -1;
+  for (BatchOutput* output : outputs_) {
+    if (output->Path().IsStandardStream() && output->Target().IsPipe()) {
+      watched = output->Target().Fd();
+    }
+  }
+  const FollowedLog followed{options_.LogPath, outputs_, observers, stop_, err_, watched};
+  followEnd_ = FollowLog(followed, *identity_, result_, counts_);
+}
+
+bool BatchRun::AnyOutputFailed() const {
+  return std::any_of(outputs_.begin(), outputs_.end(),
+                     [](const BatchOutput* o) { return o->Failed(); });
+}
+
+int BatchRun::Close() {
+  const bool readerGone = followEnd_ == FollowEnd::ReaderGone ||
+                          std::any_of(outputs_.begin(), outputs_.end(), [](BatchOutput* o) {
+                            return o->Path().IsStandardStream() && o->Target().Error() &&
+                                   o->Target().Error()->Reason == std::strerror(EPIPE);
+                          });
+  if (readerGone) {
+    // As a program ended by SIGPIPE: quietly; a followed log's files are whole.
+    for (BatchOutput* output : outputs_) {
+      if (options_.Follow) {
+        output->Target().Commit();
+      } else {
+        output->Target().Abandon();
+      }
+    }
+    return kExitReaderGone;
+  }
+  // A stop signal that came is taken up here: it ended following, or the run.
+  const bool stopped = stop_.Requested();
+  std::optional<std::string> why;
+  if (result_.Error) {
+    why = "cannot read log " + result_.Error->Text();
+  } else if (AnyOutputFailed() && !stopped) {
+    // The output's own error says it.
+  } else if (!options_.Follow && stopped) {
+    why = "interrupted";
+  } else if (result_.Stopped || followEnd_ == FollowEnd::Interrupted) {
+    why = "interrupted while " + log_.Name().Bytes() +
+          " was read; the outputs hold its frames up to there";
+  } else if (!options_.Follow && !log_.IsPipe() && result_.Counts.BytesRead < log_.SizeAtOpen()) {
+    why = log_.Name().Bytes() + " shrank while it was read; its end may be cut";
+  }
+  if (why || AnyOutputFailed()) return CloseAfterFailure(why);
+
+  int exitCode = kExitOk;
+  for (BatchOutput* output : outputs_) {
+    if (FileResult error = output->Target().Commit()) {
+      PrintError(err_, "cannot write " + error->Text() +
+                           (output->Target().KeptPrevious()
+                                ? "; " + output->Path().Bytes() + " was left as it was"
+                                : ""));
+      exitCode = kExitFailure;
+    }
+  }
+  if (counts_.TruncatedLines > 0) {
+    std::fprintf(err_,
+                 "kestrovan-decode: %llu frame lines were longer than %zu characters; the rest of "
+                 "each was left out\n",
+                 static_cast<unsigned long long>(counts_.TruncatedLines), kMaxFrameTextLength);
+  }
+  if (reportRefused_) exitCode = kExitFailure;
+  if (exitCode != kExitOk) return exitCode;
+  if (counts_.FrameLines == 0) PrintError(err_, NoFrameLinesText(log_.Name()));
+
+  const bool stdoutTaken = std::any_of(outputs_.begin(), outputs_.end(),
+                                       [](BatchOutput* o) { return o->Path().IsStandardStream(); });
+  // The frames the outputs hold: a stream counts every log it carried.
+  const BatchOutput* counted = report_ ? static_cast<BatchOutput*>(report_.get()) : csv_.get();
+  const std::uint64_t frames = counted ? counted->Frames() : counts_.FrameLines;
+  const std::string status = report_ ? FramesSavedText(frames, report_->Name())
+                                     : std::to_string(frames) + " frames decoded";
+  std::FILE* closing = stdoutTaken ? err_ : out_;
+  errno = 0;
+  if (std::fprintf(closing, "%s\n", status.c_str()) < 0 || std::fflush(closing) != 0) {
+    if (closing == out_)
+      PrintError(err_, "cannot write standard output: " +
+                           std::string(std::strerror(errno != 0 ? errno : EIO)));
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+int BatchRun::CloseAfterFailure(const std::optional<std::string>& why) {
+  if (why) PrintError(err_, *why);
+  // A run that did not succeed leaves the previous outputs as they were;
+  // a followed log's outputs, written in place, hold whole frames.
+  for (BatchOutput* output : outputs_) {
+    const FileResult error = output->Target().Error();
+    if (options_.Follow) {
+      output->Target().Commit();
+    } else {
+      output->Target().Abandon();
+    }
+    const bool kept = output->Target().KeptPrevious();
+    const std::string left = output->Path().Bytes() + " was left as it was";
+    if (error) {
+      PrintError(err_, "cannot write " + error->Text() +
+                           (kept          ? "; " + left
+                            : Following() ? "; following ended"
+                                          : ""));
+    } else if (kept) {
+      PrintError(err_, left);
+    }
+  }
+  return kExitFailure;
 }
 
 }  // namespace
 
-std::string UsageText() {
-  return "Usage: kestrovan-decode [--report FILE|-] [--no-report] [--csv FILE|-] [--follow] LOG|-\n"
-         "\n"
-         "Decodes every Kestrovan-1 telemetry frame of a ground-station log.\n"
-         "\n"
-         "  --report FILE  write the TLM report to FILE ('-': standard output);\n"
-         "                 by default it goes next to the log, named LOG.tlm\n"
-         "  --no-report    write no TLM report\n"
-         "  --csv FILE     also write every frame as a CSV row ('-': standard output)\n"
-         "  --follow       keep reading as the log grows, writing each new frame at once;\n"
-         "                 ends on Ctrl+C (SIGINT) or SIGTERM with the outputs complete\n"
-         "  --help         show this text\n"
-         "  --version      show the version\n"
-         "  LOG            the log; '-' reads standard input (then --report or\n"
-         "                 --no-report is needed)\n"
-         "\n"
-         "--report=FILE and --csv=FILE work too; -- ends the options.\n"
-         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on bad usage.\n";
-}
-
-std::string VersionText() {
-  return VersionLine("kestrovan-decode");
-}
-
-ParsedArguments ParseArguments(const std::vector<std::string>& args) {
-  ParsedArguments parsed;
-  BatchOptions& o = parsed.Options;
-  bool reportGiven = false;
-  bool optionsEnded = false;
-  auto fail = [&parsed](const std::string& why) {
-    parsed.Outcome = ParseOutcome::UsageError;
-    parsed.Error = why;
-    return parsed;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-    if (!isOption) {
-      if (!o.LogPath.Empty()) return fail("only one log can be decoded at a time");
-      o.LogPath = BytePath(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      parsed.Outcome = ParseOutcome::Help;
-      return parsed;
-    }
-    if (arg == "--version") {
-      parsed.Outcome = ParseOutcome::Version;
-      return parsed;
-    }
-    if (arg == "--no-report") {
-      o.WriteReport = false;
-      continue;
-    }
-    if (arg == "--follow") {
-      o.Follow = true;
-      continue;
-    }
-    // --report FILE, --report=FILE, and the same for --csv.
-    const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
-    if (name != "--report" && name != "--csv") return fail("unknown option " + arg);
-    std::string file;
-    if (name.size() < arg.size()) {
-      file = arg.substr(name.size() + 1);
-    } else if (i + 1 < args.size()) {
-      file = args[++i];
-    }
-    if (file.empty()) return fail(std::string(name) + " needs a file name");
-    if (name == "--report") {
-      o.ReportPath = BytePath(file);
-      reportGiven = true;
-    } else {
-      o.CsvPath = BytePath(file);
-    }
-  }
-  if (o.LogPath.Empty()) return fail("no log given");
-  if (reportGiven && !o.WriteReport) return fail("--report and --no-report exclude each other");
-  if (o.WriteReport && o.ReportPath.IsStandardStream() && o.CsvPath.IsStandardStream()) {
-    return fail("the report and the CSV cannot both go to standard output");
-  }
-  if (o.LogPath.IsStandardStream() && o.WriteReport && !reportGiven) {
-    return fail(
-        "a log read from standard input has no name to put the report next to: give --report "
-        "FILE, --report - or --no-report");
-  }
-  parsed.Outcome = ParseOutcome::Run;
-  return parsed;
-}
-
 int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err) {
-  std::unique_ptr<ReportOutput> report;
-  std::unique_ptr<CsvOutput> csv;
-  std::vector<BatchOutput*> outputs;
-  if (options.WriteReport) {
-    report = std::make_unique<ReportOutput>(
-        options.ReportPath.Empty() ? ReportPathFor(options.LogPath) : options.ReportPath,
-        options.DecimalSeparator);
-    outputs.push_back(report.get());
-  }
-  if (!options.CsvPath.Empty()) {
-    csv = std::make_unique<CsvOutput>(options.CsvPath);
-    outputs.push_back(csv.get());
-  }
-  // Two outputs into one file would garble both.
-  if (report && csv && !report->Path().IsStandardStream() &&
-      SameOutput(report->Path(), csv->Path())) {
-    PrintError(err, "the report and the CSV cannot both be written to " + csv->Path().Bytes());
-    return kExitUsage;
-  }
-
-  LogInput log;
-  if (options.LogPath.IsStandardStream()) {
-    log.Adopt(in, BytePath("standard input"));
-  } else if (FileResult error = log.Open(options.LogPath)) {
-    PrintError(err, "cannot read log " + error->Text());
-    return kExitFailure;
-  }
-  for (BatchOutput* output : outputs) {
-    if (FileResult error = RefuseToWriteOverLog(output->Path(), options.LogPath)) {
-      PrintError(err, "cannot write " + error->Text());
-      return kExitFailure;
-    }
-  }
-  for (BatchOutput* output : outputs) {
-    if (FileResult error = output->Open(out)) {
-      PrintError(err, "cannot write " + error->Text());
-      return kExitFailure;
-    }
-  }
-
-  std::error_code sizeError;
-  const std::uint64_t logSize =
-      options.LogPath.IsStandardStream()
-          ? 0
-          : std::filesystem::file_size(options.LogPath.Bytes(), sizeError);
-  ProgressLine progress(err, options.ShowProgress && !sizeError ? logSize : 0);
-
-  std::vector<DecodeObserver*> observers(outputs.begin(), outputs.end());
-  observers.push_back(&progress);
-  // A followed log from a file is read up to its last whole line: the rest
-  // may still be being written.
-  const bool followFile = options.Follow && !options.LogPath.IsStandardStream();
-  std::optional<StopSignals> stopSignals;
-  if (followFile) stopSignals.emplace();
-  for (BatchOutput* output : outputs) output->SetFlushEachFrame(options.Follow);
-  DecodeOptions decodeOptions;
-  decodeOptions.HoldUnterminatedLine = followFile;
-  const std::optional<FileIdentity> identity =
-      followFile ? IdentityOf(options.LogPath) : std::nullopt;
-  DecodeResult result = DecodeLog(log, observers, decodeOptions);
-
-  if (followFile && !result.Error && identity) {
-    HalfLineNote halfLineNote(err);
-    observers.push_back(&halfLineNote);
-    LogFollower follower(options.LogPath, *identity, result, kNoFrameLimit,
-                         LogFollower::Clock::now());
-    auto note = [&](const std::string& text) { PrintError(err, options.LogPath.Bytes() + text); };
-    while (!stopSignals->Wait(kFollowInterval)) {
-      const LogFollower::PollResult poll = follower.Poll(LogFollower::Clock::now(), observers);
-      if (poll.Error) PrintError(err, "cannot read log " + poll.Error->Text());
-      switch (poll.What) {
-        case LogFollower::Event::Vanished:
-          note(" is gone; waiting for it to come back");
-          break;
-        case LogFollower::Event::Returned:
-          note(" is back");
-          break;
-        case LogFollower::Event::Replaced: {
-          note(" was replaced or cut short; decoding it again from the start");
-          for (BatchOutput* output : outputs) {
-            output->Close();
-            if (FileResult error = output->Open(out)) {
-              PrintError(err, "cannot write " + error->Text());
-              return kExitFailure;
-            }
-          }
-          LogInput again;
-          const std::optional<FileIdentity> now = IdentityOf(options.LogPath);
-          if (FileResult error = again.Open(options.LogPath); error || !now) break;
-          result = DecodeLog(again, observers, decodeOptions);
-          follower =
-              LogFollower(options.LogPath, *now, result, kNoFrameLimit, LogFollower::Clock::now());
-          break;
-        }
-        case LogFollower::Event::Nothing:
-        case LogFollower::Event::Appended:
-          break;
-      }
-    }
-    follower.Finish(observers);
-    for (DecodeObserver* o : observers) o->Finished();
-    result.Counts.FrameLines = follower.FrameLines();
-  }
-  int exitCode = kExitOk;
-  if (result.Error) {
-    PrintError(err, "cannot read log " + result.Error->Text());
-    exitCode = kExitFailure;
-  }
-  for (BatchOutput* output : outputs) {
-    if (FileResult error = output->Close()) {
-      PrintError(err, "cannot write " + error->Text());
-      exitCode = kExitFailure;
-    }
-  }
-  const LogCounts& counts = result.Counts;
-  if (counts.TruncatedLines > 0) {
-    std::fprintf(err,
-                 "kestrovan-decode: %llu frame lines were longer than %zu characters; the rest of "
-                 "each was left out\n",
-                 static_cast<unsigned long long>(counts.TruncatedLines), kMaxFrameTextLength);
-  }
-  if (exitCode != kExitOk) return exitCode;
-  if (counts.FrameLines == 0) PrintError(err, NoFrameLinesText(log.Name()));
-
-  bool stdoutTaken = false;
-  for (BatchOutput* output : outputs)
-    stdoutTaken = stdoutTaken || output->Path().IsStandardStream();
-  const std::string status = report ? FramesSavedText(counts.FrameLines, report->Name())
-                                    : std::to_string(counts.FrameLines) + " frames decoded";
-  std::fprintf(stdoutTaken ? err : out, "%s\n", status.c_str());
-  return kExitOk;
+  BatchRun run(options, in, out, err);
+  if (const auto refused = run.PlanOutputs()) return *refused;
+  if (const auto failed = run.OpenLog()) return *failed;
+  if (const auto failed = run.OpenOutputs()) return *failed;
+  run.DecodeLog();
+  run.FollowIfAsked();
+  return run.Close();
 }
 
 }  // namespace kestrovan

@@ -2,9 +2,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
+#include <istream>
 
 #include "cli/batch.h"
+#include "decoder/fd_input.h"
 #include "report/number_format.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +28,10 @@ int main(int argc, char** argv) {
   // The report's numbers follow the user's locale, as the window's do.
   options.DecimalSeparator = UserDecimalSeparator();
   options.ShowProgress = isatty(STDERR_FILENO) != 0;
-  // Standard input is read in large blocks, not through C stdio.
-  std::ios::sync_with_stdio(false);
-  return RunBatch(options, std::cin, stdout, stderr);
+  // Standard input is read straight from the system: a line on a pipe is
+  // decoded as soon as it arrives.
+  FdInputBuffer standardInput;
+  standardInput.Attach(STDIN_FILENO, false);
+  std::istream in(&standardInput);
+  return RunBatch(options, in, stdout, stderr);
 }

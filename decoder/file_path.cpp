@@ -12,4 +12,18 @@ bool IsSameFile(const BytePath& a, const BytePath& b) {
   return same && !ec;
 }
 
+BytePath ResolveLinks(const BytePath& path) {
+  namespace fs = std::filesystem;
+  fs::path at(path.Bytes());
+  // The system gives up after 40 links; so does this.
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(at, ec)) || ec) break;
+    const fs::path target = fs::read_symlink(at, ec);
+    if (ec) break;
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  return BytePath(at.string());
+}
+
 }  // namespace kestrovan

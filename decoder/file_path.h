@@ -29,6 +29,11 @@ class BytePath {
 // True when both paths name one existing file, also through a link.
 bool IsSameFile(const BytePath& a, const BytePath& b);
 
+// The path a chain of symbolic links at `path` ends in, also when its last
+// target does not exist yet (writing there creates it); `path` itself when it
+// is no link.
+BytePath ResolveLinks(const BytePath& path);
+
 // Why a file could not be read or written: the file and the system's reason.
 struct FileError {
   BytePath Path;

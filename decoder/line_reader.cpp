@@ -19,6 +19,8 @@ bool FrameLineReader::FillBuffer() {
   in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   const auto got = static_cast<std::size_t>(in_.gcount());
   if (in_.bad()) readFailed_ = true;
+  // A pipe hands over what it has; less than a block is not the end.
+  if (got > 0 && !in_.bad()) in_.clear();
   if (got == 0) {
     atEnd_ = true;
     return false;

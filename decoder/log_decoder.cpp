@@ -1,16 +1,16 @@
 #include "decoder/log_decoder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "decoder/line_reader.h"
 
 namespace kestrovan {
-
-namespace fs = std::filesystem;
 
 FrameStoreWriter::FrameStoreWriter(TelemetryStore& store) : store_(store) {}
 
@@ -43,12 +43,14 @@ DecodeResult DecodeFrameLines(LogInput& log, std::span<DecodeObserver* const> ob
   std::uint64_t bytesReported = 0;
   while (reader.Next(line)) {
     if (!line.terminated) {
-      if (options.HoldUnterminatedLine) break;
+      // A line cut by a failed read is not the log's last line.
+      if (options.HoldUnterminatedLine || reader.ReadFailed()) break;
       result.EndsInPartialFrameLine = true;
     }
     const std::uint64_t number = options.FirstNumber + counts.FrameLines;
     ++counts.FrameLines;
     if (line.truncated) ++counts.TruncatedLines;
+    result.LastLineTruncated = line.truncated;
     if (number > options.MaxFrames) {
       ++counts.FramesLeftOut;
     } else {
@@ -66,12 +68,16 @@ DecodeResult DecodeFrameLines(LogInput& log, std::span<DecodeObserver* const> ob
       bytesReported = reader.BytesRead();
       counts.BytesRead = bytesReported;
       for (DecodeObserver* o : observers) o->Progress(counts);
+      if (options.StopRequested && options.StopRequested()) {
+        result.Stopped = true;
+        break;
+      }
     }
   }
   counts.BytesRead = reader.BytesRead();
   result.CompleteBytes = reader.CompleteBytes();
-  if (reader.ReadFailed()) result.Error = FileError{log.Name(), "read error"};
   log.Close();
+  if (reader.ReadFailed()) result.Error = FileError{log.Name(), log.ReadErrorReason()};
   return result;
 }
 
@@ -83,19 +89,40 @@ DecodeResult DecodeLog(LogInput& log, std::span<DecodeObserver* const> observers
   return result;
 }
 
+namespace {
+
+// The shell's name for a pipe it hands over: /dev/fd/N or /proc/self/fd/N.
+bool IsDescriptorPath(const std::string& path) {
+  return path.rfind("/dev/fd/", 0) == 0 || path.rfind("/proc/self/fd/", 0) == 0;
+}
+
+}  // namespace
+
 FileResult LogInput::Open(const BytePath& path) {
   Close();
   name_ = path;
-  const fs::path file(path.Bytes());
-  std::error_code ec;
-  const fs::file_status status = fs::status(file, ec);
-  if (ec) return FileError{path, ec.message()};
-  if (fs::is_directory(status)) return FileError{path, std::strerror(EISDIR)};
-  if (!fs::is_regular_file(status)) return FileError{path, "not a regular file"};
-
+  readError_ = 0;
   errno = 0;
-  file_.open(file, std::ios::binary);
-  if (!file_.is_open()) return FileError{path, std::strerror(errno != 0 ? errno : EIO)};
+  // O_NONBLOCK only for the open itself: a named pipe must not wait for a writer.
+  const int fd = ::open(path.CStr(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return FileError{path, std::strerror(errno != 0 ? errno : EIO)};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return FileError{path, std::strerror(error)};
+  }
+  const bool shellPipe =
+      (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) && IsDescriptorPath(path.Bytes());
+  if (S_ISDIR(info.st_mode) || (!S_ISREG(info.st_mode) && !shellPipe)) {
+    ::close(fd);
+    return FileError{path, S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file"};
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  pipe_ = shellPipe;
+  sizeAtOpen_ = shellPipe ? 0 : static_cast<std::uint64_t>(info.st_size);
+  fileBuffer_.Attach(fd, true);
+  fileStream_.clear();
   return std::nullopt;
 }
 
@@ -103,10 +130,26 @@ void LogInput::Adopt(std::istream& stream, BytePath name) {
   Close();
   stream_ = &stream;
   name_ = std::move(name);
+  readError_ = 0;
+  pipe_ = true;
+}
+
+void LogInput::EndReadsWhenReadable(int fd) {
+  auto* buffer = stream_ != nullptr ? dynamic_cast<FdInputBuffer*>(stream_->rdbuf()) : &fileBuffer_;
+  if (buffer != nullptr) buffer->EndReadsWhenReadable(fd);
+}
+
+std::string LogInput::ReadErrorReason() const {
+  if (readError_ != 0) return std::strerror(readError_);
+  return "read error";
 }
 
 void LogInput::Close() {
-  if (file_.is_open()) file_.close();
+  // The reason of a failed read outlives the handle.
+  const auto* buffer =
+      stream_ != nullptr ? dynamic_cast<const FdInputBuffer*>(stream_->rdbuf()) : &fileBuffer_;
+  if (buffer != nullptr && buffer->Error() != 0) readError_ = buffer->Error();
+  fileBuffer_.Close();
   stream_ = nullptr;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <istream>
 #include <limits>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "decoder/channels.h"
+#include "decoder/fd_input.h"
 #include "decoder/file_path.h"
 #include "decoder/frame.h"
 
@@ -67,6 +68,10 @@ struct DecodeResult {
   std::uint64_t CompleteBytes = 0;
   // The last frame was decoded from a last line without its line end.
   bool EndsInPartialFrameLine = false;
+  // The last frame line read was cut at the length limit.
+  bool LastLineTruncated = false;
+  // StopRequested said so before the log's end.
+  bool Stopped = false;
   bool Ok() const { return !Error.has_value(); }
 };
 
@@ -74,21 +79,39 @@ struct DecodeResult {
 // (standard input).
 class LogInput {
  public:
+  LogInput() = default;
+  LogInput(const LogInput&) = delete;
+  LogInput& operator=(const LogInput&) = delete;
+
   // Opens a log for reading as bytes. Refuses what is not a regular file (a
-  // folder, a device such as /dev/zero, a pipe), since reading it would fail
-  // or never end.
+  // folder, a device such as /dev/zero, a named pipe), since reading it would
+  // fail or never end; a pipe the shell hands over as /dev/fd/N
+  // ("<(zcat pass.txt.gz)") is read to its end as standard input is.
   FileResult Open(const BytePath& path);
   // Reads `stream`, named `name` in notifications and messages.
   void Adopt(std::istream& stream, BytePath name);
 
-  std::istream& Stream() { return stream_ != nullptr ? *stream_ : file_; }
+  std::istream& Stream() { return stream_ != nullptr ? *stream_ : fileStream_; }
   const BytePath& Name() const { return name_; }
+  // A pipe (standard input, /dev/fd/N): read to its end, never looked at again.
+  bool IsPipe() const { return pipe_; }
+  // The file's size when it was opened (0 for a pipe).
+  std::uint64_t SizeAtOpen() const { return sizeAtOpen_; }
+  // A read that would wait for a pipe ends the log instead once `fd` is
+  // readable.
+  void EndReadsWhenReadable(int fd);
+  // Why reading failed, in the system's words ("Input/output error").
+  std::string ReadErrorReason() const;
   void Close();
 
  private:
-  std::ifstream file_;
+  FdInputBuffer fileBuffer_;
+  std::istream fileStream_{&fileBuffer_};
   std::istream* stream_ = nullptr;
   BytePath name_;
+  bool pipe_ = false;
+  std::uint64_t sizeAtOpen_ = 0;
+  int readError_ = 0;
 };
 
 inline constexpr std::uint64_t kNoFrameLimit = std::numeric_limits<std::uint64_t>::max();
@@ -103,6 +126,9 @@ struct DecodeOptions {
   std::uint64_t ReplacedNumber = 0;
   // A last line without line end may still be being written: leave it.
   bool HoldUnterminatedLine = false;
+  // Asked between two blocks of the log: true ends the run where it is (the
+  // batch decoder's answer to SIGINT during a long first run).
+  std::function<bool()> StopRequested;
 };
 
 // The one loop through a log that both programs make: every frame line

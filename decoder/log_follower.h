@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "decoder/file_path.h"
 #include "decoder/log_decoder.h"
@@ -43,7 +44,11 @@ class LogFollower {
     Event What = Event::Nothing;
     std::uint64_t NewFrameLines = 0;
     std::uint64_t ReplacedFrame = 0;  // a frame decoded again from its whole line, or 0
-    FileResult Error;                 // reading the new lines failed; the next poll tries again
+    // Reading the log failed. Said once, at the first look that fails; every
+    // look tries again from where reading stopped.
+    FileResult Error;
+    // The log can be read again after an Error: following resumes.
+    bool Resumed = false;
   };
 
   // Follows `path` after a run that read it (with `run`'s counts), the file
@@ -57,26 +62,48 @@ class LogFollower {
   PollResult Finish(std::span<DecodeObserver* const> observers);
 
   const BytePath& Path() const { return path_; }
+  // What the run and every look since counted, as one run of the log as it
+  // stands would count it.
+  const LogCounts& Counts() const { return counts_; }
   // Every frame line of the log so far, decoded or counted beyond the cap.
-  std::uint64_t FrameLines() const { return frameLines_; }
-  std::uint64_t FramesLeftOut() const { return framesLeftOut_; }
+  std::uint64_t FrameLines() const { return counts_.FrameLines; }
+  std::uint64_t FramesLeftOut() const { return counts_.FramesLeftOut; }
 
  private:
-  PollResult ReadNewLines(std::span<DecodeObserver* const> observers, bool takeHalfLine);
+  // The bytes already read, in part: the log's first bytes and the last ones
+  // read, a line still without its line end included. A log written over in place (a copy
+  // over it, a logger that truncates and writes again, a copytruncate that
+  // leaves a hole of NUL bytes) keeps its identity and may grow, but not
+  // these bytes.
+  struct Fingerprint {
+    std::string Head;
+    std::string Tail;  // the last bytes read, a last line without line end included
+  };
+
+  // Reads the fingerprint of the log open at `fd` as far as `end`; false
+  // when reading fails.
+  static bool ReadFingerprint(int fd, std::uint64_t end, Fingerprint& into);
+  PollResult ReadNewLines(int fd, std::span<DecodeObserver* const> observers, bool takeHalfLine);
+  // Notes a failed look: the first of a series is told, the rest are not.
+  void Failed(PollResult& result, FileError error);
 
   BytePath path_;
   FileIdentity identity_;
   std::uint64_t maxFrames_;
   std::uint64_t completeBytes_;  // the log's whole lines end here
-  std::uint64_t frameLines_;
-  std::uint64_t framesLeftOut_;
+  LogCounts counts_;
   // The frame decoded from the last line while it had no line end, or 0.
   std::uint64_t halfLineFrame_ = 0;
+  bool halfLineTruncated_ = false;  // that line was cut at the length limit
   // The last line as it stands now was taken already, whole or not.
   bool halfLineTaken_ = false;
+  // The log grew and what it gained is not read yet (a read failed).
+  bool unread_ = false;
   std::uint64_t lastSize_ = 0;
   Clock::time_point lastGrowth_;
   bool vanished_ = false;
+  bool failing_ = false;
+  std::optional<Fingerprint> fingerprint_;
 };
 
 // The identity of the file at `path` now, or nothing when it cannot be seen.

@@ -93,8 +93,12 @@ def main():
         ten_million = os.path.join(tmp, "ten-million.txt")
         write_repeated(ten_million, b"", FRAME, 10_000_000, b"")
 
+        # A report file that exists already: written beside it and renamed over it.
+        report_file = os.path.join(tmp, "replaced.tlm")
+        open(report_file, "wb").close()
         cases = [
             ("%d frames, report" % args.frames, frames, ["--report", os.devnull]),
+            ("%d frames, report file replaced" % args.frames, frames, ["--report", report_file]),
             ("%d frames, CSV" % args.frames, frames, ["--no-report", "--csv", os.devnull]),
             ("one 200 MB frame line, report", long_line, ["--report", os.devnull]),
             ("10 million frame lines, no report", ten_million, ["--no-report"]),

@@ -159,7 +159,8 @@ TEST(BadLogs, ALogThatFailsOnReadIsNamedAndExitsWithOne) {
   std::filesystem::create_symlink("/proc/self/mem", dir.File("pass.txt"));
   const ProgramResult r = Decode({dir.File("pass.txt")});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "kestrovan-decode: cannot read log " + dir.File("pass.txt") + ": read error\n");
+  EXPECT_EQ(r.err,
+            "kestrovan-decode: cannot read log " + dir.File("pass.txt") + ": Input/output error\n");
   EXPECT_EQ(r.out, "");
 }
 

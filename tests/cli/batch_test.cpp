@@ -1,13 +1,18 @@
 // End-to-end tests of kestrovan-decode: the real program, real files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "cli/decode_program.h"
 #include "report/csv.h"
 #include "report/tlm_report.h"
+#include "support/background_program.h"
 #include "support/test_files.h"
 
 namespace kestrovan {
@@ -142,9 +147,16 @@ TEST(BatchDecoderFailures, EveryFailureNamesTheFileAndReasonAndExitsWithOne) {
        [&frame](TempDir& d) {
          WriteFile(d.File("pass.txt"), frame);
          std::filesystem::create_directory(d.File("pass.tlm"));
-         return std::vector<std::string>{"DIR/pass.txt"};
+         return std::vector<std::string>{"--report", "DIR/pass.tlm", "DIR/pass.txt"};
        },
        "cannot write DIR/pass.tlm: Is a directory"},
+      {"derived report is a folder",
+       [&frame](TempDir& d) {
+         WriteFile(d.File("pass.txt"), frame);
+         std::filesystem::create_directory(d.File("pass.tlm"));
+         return std::vector<std::string>{"DIR/pass.txt"};
+       },
+       "DIR/pass.tlm: not a regular file; not replaced"},
       {"log named .tlm",
        [&frame](TempDir& d) {
          WriteFile(d.File("pass.tlm"), frame);
@@ -249,6 +261,48 @@ TEST_F(BatchDecoderTest, TwoOutputsIntoOneFileAreRefusedBeforeAnythingIsWritten)
   }
 }
 
+TEST_F(BatchDecoderTest, ADerivedReportPathReplacesOnlyAReport) {
+  const std::string log = dir.File("notes.2024.txt");
+  WriteFile(log, std::string(kExampleFrame) + "\n");
+  const std::string notes = dir.File("notes.tlm");
+  WriteFile(notes, "my notes\n");
+  const std::string refusal =
+      "kestrovan-decode: " + notes + " exists and is not a TLM report; not replaced\n";
+
+  const ProgramResult reportOnly = Decode({log});
+  EXPECT_EQ(reportOnly.exitCode, 1);
+  EXPECT_EQ(reportOnly.err, refusal);
+  EXPECT_EQ(reportOnly.out, "");
+  EXPECT_EQ(ReadFile(notes), "my notes\n");
+
+  // The CSV is still written; the run fails all the same.
+  const ProgramResult withCsv = Decode({"--csv", dir.File("notes.csv"), log});
+  EXPECT_EQ(withCsv.exitCode, 1);
+  EXPECT_EQ(withCsv.err, refusal);
+  EXPECT_EQ(ReadFile(dir.File("notes.csv")),
+            CsvHeader(DefaultChannels()) + CsvRow(1, DecodeFrame(kExampleFrame)));
+  EXPECT_EQ(ReadFile(notes), "my notes\n");
+
+  // Named by the user, the file is overwritten.
+  const ProgramResult named = Decode({"--report", notes, log});
+  EXPECT_EQ(named.exitCode, 0) << named.err;
+  EXPECT_EQ(ReadFile(notes),
+            ReportHeader() + FrameBlock(DecodeFrame(kExampleFrame), DefaultChannels(), '.'));
+
+  // Now a report, it is replaced by the next run.
+  WriteFile(log, std::string(kExampleFrame) + "\n" + kExampleFrame + "\n");
+  const ProgramResult again = Decode({log});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out, "2 frames saved to " + notes + "\n");
+
+  // A FIFO there is refused at once, not waited on.
+  std::filesystem::remove(notes);
+  ASSERT_EQ(mkfifo(notes.c_str(), 0600), 0);
+  const ProgramResult fifo = Decode({log});
+  EXPECT_EQ(fifo.exitCode, 1);
+  EXPECT_EQ(fifo.err, "kestrovan-decode: " + notes + ": not a regular file; not replaced\n");
+}
+
 TEST_F(BatchDecoderTest, ALogWithoutFrameLinesIsNotAnErrorButIsSaid) {
   WriteFile(dir.File("notes.txt"), "# nothing received today\r\n");
   const ProgramResult r = Decode({dir.File("notes.txt")});
@@ -282,6 +336,121 @@ TEST(BatchDecoderUsage, BadUsageShowsTheUsageAndExitsWithTwo) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.out.rfind("Usage: kestrovan-decode", 0), 0u);
   EXPECT_EQ(Decode({"--version"}).out, "kestrovan-decode 0.13 BETA\n");
+}
+
+}  // namespace
+}  // namespace kestrovan
+
+namespace kestrovan {
+namespace {
+
+// Where an output lands when its name is a link, a FIFO or a device, and
+// what the run leaves beside it.
+TEST_F(BatchDecoderTest, OutputsGoThroughLinksKeepPermissionsAndLeaveNoFileOfTheirOwn) {
+  const std::string log = dir.File("pass.txt");
+  WriteFile(log, std::string(kExampleFrame) + "\n");
+  const std::string block = FrameBlock(DecodeFrame(kExampleFrame), DefaultChannels(), '.');
+  std::filesystem::create_directory(dir.File("reports"));
+  WriteFile(dir.File("reports/real.tlm"), ReportHeader() + "old\r\n");
+  chmod(dir.File("reports/real.tlm").c_str(), 0604);
+  std::filesystem::create_symlink("reports/real.tlm", dir.File("link.tlm"));
+  std::filesystem::create_symlink("reports/new.csv", dir.File("dangling.csv"));
+  const ProgramResult r =
+      Decode({"--report", dir.File("link.tlm"), "--csv", dir.File("dangling.csv"), log});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.tlm")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("dangling.csv")));
+  EXPECT_EQ(ReadFile(dir.File("reports/real.tlm")), ReportHeader() + block);
+  EXPECT_EQ(std::filesystem::status(dir.File("reports/real.tlm")).permissions(),
+            std::filesystem::perms(0604));
+  EXPECT_EQ(ReadFile(dir.File("reports/new.csv")),
+            CsvHeader(DefaultChannels()) + CsvRow(1, DecodeFrame(kExampleFrame)));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("reports")))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"new.csv", "real.tlm"}));
+
+  // Both outputs to /dev/null: a device is not one file.
+  const ProgramResult nowhere = Decode({"--report", "/dev/null", "--csv", "/dev/null", log});
+  EXPECT_EQ(nowhere.exitCode, 0) << nowhere.err;
+
+  // A FIFO is written directly, for the reader at its other end.
+  ASSERT_EQ(mkfifo(dir.File("fifo.tlm").c_str(), 0600), 0);
+  std::string fromFifo;
+  std::thread reader([&] { fromFifo = ReadFile(dir.File("fifo.tlm")); });
+  const ProgramResult toFifo = Decode({"--report", dir.File("fifo.tlm"), log});
+  // Should the decoder never have opened it, the reader is let go.
+  const int release = open(dir.File("fifo.tlm").c_str(), O_WRONLY | O_NONBLOCK);
+  if (release >= 0) close(release);
+  reader.join();
+  EXPECT_EQ(toFifo.exitCode, 0) << toFifo.err;
+  EXPECT_EQ(fromFifo, ReportHeader() + block);
+}
+
+TEST_F(BatchDecoderTest, AnOutputThatIsTheLogIsRefusedAlsoThroughADanglingLinkOrStandardInput) {
+  const std::string log = dir.File("pass.txt");
+  WriteFile(log, std::string(kExampleFrame) + "\n");
+  // The report through a dangling link whose target is the CSV.
+  std::filesystem::create_symlink(dir.File("out.csv"), dir.File("link.tlm"));
+  const ProgramResult viaLink =
+      Decode({"--report", dir.File("link.tlm"), "--csv", dir.File("out.csv"), log});
+  EXPECT_EQ(viaLink.exitCode, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.csv")));
+
+  // The report is the file standard input reads.
+  const ProgramResult overInput = DecodeWithInput({"--report", log, "-"}, log);
+  EXPECT_EQ(overInput.exitCode, 2);
+  EXPECT_EQ(overInput.err, "kestrovan-decode: cannot write " + log +
+                               ": it is the log itself, read from standard input\n");
+  EXPECT_EQ(ReadFile(log), std::string(kExampleFrame) + "\n");
+}
+
+TEST_F(BatchDecoderTest, APipeNamedByTheShellIsReadAsStandardInput) {
+  const std::string frame = std::string(kExampleFrame) + "\r\n";
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  // kestrovan-decode --no-report --csv - <(cat pass.txt)
+  testing::Launch launch;
+  launch.args = {"--no-report", "--csv", "-", "/dev/fd/" + std::to_string(ends[0])};
+  launch.extraFd = ends[0];
+  testing::BackgroundProgram decoder(KESTROVAN_DECODE_PROGRAM, dir, launch);
+  close(ends[0]);
+  ASSERT_EQ(write(ends[1], frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+  close(ends[1]);
+  EXPECT_EQ(decoder.EndsWithin(std::chrono::seconds(10)), 0) << decoder.Err();
+  EXPECT_EQ(decoder.Out(), CsvHeader(DefaultChannels()) + CsvRow(1, DecodeFrame(kExampleFrame)));
+}
+
+TEST_F(BatchDecoderTest, AClosingLineThatCannotBeWrittenFailsTheRun) {
+  const std::string log = dir.File("pass.txt");
+  WriteFile(log, std::string(kExampleFrame) + "\n");
+  testing::Launch launch;
+  launch.args = {"--report", dir.File("pass.tlm"), log};
+  launch.stdoutFd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  testing::BackgroundProgram decoder(KESTROVAN_DECODE_PROGRAM, dir, launch);
+  close(launch.stdoutFd);
+  EXPECT_EQ(decoder.EndsWithin(std::chrono::seconds(10)), 1);
+  EXPECT_EQ(decoder.Err(),
+            "kestrovan-decode: cannot write standard output: No space left on device\n");
+}
+
+TEST_F(BatchDecoderTest, AnOverlongLineAppendedWhileFollowingIsWarnedOfAsInARun) {
+  const std::string log = dir.File("pass.txt");
+  WriteFile(log, std::string(kExampleFrame) + "\n");
+  testing::Launch launch;
+  launch.args = {"--follow", "--no-report", "--csv", dir.File("live.csv"), log};
+  testing::BackgroundProgram decoder(KESTROVAN_DECODE_PROGRAM, dir, launch);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  {
+    std::ofstream out(log, std::ios::binary | std::ios::app);
+    out << kExampleFrame << std::string(70000, 'F') << "\n";
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_EQ(decoder.Stop(SIGINT), 0);
+  EXPECT_NE(decoder.Err().find("1 frame lines were longer than 65536 characters"),
+            std::string::npos)
+      << decoder.Err();
 }
 
 }  // namespace

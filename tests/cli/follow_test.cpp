@@ -44,9 +44,9 @@ class FollowingDecoder {
       : out_(dir.File("follow.out")), err_(dir.File("follow.err")) {
     pid_ = fork();
     if (pid_ == 0) {
-      freopen("/dev/null", "r", stdin);
-      freopen(out_.c_str(), "w", stdout);
-      freopen(err_.c_str(), "w", stderr);
+      if (freopen("/dev/null", "r", stdin) == nullptr) _exit(126);
+      if (freopen(out_.c_str(), "w", stdout) == nullptr) _exit(126);
+      if (freopen(err_.c_str(), "w", stderr) == nullptr) _exit(126);
       std::vector<char*> argv{const_cast<char*>(KESTROVAN_DECODE_PROGRAM)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);

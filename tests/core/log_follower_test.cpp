@@ -1,9 +1,13 @@
 #include "decoder/log_follower.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "support/frame_encoder.h"
 #include "support/test_files.h"
@@ -164,6 +168,165 @@ TEST_F(LogFollowerTest, AVanishedLogPausesFollowingUntilItIsBack) {
   EXPECT_EQ(Poll().What, LogFollower::Event::Vanished);
   std::filesystem::rename(dir.File("away.txt"), path);
   EXPECT_EQ(Poll().What, LogFollower::Event::Returned);
+}
+
+TEST_F(LogFollowerTest, TheHalfLineWaitCountsFromTheLastGrowthNotFromTheStart) {
+  testing::WriteFile(path, FrameLine(10) + "\r\n");
+  StartFollowing();
+  EXPECT_EQ(Poll(std::chrono::milliseconds(1900)).What, LogFollower::Event::Nothing);
+  Append(path, FrameLine(20).substr(0, 30));
+  EXPECT_EQ(Poll().What, LogFollower::Event::Nothing);
+  // Three seconds since following began, one since the line grew.
+  EXPECT_EQ(Poll(std::chrono::milliseconds(1000)).What, LogFollower::Event::Nothing);
+  EXPECT_EQ(Poll(std::chrono::milliseconds(999)).What, LogFollower::Event::Nothing);
+  EXPECT_EQ(Poll(std::chrono::milliseconds(1)).What, LogFollower::Event::Appended);
+  EXPECT_EQ(seen.frames, FreshDecode(path));
+}
+
+TEST_F(LogFollowerTest, AHalfLineTakenThatGrowsAgainWithoutLineEndIsTakenAgain) {
+  testing::WriteFile(path, FrameLine(10) + "\r\n");
+  StartFollowing();
+  const std::string line = FrameLine(0x203040);
+  const std::size_t cut = line.find("kestrovan.org ") + 14 + 3;
+  Append(path, line.substr(0, cut));
+  Poll();
+  EXPECT_EQ(Poll(std::chrono::milliseconds(2000)).What, LogFollower::Event::Appended);
+  Append(path, line.substr(cut, 20));  // more of it, still no line end
+  EXPECT_EQ(Poll(std::chrono::milliseconds(100)).What, LogFollower::Event::Nothing);
+  const auto again = Poll(std::chrono::milliseconds(2000));
+  EXPECT_EQ(again.What, LogFollower::Event::Appended);
+  EXPECT_EQ(again.ReplacedFrame, 2u);
+  EXPECT_EQ(again.NewFrameLines, 0u);
+  EXPECT_EQ(seen.frames, FreshDecode(path));
+  EXPECT_EQ(follower->FrameLines(), 2u);
+}
+
+// A log of more than two fingerprints' worth of lines, so that its start and
+// the bytes before the read offset are different bytes.
+std::string LongLog(std::uint32_t firstBusTime, int lines) {
+  std::string log = "# pass of the day\r\n";
+  for (int i = 0; i < lines; ++i)
+    log += FrameLine(firstBusTime + static_cast<std::uint32_t>(i)) + "\r\n";
+  return log;
+}
+
+void WriteInPlace(const std::string& path, const std::string& bytes, off_t at) {
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+TEST_F(LogFollowerTest, ALogWrittenOverInPlaceIsSeenAsReplaced) {
+  const std::string original = LongLog(1000, 200);
+  struct Case {
+    const char* what;
+    std::function<void()> rewrite;
+  };
+  const Case cases[] = {
+      {"copied over, the same size", [&] { testing::WriteFile(path, LongLog(2000, 200)); }},
+      {"copied over, longer", [&] { testing::WriteFile(path, LongLog(2000, 300)); }},
+      {"truncated and written again with the same start, before the next look",
+       [&] { testing::WriteFile(path, LongLog(1000, 120) + LongLog(5000, 200)); }},
+      {"one line changed just before the read offset",
+       [&] {
+         WriteInPlace(path, FrameLine(7777),
+                      static_cast<off_t>(original.size() - 2 - FrameLine(1199).size()));
+       }},
+      {"copytruncate, the logger writing on at its offset (a hole of NUL bytes)",
+       [&] {
+         std::filesystem::resize_file(path, 0);
+         WriteInPlace(path, FrameLine(3000) + "\r\n", static_cast<off_t>(original.size()));
+       }},
+      {"copytruncate, the logger appending",
+       [&] {
+         std::filesystem::resize_file(path, 0);
+         Append(path, LongLog(3000, 250));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::WriteFile(path, original);
+    StartFollowing();
+    c.rewrite();
+    EXPECT_EQ(Poll(std::chrono::milliseconds(300)).What, LogFollower::Event::Replaced);
+    EXPECT_TRUE(seen.events.empty());
+  }
+  // Appending alone is not a replacement.
+  testing::WriteFile(path, original);
+  StartFollowing();
+  Append(path, FrameLine(9000) + "\r\n");
+  EXPECT_EQ(Poll().What, LogFollower::Event::Appended);
+}
+
+// Runs as an ordinary user while alive, so that permissions apply to a test
+// run as root; the file's owner can still be changed back by root.
+class OrdinaryUser {
+ public:
+  OrdinaryUser() : switched_(geteuid() == 0 && seteuid(65534) == 0) {}
+  ~OrdinaryUser() {
+    if (switched_) {
+      EXPECT_EQ(seteuid(0), 0);
+    }
+  }
+
+ private:
+  bool switched_;
+};
+
+TEST_F(LogFollowerTest, AReadThatFailsSkipsNoLineAndIsToldOnceUntilItResumes) {
+  chmod(dir.Path().c_str(), 0755);
+  testing::WriteFile(path, FrameLine(10) + "\r\n");
+  chmod(path.c_str(), 0644);
+  StartFollowing();
+  Append(path, FrameLine(20) + "\r\n" + FrameLine(30) + "\r\n");
+  chmod(path.c_str(), 0);
+  {
+    OrdinaryUser user;
+    const auto failed = Poll(std::chrono::milliseconds(250));
+    ASSERT_TRUE(failed.Error.has_value());
+    EXPECT_EQ(failed.Error->Text(), path + ": Permission denied");
+    EXPECT_EQ(failed.What, LogFollower::Event::Nothing);
+    const auto still = Poll(std::chrono::milliseconds(250));
+    EXPECT_FALSE(still.Error.has_value());  // said once
+    EXPECT_FALSE(still.Resumed);
+  }
+  // Readable again, and not grown since: what the failed look missed is read.
+  chmod(path.c_str(), 0644);
+  {
+    OrdinaryUser user;
+    const auto back = Poll(std::chrono::milliseconds(250));
+    EXPECT_TRUE(back.Resumed);
+    EXPECT_FALSE(back.Error.has_value());
+    EXPECT_EQ(back.NewFrameLines, 2u);
+  }
+  EXPECT_EQ(seen.events, (std::vector<std::string>{"frame 2 20", "frame 3 30"}));
+  EXPECT_EQ(seen.frames, FreshDecode(path));
+  Append(path, FrameLine(40) + "\r\n");
+  const auto next = Poll(std::chrono::milliseconds(250));
+  EXPECT_FALSE(next.Resumed);
+  EXPECT_EQ(next.NewFrameLines, 1u);
+  EXPECT_EQ(seen.frames, FreshDecode(path));
+}
+
+TEST_F(LogFollowerTest, CountsAsARunOfTheLogAsItStandsWould) {
+  testing::WriteFile(path, FrameLine(10) + "\r\n");
+  StartFollowing();
+  // A frame line beyond the length limit, arriving in two pieces with a
+  // pause in which it is taken as it stood.
+  const std::string overlong = FrameLine(20) + std::string(70000, 'A');
+  Append(path, overlong.substr(0, 66000));
+  Poll();
+  EXPECT_EQ(Poll(std::chrono::milliseconds(2000)).What, LogFollower::Event::Appended);
+  Append(path, overlong.substr(66000) + "\r\n" + FrameLine(30) + "\r\n");
+  Poll(std::chrono::milliseconds(100));
+  LogInput log;
+  ASSERT_FALSE(log.Open(BytePath(path)).has_value());
+  const DecodeResult fresh = DecodeLog(log, {});
+  EXPECT_EQ(follower->Counts().FrameLines, 3u);
+  EXPECT_EQ(follower->Counts().TruncatedLines, 1u);
+  EXPECT_EQ(follower->Counts().TruncatedLines, fresh.Counts.TruncatedLines);
+  EXPECT_EQ(follower->Counts().BytesRead, fresh.Counts.BytesRead);
 }
 
 TEST_F(LogFollowerTest, FramesBeyondTheCapAreCountedNotDecoded) {

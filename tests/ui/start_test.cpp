@@ -171,8 +171,8 @@ TEST_F(OpenAtStartTest, TheProgramOpensALogNamedInBytesThatAreNotUtf8) {
   const pid_t pid = fork();
   if (pid == 0) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    freopen("/dev/null", "r", stdin);
-    freopen(errors.c_str(), "w", stderr);
+    if (freopen("/dev/null", "r", stdin) == nullptr) _exit(126);
+    if (freopen(errors.c_str(), "w", stderr) == nullptr) _exit(126);
     execl(KESTROVAN_TELEMETRY_PROGRAM, KESTROVAN_TELEMETRY_PROGRAM, log.c_str(), nullptr);
     _exit(127);
   }

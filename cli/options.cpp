@@ -1,0 +1,105 @@
+#include "cli/options.h"
+
+#include <string_view>
+
+#include "kestrovan/version.h"
+
+namespace kestrovan {
+
+std::string NoReportNameText() {
+  return "a log read from standard input has no name to put the report next to: give --report "
+         "FILE, --report - or --no-report";
+}
+
+std::string UsageText() {
+  return "Usage: kestrovan-decode [--report FILE|-] [--no-report] [--csv FILE|-] [--follow] LOG|-\n"
+         "\n"
+         "Decodes every Kestrovan-1 telemetry frame of a ground-station log.\n"
+         "\n"
+         "  --report FILE  write the TLM report to FILE ('-': standard output);\n"
+         "                 by default it goes next to the log, named LOG.tlm\n"
+         "  --no-report    write no TLM report\n"
+         "  --csv FILE     also write every frame as a CSV row ('-': standard output)\n"
+         "  --follow       keep reading as the log grows, writing each new frame at once;\n"
+         "                 ends on Ctrl+C (SIGINT) or SIGTERM with the outputs complete\n"
+         "  --help         show this text\n"
+         "  --version      show the version\n"
+         "  LOG            the log; '-' reads standard input (then --report or\n"
+         "                 --no-report is needed)\n"
+         "\n"
+         "--report=FILE and --csv=FILE work too; -- ends the options.\n"
+         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on bad usage.\n";
+}
+
+std::string VersionText() {
+  return VersionLine("kestrovan-decode");
+}
+
+ParsedArguments ParseArguments(const std::vector<std::string>& args) {
+  ParsedArguments parsed;
+  BatchOptions& o = parsed.Options;
+  bool reportGiven = false;
+  bool optionsEnded = false;
+  auto fail = [&parsed](const std::string& why) {
+    parsed.Outcome = ParseOutcome::UsageError;
+    parsed.Error = why;
+    return parsed;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    if (!isOption) {
+      if (!o.LogPath.Empty()) return fail("only one log can be decoded at a time");
+      o.LogPath = BytePath(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      parsed.Outcome = ParseOutcome::Help;
+      return parsed;
+    }
+    if (arg == "--version") {
+      parsed.Outcome = ParseOutcome::Version;
+      return parsed;
+    }
+    if (arg == "--no-report") {
+      o.WriteReport = false;
+      continue;
+    }
+    if (arg == "--follow") {
+      o.Follow = true;
+      continue;
+    }
+    // --report FILE, --report=FILE, and the same for --csv.
+    const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
+    if (name != "--report" && name != "--csv") return fail("unknown option " + arg);
+    std::string file;
+    if (name.size() < arg.size()) {
+      file = arg.substr(name.size() + 1);
+    } else if (i + 1 < args.size()) {
+      file = args[++i];
+    }
+    if (file.empty()) return fail(std::string(name) + " needs a file name");
+    if (name == "--report") {
+      o.ReportPath = BytePath(file);
+      reportGiven = true;
+    } else {
+      o.CsvPath = BytePath(file);
+    }
+  }
+  if (o.LogPath.Empty()) return fail("no log given");
+  if (reportGiven && !o.WriteReport) return fail("--report and --no-report exclude each other");
+  if (o.WriteReport && o.ReportPath.IsStandardStream() && o.CsvPath.IsStandardStream()) {
+    return fail("the report and the CSV cannot both go to standard output");
+  }
+  if (o.LogPath.IsStandardStream() && o.WriteReport && !reportGiven) {
+    return fail(NoReportNameText());
+  }
+  parsed.Outcome = ParseOutcome::Run;
+  return parsed;
+}
+
+}  // namespace kestrovan

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "decoder/file_path.h"
+
+namespace kestrovan {
+
+struct BatchOptions {
+  BytePath LogPath;     // "-" = standard input
+  BytePath ReportPath;  // empty = next to the log, "-" = standard output
+  bool WriteReport = true;
+  BytePath CsvPath;  // empty = none, "-" = standard output
+  char DecimalSeparator = '.';
+  bool ShowProgress = false;  // a progress line on the error stream for large logs
+  bool Follow = false;        // keep reading as the log grows, until SIGINT or SIGTERM
+};
+
+enum class ParseOutcome { Run, Help, Version, UsageError };
+
+struct ParsedArguments {
+  ParseOutcome Outcome = ParseOutcome::UsageError;
+  BatchOptions Options;
+  std::string Error;  // why the arguments were refused
+};
+
+// Arguments as the operating system's bytes, without the program name.
+ParsedArguments ParseArguments(const std::vector<std::string>& args);
+
+std::string UsageText();
+std::string VersionText();
+
+// The note for a log read from a pipe without --report or --no-report.
+std::string NoReportNameText();
+
+// Exit codes of the batch decoder.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+}  // namespace kestrovan

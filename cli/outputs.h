@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "cli/output_target.h"
+#include "decoder/log_decoder.h"
+
+namespace kestrovan {
+
+// One output of the batch decoder (the report or the CSV), fed by the decode
+// run and written in large pieces; while a log is followed, frame by frame.
+class BatchOutput : public DecodeObserver {
+ public:
+  explicit BatchOutput(BytePath path) : path_(std::move(path)) {}
+
+  const BytePath& Path() const { return path_; }
+  std::string Name() const;
+  OutputTarget& Target() { return target_; }
+
+  // While a log is followed, every frame goes out at once, so that a reader
+  // at the other end of a pipe sees it as it arrives, and a failed write
+  // leaves whole frames only.
+  void SetFlushEachFrame(bool on) { flushEachFrame_ = on; }
+
+  // The followed log was replaced. A file starts again with the new log; a
+  // stream goes on: no second header, the CSV's frame numbers keep counting.
+  void Restart();
+
+  // The frames the output holds.
+  std::uint64_t Frames() const { return frames_; }
+  // A frame it holds was decoded again and could not be rewritten in place
+  // (a stream cannot be taken back).
+  bool HoldsStaleFrame() const { return staleFrame_; }
+  bool Failed() const { return target_.Error().has_value() || target_.Interrupted(); }
+
+  void Started(const BytePath&) override;
+  void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override;
+  void FrameReplaced(std::uint64_t number, const FrameRecord& frame) override;
+  void Finished() override;
+
+ protected:
+  virtual void AppendHeader(std::string& out) = 0;
+  virtual void AppendFrame(std::string& out, std::uint64_t number, const FrameRecord& frame) = 0;
+
+ private:
+  void WritePending();
+
+  BytePath path_;
+  OutputTarget target_;
+  std::string pending_;
+  bool flushEachFrame_ = false;
+  bool headerWritten_ = false;
+  bool staleFrame_ = false;
+  std::uint64_t frames_ = 0;
+  // Frame numbers of the log as written: a stream goes on counting after a
+  // replaced log.
+  std::uint64_t numberOffset_ = 0;
+  std::uint64_t lastNumber_ = 0;      // the log's number of the last frame written
+  std::uint64_t lastFrameStart_ = 0;  // where that frame's block or row begins
+};
+
+class ReportOutput final : public BatchOutput {
+ public:
+  ReportOutput(BytePath path, char decimalSeparator)
+      : BatchOutput(std::move(path)), decimalSeparator_(decimalSeparator) {}
+
+ private:
+  void AppendHeader(std::string& out) override;
+  void AppendFrame(std::string& out, std::uint64_t number, const FrameRecord& frame) override;
+  char decimalSeparator_;
+};
+
+class CsvOutput final : public BatchOutput {
+ public:
+  using BatchOutput::BatchOutput;
+
+ private:
+  void AppendHeader(std::string& out) override;
+  void AppendFrame(std::string& out, std::uint64_t number, const FrameRecord& frame) override;
+};
+
+// "Decoding:  42%  123456 frames" on a terminal, for logs large enough to wait for.
+class ProgressLine final : public DecodeObserver {
+ public:
+  ProgressLine(std::FILE* err, std::uint64_t totalBytes);
+  void Started(const BytePath&) override {}
+  void FrameDecoded(std::uint64_t, const FrameRecord&) override {}
+  void Progress(const LogCounts& counts) override;
+  void Finished() override;
+
+ private:
+  std::FILE* err_;
+  bool enabled_;
+  std::uint64_t total_;
+  std::uint64_t next_ = 0;
+};
+
+}  // namespace kestrovan

@@ -1,0 +1,429 @@
+// kestrovan-decode meeting the faults of real machines: a full disk, signals
+// at any moment, a log written over while it is followed, a reader that
+// stalls or goes away. After each, the outputs equal a fresh decode of the
+// log as it then is, or the user was told and the previous output is intact.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "cli/decode_program.h"
+#include "report/csv.h"
+#include "report/tlm_report.h"
+#include "support/background_program.h"
+#include "support/frame_encoder.h"
+#include "support/synthetic_log.h"
+#include "support/test_files.h"
+
+namespace kestrovan {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::BackgroundProgram;
+using testing::Launch;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+std::string FrameLine(std::uint32_t n) {
+  testing::RawFrame raw;
+  raw.busTime = n * 10;
+  raw.wellNumber = static_cast<std::uint8_t>(n);
+  raw.a = static_cast<std::uint16_t>(n * 977);
+  return "10:14:00 RX> " + testing::EncodeFrame(raw);
+}
+
+// A line's frame as the decoder reads it: from the marker on.
+FrameRecord FrameOf(std::uint32_t n) {
+  const std::string line = FrameLine(n);
+  return DecodeFrame(line.substr(line.find("kestrovan.org")));
+}
+
+std::string Lines(std::uint32_t first, std::uint32_t count) {
+  std::string log = "# AOS\r\n";
+  for (std::uint32_t n = first; n < first + count; ++n) log += FrameLine(n) + "\r\n";
+  return log;
+}
+
+void Append(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out << text;
+}
+
+BackgroundProgram StartDecoder(const TempDir& dir, Launch launch) {
+  return BackgroundProgram(KESTROVAN_DECODE_PROGRAM, dir, launch);
+}
+
+struct Outputs {
+  std::string report, csv;
+  bool operator==(const Outputs&) const = default;
+};
+
+Outputs Read(const std::string& report, const std::string& csv) {
+  return {ReadFile(report), ReadFile(csv)};
+}
+
+// What a fresh decode of the log as it now stands writes.
+Outputs FreshDecode(const std::string& log) {
+  TempDir fresh;
+  std::filesystem::copy_file(log, fresh.File("log.txt"));
+  const testing::ProgramResult r = testing::Decode(
+      {"--report", fresh.File("r.tlm"), "--csv", fresh.File("c.csv"), fresh.File("log.txt")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return Read(fresh.File("r.tlm"), fresh.File("c.csv"));
+}
+
+bool Eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return done();
+}
+
+// The names in a folder, hidden ones (a temporary file) included.
+std::vector<std::string> Names(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A run without --follow that fails or is stopped leaves the outputs of the
+// last good run as they were, and no file of its own; one that ends well
+// leaves a fresh decode.
+TEST(DecoderFaults, AFailedOrInterruptedRunLeavesThePreviousOutputs) {
+  struct Fault {
+    const char* what;
+    rlim_t fileSizeLimit;
+    int signal;  // sent at a random moment of the run, or 0
+    bool csvToStandardOutput = false;
+    const char* told;  // what standard error says when the run fails
+  };
+  const Fault faults[] = {
+      {"a full disk", 1 << 20, 0, false, "File too large; "},
+      {"SIGINT", RLIM_INFINITY, SIGINT, false, "interrupted"},
+      {"SIGTERM", RLIM_INFINITY, SIGTERM, false, "interrupted"},
+      {"SIGKILL", RLIM_INFINITY, SIGKILL, false, ""},
+      {"SIGTERM while the CSV goes to a pipe", RLIM_INFINITY, SIGTERM, true, "interrupted"},
+  };
+  TempDir logs;
+  const std::string log = logs.File("pass.txt");
+  testing::WriteSyntheticLog(log, 300000);
+  std::mt19937 random(7);
+  for (const Fault& fault : faults) {
+    for (int attempt = 0; attempt < (fault.signal != 0 ? 3 : 1); ++attempt) {
+      SCOPED_TRACE(std::string(fault.what) + " attempt " + std::to_string(attempt));
+      TempDir dir;
+      const std::string report = dir.File("pass.tlm"), csv = dir.File("pass.csv");
+      WriteFile(report, ReportHeader() + "the last good run\r\n");
+      WriteFile(csv, "the last good run\r\n");
+      chmod(report.c_str(), 0640);
+      const auto before = Names(dir);
+      int pipeEnds[2] = {-1, -1};
+      Launch launch;
+      launch.args = {"--report", report, "--csv", fault.csvToStandardOutput ? "-" : csv, log};
+      launch.fileSizeLimit = fault.fileSizeLimit;
+      if (fault.csvToStandardOutput) {
+        ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+        launch.stdoutFd = pipeEnds[1];
+      }
+      BackgroundProgram decoder = StartDecoder(dir, launch);
+      if (pipeEnds[1] >= 0) close(pipeEnds[1]);
+      if (fault.signal != 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 600));
+        decoder.Signal(fault.signal);
+      }
+      // A reader that keeps up: the pipe never fills (it is read to its end).
+      std::string piped;
+      if (pipeEnds[0] >= 0) {
+        char buffer[65536];
+        ssize_t n;
+        while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) piped.append(buffer, n);
+        close(pipeEnds[0]);
+      }
+      const std::optional<int> code =
+          decoder.EndsWithin(120s);  // a bound against a hang, not a timing
+      ASSERT_TRUE(code.has_value());
+      if (*code == 0) {
+        const Outputs fresh = FreshDecode(log);
+        EXPECT_EQ(ReadFile(report), fresh.report);
+        if (!fault.csvToStandardOutput) {
+          EXPECT_EQ(ReadFile(csv), fresh.csv);
+        }
+      } else {
+        EXPECT_EQ(ReadFile(report), ReportHeader() + "the last good run\r\n");
+        EXPECT_EQ(ReadFile(csv), "the last good run\r\n");
+        EXPECT_EQ(std::filesystem::status(report).permissions(), std::filesystem::perms(0640));
+        // A signal that comes before the program has set up its answer (a
+        // slow start under a sanitizer) ends it before any file is written.
+        const bool diedBeforeItsRun = fault.signal != 0 && *code == 128 + fault.signal;
+        if (fault.signal != SIGKILL && !diedBeforeItsRun) {
+          EXPECT_NE(decoder.Err().find(fault.told), std::string::npos) << decoder.Err();
+          EXPECT_NE(decoder.Err().find(report + " was left as it was"), std::string::npos)
+              << decoder.Err();
+        }
+        if (fault.signal != SIGKILL) {
+          std::vector<std::string> names = {"background.err", "background.out", "pass.csv",
+                                            "pass.tlm"};
+          if (fault.csvToStandardOutput) names.erase(names.begin() + 1);
+          EXPECT_EQ(Names(dir), names);
+        }
+      }
+    }
+  }
+}
+
+TEST(DecoderFaults, ALogThatShrinksWhileItIsReadFailsTheRun) {
+  TempDir dir;
+  const std::string log = dir.File("pass.txt");
+  testing::WriteSyntheticLog(log, 300000);
+  std::filesystem::copy_file(log, dir.File("whole.txt"));
+  const Outputs whole = FreshDecode(dir.File("whole.txt"));
+  const std::string report = dir.File("pass.tlm");
+  WriteFile(report, ReportHeader() + "the last good run\r\n");
+  Launch launch;
+  launch.args = {"--report", report, log};
+  BackgroundProgram decoder = StartDecoder(dir, launch);
+  std::this_thread::sleep_for(100ms);
+  std::filesystem::resize_file(log, 1000);                   // a logger starting its file again
+  const std::optional<int> code = decoder.EndsWithin(120s);  // a bound against a hang, not a timing
+  ASSERT_TRUE(code.has_value());
+  if (*code == 0) {
+    // The run was over before the cut.
+    EXPECT_EQ(ReadFile(report), whole.report);
+  } else {
+    EXPECT_EQ(*code, 1);
+    EXPECT_EQ(decoder.Err(), "kestrovan-decode: " + log +
+                                 " shrank while it was read; its end may be cut\n"
+                                 "kestrovan-decode: " +
+                                 report + " was left as it was\n");
+    EXPECT_EQ(ReadFile(report), ReportHeader() + "the last good run\r\n");
+  }
+}
+
+TEST(DecoderFaults, SignalsEndARunAtOnceEvenWhenTheReaderOfItsOutputStalls) {
+  TempDir dir;
+  const std::string log = dir.File("pass.txt");
+  testing::WriteSyntheticLog(log, 300000);
+  for (const bool follow : {false, true}) {
+    SCOPED_TRACE(follow ? "following" : "one run");
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    Launch launch;
+    launch.args = {"--no-report", "--csv", "-", log};
+    if (follow) launch.args.insert(launch.args.begin(), "--follow");
+    launch.stdoutFd = pipeEnds[1];
+    BackgroundProgram decoder = StartDecoder(dir, launch);
+    close(pipeEnds[1]);
+    // Nobody reads: the pipe fills and every write waits.
+    std::this_thread::sleep_for(300ms);
+    decoder.Signal(SIGTERM);
+    const std::optional<int> code = decoder.EndsWithin(5s);
+    close(pipeEnds[0]);
+    EXPECT_TRUE(code.has_value()) << "still running five seconds after SIGTERM";
+  }
+}
+
+TEST(DecoderFaults, FollowingAHugeLogEndsAtOnceOnSigintDuringItsFirstRun) {
+  TempDir dir;
+  const std::string log = dir.File("pass.txt");
+  testing::WriteSyntheticLog(log, 2000000);
+  Launch launch;
+  launch.args = {"--follow", "--report", dir.File("pass.tlm"), log};
+  BackgroundProgram decoder = StartDecoder(dir, launch);
+  std::this_thread::sleep_for(200ms);
+  decoder.Signal(SIGINT);
+  const std::optional<int> code = decoder.EndsWithin(5s);
+  ASSERT_TRUE(code.has_value()) << "still decoding five seconds after SIGINT";
+  EXPECT_NE(decoder.Err().find("interrupted while"), std::string::npos) << decoder.Err();
+  // What the report holds is whole frames: a header and whole blocks.
+  const std::string report = ReadFile(dir.File("pass.tlm"));
+  EXPECT_EQ(report.rfind(ReportHeader(), 0), 0u);
+  EXPECT_TRUE(report.ends_with("-\r\n\r\n")) << report.substr(report.size() - 100);
+}
+
+TEST(DecoderFaults, FollowingToAPipeEndsWhenItsReaderGoes) {
+  TempDir dir;
+  const std::string log = dir.File("pass.txt");
+  WriteFile(log, Lines(1, 3));
+  int pipeEnds[2];
+  ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+  Launch launch;
+  launch.args = {"--follow", "--no-report", "--csv", "-", log};
+  launch.stdoutFd = pipeEnds[1];
+  BackgroundProgram decoder = StartDecoder(dir, launch);
+  close(pipeEnds[1]);
+  // `| head -1`: one line read, then the reader is gone. No frame follows.
+  char first[16];
+  ASSERT_GT(read(pipeEnds[0], first, sizeof first), 0);
+  close(pipeEnds[0]);
+  EXPECT_TRUE(decoder.EndsWithin(5s).has_value()) << "still following without a reader";
+}
+
+// One decoder follows one log through a series of faults, each step checked
+// against a fresh decode of the log as it then stands.
+TEST(DecoderFaults, FollowingThroughRewritesTruncationsAndPermissions) {
+  TempDir dir;
+  chmod(dir.Path().c_str(), 0777);
+  const std::string log = dir.File("pass.txt");
+  const std::string report = dir.File("live.tlm"), csv = dir.File("live.csv");
+  WriteFile(log, Lines(1, 40));
+  chmod(log.c_str(), 0666);
+  Launch launch;
+  launch.args = {"--follow", "--report", report, "--csv", csv, log};
+  launch.asOrdinaryUser = true;
+  BackgroundProgram decoder = StartDecoder(dir, launch);
+  auto inPlace = [&](const std::string& bytes, off_t at) {
+    const int fd = open(log.c_str(), O_WRONLY);
+    ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* told;  // what standard error must say after it, or ""
+  };
+  const std::string halfLine = FrameLine(777);
+  const Step steps[] = {
+      {"lines appended", [&] { Append(log, Lines(41, 5)); }, ""},
+      {"copied over at the same size", [&] { WriteFile(log, Lines(101, 45)); },
+       "was replaced or cut short"},
+      {"copied over, longer", [&] { WriteFile(log, Lines(201, 60)); }, ""},
+      {"truncated and written again, the same start",
+       [&] { WriteFile(log, Lines(201, 30) + Lines(901, 40)); }, ""},
+      {"copytruncate, the logger appending",
+       [&] {
+         std::filesystem::resize_file(log, 0);
+         Append(log, Lines(301, 80));
+       },
+       ""},
+      {"copytruncate, the logger writing on at its offset",
+       [&] {
+         const auto size = static_cast<off_t>(std::filesystem::file_size(log));
+         std::filesystem::resize_file(log, 0);
+         inPlace(FrameLine(401) + "\r\n" + FrameLine(402) + "\r\n", size);
+       },
+       ""},
+      {"a half line that stops growing for more than 2 s",
+       [&] {
+         Append(log, halfLine.substr(0, 40));
+         std::this_thread::sleep_for(2500ms);
+       },
+       ""},
+      {"the half line grows, still without its end",
+       [&] {
+         Append(log, halfLine.substr(40, 10));
+         std::this_thread::sleep_for(2500ms);
+       },
+       ""},
+      {"the half line ends", [&] { Append(log, halfLine.substr(50) + "\r\n"); }, ""},
+      {"the log unreadable for a while",
+       [&] {
+         chmod(log.c_str(), 0);
+         Append(log, FrameLine(501) + "\r\n");
+         std::this_thread::sleep_for(800ms);
+         Append(log, FrameLine(502) + "\r\n");
+         chmod(log.c_str(), 0666);
+       },
+       "can be read again"},
+  };
+  ASSERT_TRUE(Eventually([&] { return Read(report, csv) == FreshDecode(log); })) << decoder.Err();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_TRUE(Eventually([&] { return Read(report, csv) == FreshDecode(log); })) << decoder.Err();
+    EXPECT_NE(decoder.Err().find(step.told), std::string::npos) << decoder.Err();
+  }
+  EXPECT_EQ(decoder.Stop(SIGTERM), 0);
+  EXPECT_EQ(Read(report, csv), FreshDecode(log));
+  const std::string err = decoder.Err();
+  const auto unreadable = err.find("Permission denied");
+  EXPECT_NE(unreadable, std::string::npos) << err;
+  EXPECT_EQ(err.find("Permission denied", unreadable + 1), std::string::npos) << "said once";
+}
+
+TEST(DecoderFaults, AFullDiskWhileFollowingIsSaidAtOnceAndLeavesWholeFrames) {
+  TempDir dir;
+  const std::string log = dir.File("pass.txt");
+  WriteFile(log, Lines(1, 10));
+  Launch launch;
+  launch.args = {"--follow", "--report", dir.File("live.tlm"), "--csv", dir.File("live.csv"), log};
+  launch.fileSizeLimit = 64 * 1024;
+  BackgroundProgram decoder = StartDecoder(dir, launch);
+  ASSERT_TRUE(Eventually([&] { return ReadFile(dir.File("live.tlm")).size() > 1000; }));
+  // Frames until the report no longer fits.
+  for (std::uint32_t n = 11; n < 400 && !decoder.EndsWithin(0ms); n += 20) {
+    Append(log, Lines(n, 20));
+    std::this_thread::sleep_for(100ms);
+  }
+  const std::optional<int> code = decoder.EndsWithin(5s);
+  ASSERT_TRUE(code.has_value()) << "following went on after a failed write";
+  EXPECT_EQ(*code, 1);
+  EXPECT_NE(decoder.Err().find("cannot write " + dir.File("live.tlm") + ": File too large"),
+            std::string::npos)
+      << decoder.Err();
+  // Whole frames only: the report is a beginning of a fresh decode's report
+  // that ends with a whole block, and the CSV one that ends with a whole row.
+  const Outputs fresh = FreshDecode(log);
+  const std::string held = ReadFile(dir.File("live.tlm"));
+  EXPECT_EQ(fresh.report.rfind(held, 0), 0u);
+  EXPECT_TRUE(held.ends_with("-\r\n\r\n"));
+  const std::string rows = ReadFile(dir.File("live.csv"));
+  EXPECT_EQ(fresh.csv.rfind(rows, 0), 0u);
+  EXPECT_TRUE(rows.ends_with("\r\n"));
+}
+
+TEST(DecoderFaults, AStreamGoesOnAcrossAReplacedLog) {
+  TempDir dir;
+  const std::string log = dir.File("pass.txt");
+  WriteFile(log, Lines(1, 3));
+  Launch launch;
+  launch.args = {"--follow", "--no-report", "--csv", "-", log};
+  BackgroundProgram decoder = StartDecoder(dir, launch);
+  const auto rows = [&] {
+    const std::string out = decoder.Out();
+    return std::count(out.begin(), out.end(), '\n');
+  };
+  ASSERT_TRUE(Eventually([&] { return rows() == 4; }));
+  WriteFile(dir.File("next.txt"), Lines(50, 2));
+  std::filesystem::rename(dir.File("next.txt"), log);
+  ASSERT_TRUE(Eventually([&] { return rows() == 6; })) << decoder.Err();
+  EXPECT_EQ(decoder.Stop(SIGINT), 0);
+  std::string expected = CsvHeader(DefaultChannels());
+  for (std::uint32_t n = 1; n <= 3; ++n) expected += CsvRow(n, FrameOf(n));
+  expected += CsvRow(4, FrameOf(50)) + CsvRow(5, FrameOf(51));
+  EXPECT_EQ(decoder.Out(), expected);
+  EXPECT_NE(decoder.Err().find(log + " was replaced"), std::string::npos) << decoder.Err();
+  EXPECT_NE(decoder.Err().find("5 frames decoded"), std::string::npos) << decoder.Err();
+}
+
+TEST(DecoderFaults, StandardInputStreamsEachLineAsItArrives) {
+  TempDir dir;
+  int pipeEnds[2];
+  ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+  Launch launch;
+  launch.args = {"--follow", "--no-report", "--csv", dir.File("live.csv"), "-"};
+  launch.stdinFd = pipeEnds[0];
+  BackgroundProgram decoder = StartDecoder(dir, launch);
+  close(pipeEnds[0]);
+  const std::string line = FrameLine(1) + "\r\n";
+  ASSERT_EQ(write(pipeEnds[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  // The pipe stays open: the row must come before the input ends.
+  EXPECT_TRUE(Eventually([&] {
+    return ReadFile(dir.File("live.csv")) == CsvHeader(DefaultChannels()) + CsvRow(1, FrameOf(1));
+  }));
+  decoder.Signal(SIGINT);
+  EXPECT_EQ(decoder.EndsWithin(5s), 0) << decoder.Err();
+  close(pipeEnds[1]);
+}
+
+}  // namespace
+}  // namespace kestrovan
