@@ -12,7 +12,8 @@ std::string NoReportNameText() {
 }
 
 std::string UsageText() {
-  return "Usage: kestrovan-decode [--report FILE|-] [--no-report] [--csv FILE|-] [--follow] LOG|-\n"
+  return "Usage: kestrovan-decode [--report FILE|-] [--no-report] [--csv FILE|-] [--raw] "
+         "[--follow] LOG|-\n"
          "\n"
          "Decodes every Kestrovan-1 telemetry frame of a ground-station log.\n"
          "\n"
@@ -20,6 +21,7 @@ std::string UsageText() {
          "                 by default it goes next to the log, named LOG.tlm\n"
          "  --no-report    write no TLM report\n"
          "  --csv FILE     also write every frame as a CSV row ('-': standard output)\n"
+         "  --raw          add to each CSV row the raw integer of every channel\n"
          "  --follow       keep reading as the log grows, writing each new frame at once;\n"
          "                 ends on Ctrl+C (SIGINT) or SIGTERM with the outputs complete\n"
          "  --help         show this text\n"
@@ -73,6 +75,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       o.Follow = true;
       continue;
     }
+    if (arg == "--raw") {
+      o.CsvRaw = true;
+      continue;
+    }
     // --report FILE, --report=FILE, and the same for --csv.
     const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
     if (name != "--report" && name != "--csv") return fail("unknown option " + arg);
@@ -91,6 +97,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     }
   }
   if (o.LogPath.Empty()) return fail("no log given");
+  if (o.CsvRaw && o.CsvPath.Empty()) return fail("--raw adds columns to the CSV: give --csv FILE");
   if (reportGiven && !o.WriteReport) return fail("--report and --no-report exclude each other");
   if (o.WriteReport && o.ReportPath.IsStandardStream() && o.CsvPath.IsStandardStream()) {
     return fail("the report and the CSV cannot both go to standard output");
