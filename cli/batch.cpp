@@ -121,7 +121,8 @@ std::optional<int> BatchRun::PlanOutputs() {
     outputs_.push_back(report_.get());
   }
   if (!options_.CsvPath.Empty()) {
-    csv_ = std::make_unique<CsvOutput>(options_.CsvPath);
+    csv_ = std::make_unique<CsvOutput>(
+        options_.CsvPath, options_.CsvRaw ? CsvColumns::ValuesAndRaw : CsvColumns::Values);
     outputs_.push_back(csv_.get());
   }
   // Two outputs into one file would garble both.

@@ -12,7 +12,8 @@ std::string NoReportNameText() {
 }
 
 std::string UsageText() {
-  return "Usage: kestrovan-decode [--report FILE|-] [--no-report] [--csv FILE|-] [--follow] LOG|-\n"
+  return "Usage: kestrovan-decode [--report FILE|-] [--no-report] [--csv FILE|-] [--raw] "
+         "[--follow] LOG|-\n"
          "       kestrovan-decode --archive FILE [--station CALL] [--no-report] LOG...\n"
          "\n"
          "Decodes every Kestrovan-1 telemetry frame of a ground-station log.\n"
@@ -21,6 +22,7 @@ std::string UsageText() {
          "                 by default it goes next to the log, named LOG.tlm\n"
          "  --no-report    write no TLM report\n"
          "  --csv FILE     also write every frame as a CSV row ('-': standard output)\n"
+         "  --raw          add to each CSV row the raw integer of every channel\n"
          "  --follow       keep reading as the log grows, writing each new frame at once;\n"
          "                 ends on Ctrl+C (SIGINT) or SIGTERM with the outputs complete\n" +
          ArchiveUsageText() +
@@ -82,6 +84,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       if (!why.empty()) return fail(why);
       continue;
     }
+    if (arg == "--raw") {
+      o.CsvRaw = true;
+      continue;
+    }
     // --report FILE, --report=FILE, and the same for --csv.
     const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
     if (name != "--report" && name != "--csv") return fail("unknown option " + arg);
@@ -100,6 +106,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     }
   }
   if (o.LogPath.Empty()) return fail("no log given");
+  if (o.CsvRaw && o.CsvPath.Empty()) return fail("--raw adds columns to the CSV: give --csv FILE");
   if (reportGiven && !o.WriteReport) return fail("--report and --no-report exclude each other");
   if (const std::string why =
           CheckArchiveOptions(o.Archive, reportGiven, !o.CsvPath.Empty(), o.Follow);

@@ -12,7 +12,8 @@ struct BatchOptions {
   BytePath LogPath;     // "-" = standard input
   BytePath ReportPath;  // empty = next to the log, "-" = standard output
   bool WriteReport = true;
-  BytePath CsvPath;  // empty = none, "-" = standard output
+  BytePath CsvPath;     // empty = none, "-" = standard output
+  bool CsvRaw = false;  // the CSV also gives each channel's raw integer
   char DecimalSeparator = '.';
   bool ShowProgress = false;  // a progress line on the error stream for large logs
   bool Follow = false;        // keep reading as the log grows, until SIGINT or SIGTERM

@@ -80,11 +80,11 @@ void ReportOutput::AppendFrame(std::string& out, std::uint64_t, const FrameRecor
 }
 
 void CsvOutput::AppendHeader(std::string& out) {
-  out += CsvHeader(DefaultChannels());
+  out += CsvHeader(DefaultChannels(), columns_);
 }
 
 void CsvOutput::AppendFrame(std::string& out, std::uint64_t number, const FrameRecord& frame) {
-  AppendCsvRow(out, number, frame);
+  AppendCsvRow(out, number, frame, columns_);
 }
 
 ProgressLine::ProgressLine(std::FILE* err, std::uint64_t totalBytes)

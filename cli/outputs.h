@@ -6,6 +6,7 @@
 
 #include "cli/output_target.h"
 #include "decoder/log_decoder.h"
+#include "report/csv.h"
 
 namespace kestrovan {
 
@@ -74,11 +75,12 @@ class ReportOutput final : public BatchOutput {
 
 class CsvOutput final : public BatchOutput {
  public:
-  using BatchOutput::BatchOutput;
+  CsvOutput(BytePath path, CsvColumns columns) : BatchOutput(std::move(path)), columns_(columns) {}
 
  private:
   void AppendHeader(std::string& out) override;
   void AppendFrame(std::string& out, std::uint64_t number, const FrameRecord& frame) override;
+  CsvColumns columns_;
 };
 
 // "Decoding:  42%  123456 frames" on a terminal, for logs large enough to wait for.

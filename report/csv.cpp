@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "decoder/raw_fields.h"
 #include "report/number_format.h"
 
 namespace kestrovan {
@@ -63,26 +64,37 @@ std::string Latin1ToUtf8(std::string_view latin1) {
 namespace {
 
 // A channel's column title: "Solar Panel 1 [mA]", "Well Number".
+std::string ChannelTitle(const ChannelInfo& channel) {
+  std::string title = SingleBlanks(TrimmedName(channel));
+  if (!channel.Unit.empty()) title += " [" + channel.Unit + "]";
+  return title;
+}
+
 void AppendChannelCell(std::string& out, const ChannelInfo& channel) {
-  std::string cell = SingleBlanks(TrimmedName(channel));
-  if (!channel.Unit.empty()) cell += " [" + channel.Unit + "]";
-  AppendCell(out, cell);
+  AppendCell(out, ChannelTitle(channel));
 }
 
 }  // namespace
 
-std::string CsvHeader(const ChannelTable& channels) {
+std::string CsvHeader(const ChannelTable& channels, CsvColumns columns) {
   std::string header = "Frame,BusTime,Mux slot";
   for (const ChannelInfo& channel : channels) {
     header += ',';
     AppendChannelCell(header, channel);
   }
   header += ",Frame text,Whole frame";
+  if (columns == CsvColumns::ValuesAndRaw) {
+    for (const ChannelInfo& channel : channels) {
+      header += ',';
+      AppendCell(header, ChannelTitle(channel) + " raw");
+    }
+  }
   header += kCsvLineEnd;
   return header;
 }
 
-void AppendCsvRow(std::string& out, std::uint64_t frameNumber, const FrameRecord& frame) {
+void AppendCsvRow(std::string& out, std::uint64_t frameNumber, const FrameRecord& frame,
+                  CsvColumns columns) {
   AppendNumber(out, frameNumber);
   out += ',';
   AppendNumber(out, static_cast<std::uint64_t>(frame.BusTime));
@@ -98,12 +110,22 @@ void AppendCsvRow(std::string& out, std::uint64_t frameNumber, const FrameRecord
   out += ',';
   AppendCell(out, frame.FrameText);
   out += CheckFrameText(frame.FrameText).Whole() ? ",yes" : ",no";
+  if (columns == CsvColumns::ValuesAndRaw) {
+    const ChannelTable& channels = DefaultChannels();
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+      out += ',';
+      if (CarriesChannel(slot, channel)) {
+        const RawField field = channels[static_cast<std::size_t>(channel)].Raw;
+        out += std::to_string(RawFieldValue(frame.FrameText, field));
+      }
+    }
+  }
   out += kCsvLineEnd;
 }
 
-std::string CsvRow(std::uint64_t frameNumber, const FrameRecord& frame) {
+std::string CsvRow(std::uint64_t frameNumber, const FrameRecord& frame, CsvColumns columns) {
   std::string row;
-  AppendCsvRow(row, frameNumber, frame);
+  AppendCsvRow(row, frameNumber, frame, columns);
   return row;
 }
 

@@ -17,9 +17,17 @@ namespace kestrovan {
 // Numbers are the report's (15 significant digits) with "." as separator;
 // the file is UTF-8 with CR LF line ends and RFC 4180 quoting. Both programs
 // write their CSV with these functions.
-std::string CsvHeader(const ChannelTable& channels);
-void AppendCsvRow(std::string& out, std::uint64_t frameNumber, const FrameRecord& frame);
-std::string CsvRow(std::uint64_t frameNumber, const FrameRecord& frame);
+//
+// On request the rows go on with one column per channel holding the raw
+// integer its value was calibrated from ("Solar Panel 1 [mA] raw", empty
+// where the frame does not carry the channel), after the columns above so
+// that theirs stay where they are.
+enum class CsvColumns { Values, ValuesAndRaw };
+std::string CsvHeader(const ChannelTable& channels, CsvColumns columns = CsvColumns::Values);
+void AppendCsvRow(std::string& out, std::uint64_t frameNumber, const FrameRecord& frame,
+                  CsvColumns columns = CsvColumns::Values);
+std::string CsvRow(std::uint64_t frameNumber, const FrameRecord& frame,
+                   CsvColumns columns = CsvColumns::Values);
 
 // The whole CSV of `frames` (numbered from 1): CsvHeader, then a row for each,
 // the same bytes as the batch decoder writes for a log of those frames.

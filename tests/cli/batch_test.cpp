@@ -312,6 +312,16 @@ TEST_F(BatchDecoderTest, ALogWithoutFrameLinesIsNotAnErrorButIsSaid) {
   EXPECT_EQ(ReadFile(dir.File("notes.tlm")), ReportHeader());
 }
 
+TEST_F(BatchDecoderTest, RawAddsEachChannelsRawIntegerToTheCsv) {
+  const std::string log = dir.File("pass.txt");
+  WriteFile(log, std::string(kExampleFrame) + "\r\n");
+  const ProgramResult r = Decode({"--no-report", "--raw", "--csv", "-", log});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const FrameRecord frame = DecodeFrame(kExampleFrame);
+  EXPECT_EQ(r.out, CsvHeader(DefaultChannels(), CsvColumns::ValuesAndRaw) +
+                       CsvRow(1, frame, CsvColumns::ValuesAndRaw));
+}
+
 TEST(BatchDecoderUsage, BadUsageShowsTheUsageAndExitsWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -326,7 +336,8 @@ TEST(BatchDecoderUsage, BadUsageShowsTheUsageAndExitsWithTwo) {
       {"--csv=", "a.txt"},
       {"--reports=x.tlm", "a.txt"},
       {"-"},  // standard input has no name to put the report beside
-      {"--csv", "x.csv", "-"}};
+      {"--csv", "x.csv", "-"},
+      {"--raw", "a.txt"}};  // raw columns without a CSV to put them in
   for (const auto& args : cases) {
     const ProgramResult r = Decode(args);
     EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "support/frame_encoder.h"
@@ -106,6 +107,34 @@ TEST(Csv, EveryByteOfAFrameTextBecomesItsLatin1LetterInValidUtf8) {
   cell += U"\",no\r\n";
   ASSERT_GE(row->size(), cell.size());
   EXPECT_TRUE(row->substr(row->size() - cell.size()) == cell);
+}
+
+TEST(CsvWithRaw, AddsEachChannelsRawIntegerAfterTheUsualColumns) {
+  const std::vector<std::string> plain = Cells(CsvHeader(DefaultChannels()));
+  const std::vector<std::string> header =
+      Cells(CsvHeader(DefaultChannels(), CsvColumns::ValuesAndRaw));
+  ASSERT_EQ(header.size(), plain.size() + kChannelCount);
+  EXPECT_TRUE(std::equal(plain.begin(), plain.end(), header.begin()));
+  EXPECT_EQ(header[plain.size()], "Solar Panel 1 [mA] raw");
+  EXPECT_EQ(header[plain.size() + 13], "Radiation Value [\xC2\xB5Rad] raw");
+
+  testing::RawFrame raw;
+  raw.wellNumber = 5;  // slot 1
+  raw.h1 = 0x0102;
+  raw.a = 0xBEEF;
+  const FrameRecord frame = DecodeFrame(testing::EncodeFrame(raw));
+  const std::vector<std::string> row = Cells(CsvRow(3, frame, CsvColumns::ValuesAndRaw));
+  ASSERT_EQ(row.size(), header.size());
+  EXPECT_EQ(Cells(CsvRow(3, frame)),
+            std::vector<std::string>(row.begin(), row.begin() + plain.size()));
+  const auto rawCell = [&](int channel) {
+    return row[plain.size() + static_cast<std::size_t>(channel)];
+  };
+  EXPECT_EQ(rawCell(1), "48879");  // Solar Panel 2 current: A in slot 1
+  EXPECT_EQ(rawCell(13), "258");   // Radiation Value: H1
+  EXPECT_EQ(rawCell(26), "5");     // Well Number
+  EXPECT_EQ(rawCell(0), "");       // slot 0's channel: not in this frame
+  EXPECT_EQ(rawCell(12), "");
 }
 
 TEST(Csv, Latin1ToUtf8) {
