@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "decoder/latin1_text.h"
+
 namespace kestrovan {
 
 namespace {
@@ -54,17 +56,7 @@ const std::array<std::string, kChannelCount>& ChannelColumnNames() {
 }
 
 std::string UnitUtf8(const ChannelInfo& channel) {
-  std::string out;
-  for (const char c : channel.Unit) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return out;
+  return Latin1ToUtf8(channel.Unit);
 }
 
 }  // namespace kestrovan

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "decoder/latin1_text.h"
 #include "decoder/raw_fields.h"
 #include "report/number_format.h"
 
@@ -10,18 +11,6 @@ namespace kestrovan {
 namespace {
 
 constexpr std::string_view kCsvLineEnd = "\r\n";
-
-void AppendLatin1AsUtf8(std::string& out, std::string_view latin1) {
-  for (char c : latin1) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      out += c;
-    } else {
-      out += static_cast<char>(0xC0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-}
 
 // A Latin-1 text as one cell, quoted when it holds a comma, a quote or a line end.
 void AppendCell(std::string& out, std::string_view latin1) {
@@ -51,17 +40,6 @@ std::string SingleBlanks(std::string_view text) {
   }
   return out;
 }
-
-}  // namespace
-
-std::string Latin1ToUtf8(std::string_view latin1) {
-  std::string utf8;
-  utf8.reserve(latin1.size());
-  AppendLatin1AsUtf8(utf8, latin1);
-  return utf8;
-}
-
-namespace {
 
 // A channel's column title: "Solar Panel 1 [mA]", "Well Number".
 std::string ChannelTitle(const ChannelInfo& channel) {

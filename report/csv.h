@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decoder/decoder.h"
+#include "decoder/latin1_text.h"
 
 namespace kestrovan {
 
@@ -38,7 +39,5 @@ std::string CsvOfFrames(const ChannelTable& channels, std::span<const FrameRecor
 // the same numbers, quoting and line ends as the full CSV.
 std::string CsvOfChannels(const ChannelTable& channels, std::span<const FrameRecord> frames,
                           const std::vector<int>& shownChannels);
-
-std::string Latin1ToUtf8(std::string_view latin1);
 
 }  // namespace kestrovan

@@ -77,6 +77,19 @@ Rows Contents(const std::string& archive) {
 class ArchiveProgramTest : public ::testing::Test {
  protected:
   std::string File(const std::string& name) const { return dir.File(name); }
+  // Waits up to 10 s for a following decoder to have put `count` frames in
+  // the archive `m`.
+  static bool ArchiveHoldsFrames(const std::string& m, std::int64_t count) {
+    for (int i = 0; i < 200; ++i) {
+      if (std::filesystem::exists(m) &&
+          Query(m, "SELECT count(*) FROM sqlite_schema")[0][0] != "0" &&
+          Count(m, "frames") >= count) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
   TempDir dir;
 };
 
@@ -471,17 +484,7 @@ TEST_F(ArchiveProgramTest, AFollowedLogsFramesEnterTheArchiveAsTheyArrive) {
   WriteFile(File("live.txt"), StampedLog({frames[0]}, 36000));
   const std::string m = File("m.sqlite");
   const pid_t pid = Start({"--archive", m, "--follow", "--no-report", File("live.txt")});
-  auto waitFor = [&](std::int64_t count) {
-    for (int i = 0; i < 200; ++i) {
-      if (std::filesystem::exists(m) &&
-          Query(m, "SELECT count(*) FROM sqlite_schema")[0][0] != "0" &&
-          Count(m, "frames") >= count) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  };
+  auto waitFor = [&](std::int64_t count) { return ArchiveHoldsFrames(m, count); };
   EXPECT_TRUE(waitFor(1));
   {
     std::ofstream out(File("live.txt"), std::ios::app | std::ios::binary);
@@ -499,17 +502,7 @@ TEST_F(ArchiveProgramTest, AFollowedLogReplacedIsImportedAgainAndLeavesTheArchiv
   WriteFile(File("live.txt"), StampedLog({frames[0]}, 36000));
   const std::string m = File("m.sqlite");
   const pid_t pid = Start({"--archive", m, "--follow", "--no-report", File("live.txt")});
-  auto waitFor = [&](std::int64_t count) {
-    for (int i = 0; i < 200; ++i) {
-      if (std::filesystem::exists(m) &&
-          Query(m, "SELECT count(*) FROM sqlite_schema")[0][0] != "0" &&
-          Count(m, "frames") >= count) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  };
+  auto waitFor = [&](std::int64_t count) { return ArchiveHoldsFrames(m, count); };
   ASSERT_TRUE(waitFor(1));
   // A new pass written over the log's name: read again from its start.
   WriteFile(File("next.txt"), StampedLog({frames[0], frames[1], frames[2]}, 36000));
