@@ -349,7 +349,13 @@ void ChannelChart::RelabelTimes() {
   const double step =
       TimeStep(view.Width(), MaxTimeSteps(static_cast<int>(plotWidth > 0 ? plotWidth : width())));
   // BusTime counts from zero; the margin before it gets no label.
-  const std::vector<double> ticks = TicksBetween(std::max(0.0, view.Low), view.High, step);
+  std::vector<double> ticks = TicksBetween(std::max(0.0, view.Low), view.High, step);
+  // A label centred on a tick close to the right end would be cut by the
+  // chart's edge.
+  constexpr double kHalfLabelPixels = 32;
+  const double pixelsPerSecond = plotWidth > 0 ? plotWidth / view.Width() : 0;
+  std::erase_if(ticks,
+                [&](double t) { return (view.High - t) * pixelsPerSecond < kHalfLabelPixels; });
   QStringList labels;
   for (double t : ticks) labels << TimeTickLabel(t, step);
   const QString title = TimeAxisTitle(step);
