@@ -619,8 +619,8 @@ void Form1::PlotChartChannels() {
   const kestrovan::ChannelInfo& first =
       state_.Telemetry.Channels[static_cast<std::size_t>(chartChannels_.front())];
   // The name keeps its padding blanks: "Solar Panel 1    [mA]".
-  chartGroup_->setTitle(QString::fromLatin1(first.Name) + QLatin1Char('[') +
-                        QString::fromLatin1(first.Unit) + QLatin1Char(']'));
+  chartGroup_->setTitle(
+      ChartTitle(QString::fromLatin1(first.Name), QString::fromLatin1(first.Unit)));
   std::vector<ChartChannel> channels;
   for (int k : chartChannels_) {
     const kestrovan::ChannelInfo& info = state_.Telemetry.Channels[static_cast<std::size_t>(k)];

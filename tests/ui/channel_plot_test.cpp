@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTest>
 #include <QtCharts/QCategoryAxis>
@@ -9,6 +10,7 @@
 #include <QtCharts/QValueAxis>
 
 #include "chart_probe.h"
+#include "report/value_explanation.h"
 #include "ui/chart/channel_chart.h"
 #include "ui_test_support.h"
 
@@ -53,7 +55,8 @@ TEST_F(ChannelPlotTest, SelectingAChannelSetsTheOthersOffHighlightsItAndPlotsEve
     EXPECT_EQ(Control<QLineEdit>(form, Indexed("Text1", i))->palette().color(QPalette::Base),
               expected);
   }
-  EXPECT_EQ(Caption(), QStringLiteral("TAOS Red LED     []"));
+  // A channel without a unit is named alone, without empty brackets.
+  EXPECT_EQ(Caption(), QStringLiteral("TAOS Red LED"));
   const auto rows = RowsOf(27);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].Label, QStringLiteral("60"));
@@ -68,6 +71,9 @@ TEST_F(ChannelPlotTest, SelectingAChannelSetsTheOthersOffHighlightsItAndPlotsEve
 TEST_F(ChannelPlotTest, FramesThatDoNotCarryTheChannelLeaveAGap) {
   // After the run: channel 0, measured only in frame 1 (mux slot 0).
   EXPECT_EQ(Caption(), QStringLiteral("Solar Panel 1    [mA]"));
+  Click(8);
+  EXPECT_EQ(Caption(), QStringLiteral("Bus Pow Port Stat"));
+  Click(0);
   EXPECT_EQ(ChartProbe(Chart()).YAxisOf(0)->titleText(), QStringLiteral("mA"));
   const auto rows = RowsOf(0);
   ASSERT_EQ(rows.size(), 3u);  // one row per frame all the same
@@ -94,7 +100,8 @@ TEST_F(ChannelPlotTest, ARunPlotsChannelZeroAndKeepsTheSelection) {
 
   // A click on the button that is already on plots its channel again.
   Click(27);
-  EXPECT_EQ(Caption(), QStringLiteral("TAOS Red LED     []"));
+  // A channel without a unit is named alone, without empty brackets.
+  EXPECT_EQ(Caption(), QStringLiteral("TAOS Red LED"));
   EXPECT_EQ(Points(), (std::vector<QPointF>{{1, 5}, {2, 6}}));
 }
 
@@ -144,6 +151,28 @@ TEST_F(ChannelPlotTest, TheReadOutNamesFrameBusTimeAndValue) {
   EXPECT_EQ(
       ChartProbe(Chart()).Legend(),
       QStringList{QStringLiteral("TAOS Red LED      count 3   min 0   mean 6.33333   max 17")});
+}
+
+// With Shift held while hovering, the read-out also says where the value
+// comes from: the explanation the batch decoder's report tools use.
+TEST_F(ChannelPlotTest, ShiftWhileHoveringExplainsTheValue) {
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const QString plain = ReadoutOver(Chart(), 1);
+  ASSERT_EQ(plain, QStringLiteral("Frame #1   BusTime 60 sec   -1.81 mA"));
+  const QString explanation =
+      QString::fromLatin1(kestrovan::ExplainValue(form.State().Telemetry.Frames[1], 0, '.'));
+  ASSERT_TRUE(explanation.contains(QStringLiteral("bytes"))) << explanation.toStdString();
+  const QPoint at = ChartProbe(Chart()).PixelAtX(1);
+  auto moveWith = [this, at](Qt::KeyboardModifiers modifiers) {
+    QMouseEvent move(QEvent::MouseMove, at, Chart()->viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, modifiers);
+    QApplication::sendEvent(Chart()->viewport(), &move);
+  };
+  moveWith(Qt::ShiftModifier);
+  EXPECT_EQ(ChartProbe(Chart()).Readout(), plain + QLatin1Char('\n') + explanation);
+  moveWith(Qt::NoModifier);
+  EXPECT_EQ(ChartProbe(Chart()).Readout(), plain);
 }
 
 TEST_F(ChannelPlotTest, ManyFramesGetAsManyBusTimeLabelsAsStayLegible) {

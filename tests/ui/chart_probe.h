@@ -75,22 +75,8 @@ class ChartProbe {
 
   // The x axis in view: frames along x, or BusTime to scale (null when the
   // other one shows).
-  QCategoryAxis* FrameAxis() const {
-    for (QAbstractAxis* axis : chart_->axes(Qt::Horizontal)) {
-      if (axis->isVisible() && axis->type() == QAbstractAxis::AxisTypeCategory) {
-        return static_cast<QCategoryAxis*>(axis);
-      }
-    }
-    return nullptr;
-  }
-  QValueAxis* TimeAxis() const {
-    for (QAbstractAxis* axis : chart_->axes(Qt::Horizontal)) {
-      if (axis->isVisible() && axis->type() == QAbstractAxis::AxisTypeValue) {
-        return static_cast<QValueAxis*>(axis);
-      }
-    }
-    return nullptr;
-  }
+  QCategoryAxis* FrameAxis() const { return XAxisNamed("FrameAxis"); }
+  QCategoryAxis* TimeAxis() const { return XAxisNamed("TimeAxis"); }
   bool TimeToScale() const { return TimeAxis() != nullptr; }
   QValueAxis* YAxisOf(int channel) const {
     const auto lines = LinesOf(channel);
@@ -153,6 +139,14 @@ class ChartProbe {
   }
 
  private:
+  QCategoryAxis* XAxisNamed(const char* name) const {
+    for (QAbstractAxis* axis : chart_->axes(Qt::Horizontal)) {
+      if (axis->isVisible() && axis->objectName() == QLatin1String(name)) {
+        return qobject_cast<QCategoryAxis*>(axis);
+      }
+    }
+    return nullptr;
+  }
   static QColor Colour(int channel) {
     return chart_style::ChannelColour(static_cast<std::size_t>(channel));
   }

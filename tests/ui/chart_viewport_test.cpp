@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/chart/chart_ticks.h"
+
 namespace kestrovan::ui::testing {
 namespace {
 
@@ -212,8 +214,37 @@ TEST(AxisLabels, AsManyBusTimesAsStayLegibleEachTextOnce) {
   }
   // The same BusTime twice (after a reset) is labelled once.
   EXPECT_EQ(LabelledRows(Frames({60, 60, 120}), {0.5, 3.5}, 800), (std::vector<std::size_t>{0, 2}));
-  EXPECT_EQ(TimeTicks(100), 2);
-  EXPECT_EQ(TimeTicks(800), 8);
+}
+
+TEST(AxisTicks, FallOnRoundValuesAndClockTimes) {
+  struct StepCase {
+    double span;
+    int maxSteps;
+    double nice, time;
+  };
+  const StepCase steps[] = {
+      {17, 5, 5, 5},
+      {2.5, 7, 0.5, 1},
+      {0.01, 7, 0.002, 1},
+      {20, 8, 5, 5},
+      {400, 8, 50, 60},
+      {14400, 8, 2000, 1800},
+      {86400 * 3, 6, 50000, 12 * 3600},
+      {86400 * 40, 6, 1000000, 86400 * 10},
+  };
+  for (const StepCase& c : steps) {
+    SCOPED_TRACE(::testing::Message() << c.span << " in " << c.maxSteps);
+    EXPECT_DOUBLE_EQ(NiceStep(c.span, c.maxSteps), c.nice);
+    EXPECT_DOUBLE_EQ(TimeStep(c.span, c.maxSteps), c.time);
+  }
+  // After a box zoom from 40.423 to 52.5076 the ticks read 42, 44, ... 52.
+  const double step = NiceStep(52.5076 - 40.423, 7);
+  EXPECT_EQ(TicksBetween(40.423, 52.5076, step), (std::vector<double>{42, 44, 46, 48, 50, 52}));
+  EXPECT_EQ(TicksBetween(1203207, 1205151, 600), (std::vector<double>{1203600, 1204200, 1204800}));
+  EXPECT_EQ(TimeTickLabel(1203600, 600), QStringLiteral("13d 22:20"));
+  EXPECT_EQ(TimeTickLabel(1203610, 10), QStringLiteral("13d 22:20:10"));
+  EXPECT_EQ(TimeAxisTitle(600), QStringLiteral("BusTime [days hh:mm]"));
+  EXPECT_EQ(TimeAxisTitle(10), QStringLiteral("BusTime [days hh:mm:ss]"));
 }
 
 TEST(ChartPoints, AreDrawnOnceTheyStandFourPixelsApart) {
@@ -221,8 +252,17 @@ TEST(ChartPoints, AreDrawnOnceTheyStandFourPixelsApart) {
   EXPECT_FALSE(PointsStandApart(rows, {0.5, 120.5}, false, 479));
   EXPECT_TRUE(PointsStandApart(rows, {0.5, 120.5}, false, 480));
   EXPECT_TRUE(PointsStandApart(rows, {10.5, 30.5}, false, 80));
-  EXPECT_TRUE(PointsStandApart(rows, {100, 300}, true, 84));
-  EXPECT_FALSE(PointsStandApart(rows, {100, 300}, true, 83));
+  // To scale the closest BusTimes decide: 10 s apart in 200 s of view.
+  EXPECT_TRUE(PointsStandApart(rows, {100, 300}, true, 80));
+  EXPECT_FALSE(PointsStandApart(rows, {100, 300}, true, 79));
+  // Two passes of 120 frames ten seconds apart, four hours between them:
+  // few points for the width, but each pass's dots would run into a blob.
+  auto passes = LongPass();
+  for (ChartRow row : LongPass()) {
+    row.BusTime += 4 * 3600;
+    passes.push_back(row);
+  }
+  EXPECT_FALSE(PointsStandApart(passes, FullRangeOf(passes, true), true, 1000));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QtCharts/QCategoryAxis>
@@ -12,6 +13,7 @@
 
 #include "chart_probe.h"
 #include "shown_window.h"
+#include "ui/chart/chart_ticks.h"
 
 namespace kestrovan::ui::testing {
 namespace {
@@ -135,6 +137,12 @@ TEST_F(ChartZoomTest, ADragPansAndAShiftOrRightDragZoomsToABox) {
     EXPECT_NEAR(Probe().View().High, 50, 0.2);
     EXPECT_NEAR(y->max(), top, span * 0.02);
     EXPECT_NEAR(y->min(), bottom, span * 0.02);
+    // The box's edges are not round, its ticks are: multiples of 1, 2 or 5
+    // times a power of ten.
+    EXPECT_EQ(y->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_EQ(y->tickAnchor(), 0);
+    EXPECT_EQ(y->tickInterval(), NiceStep(y->tickInterval() * 0.99, 1));
+    EXPECT_LE((y->max() - y->min()) / y->tickInterval(), 8);
     EXPECT_FALSE(ChartMenu()->isVisible());
   }
   // A right click without a drag opens the chart's menu.
@@ -174,6 +182,45 @@ TEST_F(ChartZoomTest, TheMarkerStandsAtTheShownFrameAndAClickOnAPointShowsItsFra
   EXPECT_LT(Probe().MarkerX(), 0);
 }
 
+// The narrowest view is a few frames along the frame axis and twenty
+// seconds to scale, each on its own axis.
+TEST_F(ChartZoomTest, TheNarrowestViewIsThreeFramesOrTwentySeconds) {
+  Wheel(PointOf(60), 60);
+  EXPECT_NEAR(Width(), kMinRowsInView, 1e-6);
+  QTest::keyClick(&form, Qt::Key_Escape);
+  Trigger(form, "MenuTimeToScale");
+  Settle();
+  ASSERT_TRUE(Probe().TimeToScale());
+  Wheel(PointOf(60), 60);
+  EXPECT_NEAR(Width(), kMinSecondsInView, 1e-6);
+}
+
+// The marker stands at every frame, the last one too, also in a log of one
+// frame, along the frame axis and to scale.
+TEST_F(ChartZoomTest, TheMarkerStandsAtTheLastFrameAndInALogOfOneFrame) {
+  auto* bar = Control<QScrollBar>(form, "HScroll1");
+  for (const bool toScale : {false, true}) {
+    SCOPED_TRACE(toScale ? "to scale" : "frames");
+    if (Probe().TimeToScale() != toScale) Trigger(form, "MenuTimeToScale");
+    bar->setValue(120);
+    Settle();
+    EXPECT_NEAR(Probe().MarkerX(), PointOf(120).x(), 1);
+  }
+  Trigger(form, "MenuTimeToScale");
+  const QString one = dir.filePath(QStringLiteral("one-frame.txt"));
+  WriteBytes(one, "kestrovan.org 07000000000000000000000000000000000000050000000000\r\n");
+  Open(one);
+  Control<QRadioButton>(form, "Option1(25)")->click();
+  Settle();
+  for (const bool toScale : {false, true}) {
+    SCOPED_TRACE(toScale ? "one frame to scale" : "one frame");
+    if (Probe().TimeToScale() != toScale) Trigger(form, "MenuTimeToScale");
+    Settle();
+    EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 1"));
+    EXPECT_NEAR(Probe().MarkerX(), PointOf(1).x(), 1);
+  }
+}
+
 TEST_F(ChartZoomTest, TimeToScaleShowsThePassGapsWithoutALineAcrossThem) {
   EXPECT_FALSE(Probe().TimeToScale());  // evenly spaced rows by default
   EXPECT_FALSE(Control<QAction>(form, "MenuTimeToScale")->isChecked());
@@ -187,7 +234,25 @@ TEST_F(ChartZoomTest, TimeToScaleShowsThePassGapsWithoutALineAcrossThem) {
   EXPECT_TRUE(Control<QAction>(form, "MenuTimeToScale")->isChecked());
   EXPECT_EQ(Probe().FrameAxis(), nullptr);
   ASSERT_NE(Probe().TimeAxis(), nullptr);
-  EXPECT_EQ(Probe().TimeAxis()->titleText(), QStringLiteral("BusTime [sec]"));
+  // Days and clock time at round steps, also zoomed in to seconds.
+  EXPECT_EQ(Probe().TimeAxis()->titleText(), QStringLiteral("BusTime [days hh:mm]"));
+  const QRegularExpression clock(QStringLiteral("^\\d\\dd \\d\\d:\\d\\d(:\\d\\d)?$"));
+  auto expectRoundClockTicks = [this, &clock] {
+    QCategoryAxis* axis = Probe().TimeAxis();
+    const QStringList labels = axis->categoriesLabels();
+    ASSERT_GE(labels.size(), 2);
+    const double step = axis->endValue(labels[1]) - axis->endValue(labels[0]);
+    EXPECT_EQ(step, TimeStep(step * 2, 2)) << step;  // one of the clock's round steps
+    for (const QString& label : labels) {
+      EXPECT_TRUE(clock.match(label).hasMatch()) << label.toStdString();
+      EXPECT_EQ(std::fmod(axis->endValue(label), step), 0) << label.toStdString();
+    }
+  };
+  expectRoundClockTicks();
+  Wheel(PointOf(20), 25);
+  expectRoundClockTicks();
+  EXPECT_EQ(Probe().TimeAxis()->titleText(), QStringLiteral("BusTime [days hh:mm:ss]"));
+  QTest::keyClick(&form, Qt::Key_Escape);
   // One line per pass, the points at their BusTime.
   const std::vector<QLineSeries*> lines = Probe().LinesOf(0);
   ASSERT_EQ(lines.size(), 3u);

@@ -55,6 +55,27 @@ TEST_F(ExportTest, FramesAsCsvAreTheBatchDecodersBytes) {
   SaveWith("MenuExportFrames", out);
   EXPECT_EQ(ReadBytes(out), BatchCsv(sample));
   EXPECT_TRUE(ReadBytes(out).contains(",yes\r\n"));
+  EXPECT_EQ(platform.SaveTitles.back(), QStringLiteral("Export Frames as CSV"));
+}
+
+// A log longer than the window's 999 frames: the dialog says that the CSV
+// holds those and which program writes them all.
+TEST_F(ExportTest, FramesAsCsvOfALongLogSayTheyAreTheWindowsFrames) {
+  QByteArray log;
+  for (int n = 1; n <= kestrovan::kMaxFrames + 5; ++n) {
+    log += QByteArray("kestrovan.org ") +
+           QString::asprintf("%02X%02X%02X", n & 0xFF, (n >> 8) & 0xFF, 0).toLatin1() +
+           "0000000000000000000000000000000004000000000000\r\n";
+  }
+  const QString path = dir.filePath(QStringLiteral("long.txt"));
+  WriteBytes(path, log);
+  Open(path);
+  const QString out = dir.filePath(QStringLiteral("long.csv"));
+  SaveWith("MenuExportFrames", out);
+  EXPECT_EQ(platform.SaveTitles.back(),
+            QStringLiteral("Export Frames as CSV: the window's 999 frames (kestrovan-decode --csv "
+                           "writes them all)"));
+  EXPECT_EQ(ReadBytes(out).count("\r\n"), kestrovan::kMaxFrames + 1);
 }
 
 TEST_F(ExportTest, ShownChannelsAsCsvHoldTheBatchDecodersCells) {
@@ -114,8 +135,8 @@ TEST_F(ExportTest, TheChartAsPngSvgAndOnTheClipboard) {
     QSvgRenderer renderer(text);
     ASSERT_TRUE(renderer.isValid());
     EXPECT_EQ(renderer.viewBox(), QRect(QPoint(0, 0), size));
-    // The chart is in it, drawn at twice the resolution of the screen.
-    EXPECT_TRUE(text.contains("<image"));
+    // A vector drawing, no picture.
+    EXPECT_FALSE(text.contains("<image"));
   }
 
   // Export Chart without a suffix writes a PNG and adds the suffix.
@@ -124,6 +145,97 @@ TEST_F(ExportTest, TheChartAsPngSvgAndOnTheClipboard) {
 
   Control<QAction>(form, "CopyChart")->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->image().size(), size);
+}
+
+// The file type chosen in the dialog decides the format of a name without a
+// suffix and adds its suffix; a suffix typed into the name wins over it.
+TEST_F(ExportTest, TheChosenFileTypeDecidesUnlessTheNameHasASuffix) {
+  Open(SampleLog());
+  struct Case {
+    const char* name;
+    const char* filter;
+    const char* written;
+    bool svg;
+  };
+  const Case cases[] = {
+      {"mychart", "SVG Images (*.svg)", "mychart.svg", true},
+      {"mychart2", "PNG Images (*.png)", "mychart2.png", false},
+      {"typed.png", "SVG Images (*.svg)", "typed.png", false},
+      {"typed.SVG", "PNG Images (*.png)", "typed.SVG", true},
+      {"notes.v2", "SVG Images (*.svg)", "notes.v2.svg", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.NextSaveFilter = QLatin1String(c.filter);
+    SaveWith("MenuExportChart", dir.filePath(QLatin1String(c.name)));
+    const QByteArray bytes = ReadBytes(dir.filePath(QLatin1String(c.written)));
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(bytes.startsWith("\x89PNG"), !c.svg);
+    EXPECT_EQ(bytes.contains("<svg"), c.svg);
+  }
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("mychart.png"))));
+}
+
+// The texts of the <text> elements of an SVG, each whole.
+QStringList SvgTexts(const QByteArray& svg) {
+  QStringList texts;
+  QXmlStreamReader xml(svg);
+  int depth = 0;
+  QString current;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QLatin1String("text")) {
+      if (depth++ == 0) current.clear();
+    } else if (xml.isEndElement() && xml.name() == QLatin1String("text")) {
+      if (--depth == 0) texts << current.trimmed();
+    } else if (xml.isCharacters() && depth > 0) {
+      current += xml.text();
+    }
+  }
+  return texts;
+}
+
+// The SVG is the whole chart as the PNG shows it, drawn as vectors: its
+// axis titles, tick labels and legend are text.
+TEST_F(ExportTest, TheSvgIsTheWholeChartWithItsTextsAsText) {
+  Open(SampleLog());
+  Control<QRadioButton>(form, "Option1(25)")->click();
+  Settle();
+  const QString png = dir.filePath(QStringLiteral("whole.png"));
+  const QString svg = dir.filePath(QStringLiteral("whole.svg"));
+  SaveWith("SaveChartPng", png);
+  SaveWith("SaveChartSvg", svg);
+  QImage pngImage(png);
+  ASSERT_FALSE(pngImage.isNull());
+  pngImage = pngImage.convertToFormat(QImage::Format_RGB32);
+  QImage drawn(pngImage.size(), QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  {
+    QPainter painter(&drawn);
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    renderer.render(&painter);
+  }
+  // The same chart: what differs is the edges of glyphs and lines.
+  const QRect all(QPoint(0, 0), drawn.size());
+  EXPECT_LT(DifferingPixels(drawn, pngImage, all), all.width() * all.height() / 50);
+  // Its far corner holds the chart too: the x axis's title and labels.
+  const QRect lowerRight(all.center(), all.bottomRight());
+  EXPECT_LT(DifferingPixels(drawn, pngImage, lowerRight),
+            lowerRight.width() * lowerRight.height() / 50);
+
+  const QStringList texts = SvgTexts(ReadBytes(svg));
+  const ChartProbe probe(Chart());
+  QStringList expected = probe.FrameAxis()->categoriesLabels();
+  expected << probe.FrameAxis()->titleText() << probe.YAxisOf(0)->titleText();
+  expected << probe.Legend();
+  for (const QString& label : expected) {
+    EXPECT_TRUE(texts.contains(label))
+        << label.toStdString() << " not among " << texts.join(QStringLiteral(" | ")).toStdString();
+  }
+  // Some y labels: the axis's ends are round.
+  EXPECT_TRUE(texts.contains(QString::number(probe.YAxisOf(0)->max())))
+      << texts.join(QStringLiteral(" | ")).toStdString();
 }
 
 // A picture holds the data alone: the marker and the read-out stay on

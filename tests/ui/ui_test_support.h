@@ -27,7 +27,9 @@ class FakePlatform : public Platform {
  public:
   QString NextFile;                      // what the Open dialog "returns"
   QString NextSaveFile;                  // what a Save dialog "returns"
+  QString NextSaveFilter;                // the filter left chosen ("": the first offered)
   std::vector<QString> SaveSuggestions;  // the path each Save dialog proposed
+  std::vector<QString> SaveTitles;       // the title of each Save dialog
   std::vector<QString> ShellTargets;     // every address handed to the shell
   bool ShellAccepts = true;              // false: the desktop has no handler for it
   std::vector<bool> PointerChanges;      // true: wait pointer on, false: off
@@ -36,9 +38,14 @@ class FakePlatform : public Platform {
   std::function<void(bool)> OnPointerChange;  // to look at the window mid-run
 
   QString ChooseLogFile(QWidget*) override { return NextFile; }
-  QString ChooseSaveFile(QWidget*, const QString&, const QString& suggested,
-                         const QString&) override {
+  QString ChooseSaveFile(QWidget*, const QString& title, const QString& suggested,
+                         const QString& filters, QString* chosenFilter) override {
     SaveSuggestions.push_back(suggested);
+    SaveTitles.push_back(title);
+    if (chosenFilter != nullptr) {
+      *chosenFilter =
+          NextSaveFilter.isEmpty() ? filters.section(QStringLiteral(";;"), 0, 0) : NextSaveFilter;
+    }
     return NextSaveFile;
   }
   bool ShellOpen(const QString& target) override {

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "ui/chart/chart_series.h"
+#include "ui/chart/chart_ticks.h"
 
 namespace kestrovan::ui {
 
@@ -97,8 +98,14 @@ void ChannelChart::ShowAxesInUse() {
 
 void ChannelChart::PlotChannels(std::vector<ChartChannel> channels) {
   if (channels.size() > static_cast<std::size_t>(kMaxChannels)) channels.resize(kMaxChannels);
+  // A followed log past the frames the window keeps, or a look that found
+  // nothing new, hands in the same data: nothing on the chart changes.
+  if (!channels_.empty() && channels == channels_) return;
   const bool keepView = !channels_.empty() && !channels.empty() &&
                         SameFrames(channels_.front().Rows, channels.front().Rows);
+  const bool grew = !channels_.empty() && !channels.empty() &&
+                    FramesGrew(channels_.front().Rows, channels.front().Rows);
+  const bool keepY = grew && yFixed_;
   const XRange before = viewport_.View();
   Clear();
   channels_ = std::move(channels);
@@ -115,9 +122,12 @@ void ChannelChart::PlotChannels(std::vector<ChartChannel> channels) {
   }
   c->setTitle(QString());
   Build();
-  yFixed_ = false;
+  yFixed_ = keepY;
   if (keepView) {
     Viewport().SetView(before.Low, before.High);
+    ApplyView();
+  } else if (grew) {
+    Viewport().Grow(FullRangeOf(Rows(), timeToScale_));
     ApplyView();
   } else {
     ResetView();
@@ -242,7 +252,7 @@ void ChannelChart::ZoomToBox(const QRectF& box, bool alsoY) {
   ApplyView();
   if (alsoY) {
     for (std::size_t i = 0; i < yAxes_.size(); ++i) {
-      yAxes_[i]->setRange(yRanges[i].first, yRanges[i].second);
+      SetYRange(yAxes_[i], yRanges[i].first, yRanges[i].second);
     }
     UpdateMarker();
   }
@@ -255,9 +265,8 @@ void ChannelChart::ApplyView() {
   }
   const XRange view = viewport_.View();
   if (timeToScale_) {
-    const int ticks = TimeTicks(width());
-    if (timeAxis_->tickCount() != ticks) timeAxis_->setTickCount(ticks);
     timeAxis_->setRange(view.Low, view.High);
+    RelabelTimes();
   } else {
     xAxis_->setRange(view.Low, view.High);
     RelabelCategories();
@@ -317,9 +326,61 @@ void ChannelChart::FitY() {
     // Every change of an axis lays the whole chart out again: change only
     // what differs.
     const NiceRange nice = FitValues(onAxis, viewport_.View(), timeToScale_);
-    if (axis->min() != nice.Low || axis->max() != nice.High) axis->setRange(nice.Low, nice.High);
     if (axis->tickCount() != nice.Ticks) axis->setTickCount(nice.Ticks);
+    SetYRange(axis, nice.Low, nice.High);
   }
+}
+
+void ChannelChart::SetYRange(QValueAxis* axis, double low, double high) {
+  // At most about seven steps, as the fitted ranges have. The axis lays out
+  // a tick per step at once: a wider range never meets the narrower step.
+  constexpr int kMaxSteps = 7;
+  const double step = NiceStep(high - low, kMaxSteps);
+  const bool coarser = step > axis->tickInterval();
+  if (coarser) axis->setTickInterval(step);
+  if (axis->min() != low || axis->max() != high) axis->setRange(low, high);
+  if (!coarser && axis->tickInterval() != step) axis->setTickInterval(step);
+  if (axis->tickType() != QValueAxis::TicksDynamic) axis->setTickType(QValueAxis::TicksDynamic);
+}
+
+void ChannelChart::RelabelTimes() {
+  const XRange view = viewport_.View();
+  const double plotWidth = chart()->plotArea().width();
+  const double step =
+      TimeStep(view.Width(), MaxTimeSteps(static_cast<int>(plotWidth > 0 ? plotWidth : width())));
+  // BusTime counts from zero; the margin before it gets no label.
+  std::vector<double> ticks = TicksBetween(std::max(0.0, view.Low), view.High, step);
+  // A label centred on a tick close to the right end would be cut by the
+  // chart's edge.
+  constexpr double kHalfLabelPixels = 32;
+  const double pixelsPerSecond = plotWidth > 0 ? plotWidth / view.Width() : 0;
+  std::erase_if(ticks,
+                [&](double t) { return (view.High - t) * pixelsPerSecond < kHalfLabelPixels; });
+  QStringList labels;
+  for (double t : ticks) labels << TimeTickLabel(t, step);
+  const QString title = TimeAxisTitle(step);
+  if (timeAxis_->titleText() != title) timeAxis_->setTitleText(title);
+  const QStringList before = timeAxis_->categoriesLabels();
+  bool same = before == labels;
+  for (qsizetype i = 0; same && i < before.size(); ++i) {
+    same = timeAxis_->endValue(before[i]) == ticks[static_cast<std::size_t>(i)];
+  }
+  if (same) return;
+  // As with the frame axis: every change but the last made silently.
+  timeAxis_->blockSignals(true);
+  for (const QString& label : before) timeAxis_->remove(label);
+  timeAxis_->setStartValue(ticks.empty() ? view.Low : ticks.front() - step);
+  for (std::size_t i = 0; i + 1 < ticks.size(); ++i) {
+    timeAxis_->append(labels[static_cast<qsizetype>(i)], ticks[i]);
+  }
+  if (ticks.empty()) {
+    timeAxis_->append(QStringLiteral(" "), view.Low);
+    timeAxis_->blockSignals(false);
+    timeAxis_->remove(QStringLiteral(" "));
+    return;
+  }
+  timeAxis_->blockSignals(false);
+  timeAxis_->append(labels.back(), ticks.back());
 }
 
 QPointF ChannelChart::ValueOf(const ChartPoint& point) const {
@@ -363,23 +424,27 @@ ChartPoint ChannelChart::PointAt(const QPointF& viewPos) const {
   return best;
 }
 
-QString ChannelChart::ReadoutFor(int channel, int row) const {
+QString ChannelChart::ReadoutFor(int channel, int row, bool explain) const {
   const ChartChannel& c = channels_.at(static_cast<std::size_t>(channel));
-  return ReadoutText(c, c.Rows.at(static_cast<std::size_t>(row)), channels_.size() > 1);
+  const ChartRow& r = c.Rows.at(static_cast<std::size_t>(row));
+  const QString text = ReadoutText(c, r, channels_.size() > 1);
+  return explain && !r.Explanation.isEmpty() ? text + QLatin1Char('\n') + r.Explanation : text;
 }
 
 ChartPoint ChannelChart::ReadoutShown() const {
   return overlay_->Readout().Shown();
 }
 
-void ChannelChart::ShowReadout(const ChartPoint& point) {
-  overlay_->Readout().Show(point, ReadoutFor(point.Channel, point.Row), ValueOf(point),
+void ChannelChart::ShowReadout(const ChartPoint& point, bool explain) {
+  readoutExplains_ = explain;
+  overlay_->Readout().Show(point, ReadoutFor(point.Channel, point.Row, explain), ValueOf(point),
                            lines_.at(static_cast<std::size_t>(point.Channel)).front(), font());
   // The read-out stands in the chart; the chart's own tooltip must not cover it.
   QToolTip::hideText();
 }
 
 void ChannelChart::HideReadout() {
+  readoutExplains_ = false;
   overlay_->Readout().Hide();
 }
 
@@ -466,6 +531,10 @@ void ChannelChart::wheelEvent(QWheelEvent* event) {
 
 void ChannelChart::keyPressEvent(QKeyEvent* event) {
   if (!gestures_.Key(event)) QChartView::keyPressEvent(event);
+}
+
+void ChannelChart::keyReleaseEvent(QKeyEvent* event) {
+  if (!gestures_.KeyRelease(event)) QChartView::keyReleaseEvent(event);
 }
 
 void ChannelChart::leaveEvent(QEvent* event) {

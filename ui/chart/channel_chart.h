@@ -77,6 +77,7 @@ class ChannelChart : public QChartView, private ChartGestureTarget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool viewportEvent(QEvent* event) override;
@@ -94,7 +95,8 @@ class ChannelChart : public QChartView, private ChartGestureTarget {
   void ZoomToBox(const QRectF& box, bool alsoY) override;
   void ShowWholeLog() override { ResetView(); }
   ChartPoint ReadoutShown() const override;
-  void ShowReadout(const ChartPoint& point) override;
+  bool ReadoutExplains() const override { return readoutExplains_; }
+  void ShowReadout(const ChartPoint& point, bool explain) override;
   void HideReadout() override;
   void ShowZoomBox(const QRectF& box) override;
   void HideZoomBox() override;
@@ -113,6 +115,9 @@ class ChannelChart : public QChartView, private ChartGestureTarget {
   void FitY();
   void ShowPointsWhenApart();
   void RelabelCategories();
+  void RelabelTimes();
+  // Shows [low, high] on a y axis with its ticks on multiples of a round step.
+  static void SetYRange(QValueAxis* axis, double low, double high);
   void UpdateMarker();
   void UpdateLegend();
   // The rows of the first channel: the frames along x.
@@ -120,7 +125,7 @@ class ChannelChart : public QChartView, private ChartGestureTarget {
   QPointF ValueOf(const ChartPoint& point) const;
   // Where a point is drawn, in the view's pixels.
   QPointF PixelOf(const ChartPoint& point) const;
-  QString ReadoutFor(int channel, int row) const;
+  QString ReadoutFor(int channel, int row, bool explain) const;
 
   char decimalSeparator_ = '.';
   std::vector<ChartChannel> channels_;
@@ -130,11 +135,12 @@ class ChannelChart : public QChartView, private ChartGestureTarget {
   std::vector<QValueAxis*> yPool_;  // every y axis made so far: left, then right
   QBrush defaultTitleBrush_;
   QCategoryAxis* xAxis_ = nullptr;
-  QValueAxis* timeAxis_ = nullptr;
+  QCategoryAxis* timeAxis_ = nullptr;
   bool timeToScale_ = false;
   ChartViewport viewport_;
   bool yFixed_ = false;  // a box zoom chose y; the next zoom or pan fits it again
   int markedFrame_ = 0;
+  bool readoutExplains_ = false;
 
   std::unique_ptr<ChartOverlay> overlay_;
   ChartGestures gestures_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "report/number_format.h"
+#include "report/value_explanation.h"
 
 namespace kestrovan::ui {
 
@@ -21,6 +22,9 @@ std::vector<ChartRow> ChartRowsFor(const kestrovan::TelemetryStore& store, int c
       const double value = frame.Values[static_cast<std::size_t>(channel)];
       row.Value = value;
       row.ValueText = QString::fromStdString(kestrovan::FormatGeneral(value, decimalSeparator));
+      // Latin-1, as the channel table's units ("µRad").
+      row.Explanation =
+          QString::fromLatin1(kestrovan::ExplainValue(frame, channel, decimalSeparator));
     }
     rows.push_back(std::move(row));
   }
@@ -29,6 +33,12 @@ std::vector<ChartRow> ChartRowsFor(const kestrovan::TelemetryStore& store, int c
 
 bool SameFrames(const std::vector<ChartRow>& before, const std::vector<ChartRow>& after) {
   if (before.size() != after.size() || before.empty()) return false;
+  return std::equal(before.begin(), before.end(), after.begin(),
+                    [](const ChartRow& a, const ChartRow& b) { return a.BusTime == b.BusTime; });
+}
+
+bool FramesGrew(const std::vector<ChartRow>& before, const std::vector<ChartRow>& after) {
+  if (before.empty() || after.size() <= before.size()) return false;
   return std::equal(before.begin(), before.end(), after.begin(),
                     [](const ChartRow& a, const ChartRow& b) { return a.BusTime == b.BusTime; });
 }
@@ -61,6 +71,15 @@ QString StatisticsLine(const ChartStatistics& s, char decimalSeparator) {
   return QStringLiteral("count %1   min %2   mean %3   max %4")
       .arg(s.Count)
       .arg(shortNumber(s.Min), shortNumber(s.Mean), shortNumber(s.Max));
+}
+
+QString ChartTitle(const QString& paddedName, const QString& unit) {
+  if (unit.isEmpty()) {
+    QString name = paddedName;
+    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+    return name;
+  }
+  return paddedName + QLatin1Char('[') + unit + QLatin1Char(']');
 }
 
 QString LegendLine(const ChartChannel& channel, char decimalSeparator) {

@@ -17,7 +17,9 @@ struct ChartRow {
   double BusTime = 0;           // the same as a number, for the time scale
   std::optional<double> Value;  // empty when the frame does not carry the channel
   QString ValueText;            // the value in its general form, for the read-out
+  QString Explanation;          // where the value comes from: field, bytes, raw, calibration
   bool Whole = true;            // false: the frame text is cut short or holds non-hex characters
+  bool operator==(const ChartRow&) const = default;
 };
 
 // The rows of channel k over frames 1..FrameCount. A rotating channel is
@@ -31,11 +33,16 @@ struct ChartChannel {
   QString Name;      // without padding blanks
   QString Unit;
   std::vector<ChartRow> Rows;
+  bool operator==(const ChartChannel&) const = default;
 };
 
 // Whether two plots stand over the same frames (another channel of the same
 // log), so that the zoom can stay.
 bool SameFrames(const std::vector<ChartRow>& before, const std::vector<ChartRow>& after);
+
+// Whether `after` is the log of `before` grown by new frames at its end (a
+// followed log), so that the view can stay or move on with the end.
+bool FramesGrew(const std::vector<ChartRow>& before, const std::vector<ChartRow>& after);
 
 // Count, minimum, mean and maximum over the rows that have a value.
 struct ChartStatistics {
@@ -53,6 +60,11 @@ QLocale ChartLocale(char decimalSeparator);
 
 // "count 3   min 0   mean 6.33333   max 17", or "count 0".
 QString StatisticsLine(const ChartStatistics& statistics, char decimalSeparator);
+
+// The title over the chart: the channel's name as the table pads it, then
+// its unit in brackets ("Solar Panel 1    [mA]"); a channel without a unit
+// gets its name alone, without the padding ("Bus Pow Port Stat").
+QString ChartTitle(const QString& paddedName, const QString& unit);
 
 // The legend's line of a channel: its name and unit, then its statistics.
 QString LegendLine(const ChartChannel& channel, char decimalSeparator);

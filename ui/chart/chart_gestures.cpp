@@ -37,10 +37,11 @@ bool ChartGestures::Move(QMouseEvent* event) {
   event->accept();
   if (drag_ == Drag::None) {
     const ChartPoint point = target_.PointAt(pos);
+    const bool explain = event->modifiers().testFlag(Qt::ShiftModifier);
     if (point.Channel < 0) {
       target_.HideReadout();
-    } else if (point != target_.ReadoutShown()) {
-      target_.ShowReadout(point);
+    } else if (point != target_.ReadoutShown() || explain != target_.ReadoutExplains()) {
+      target_.ShowReadout(point, explain);
     }
     return true;
   }
@@ -104,10 +105,22 @@ bool ChartGestures::Wheel(QWheelEvent* event) {
 }
 
 bool ChartGestures::Key(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Shift) {
+    const ChartPoint shown = target_.ReadoutShown();
+    if (shown.Channel >= 0 && !target_.ReadoutExplains()) target_.ShowReadout(shown, true);
+    return false;
+  }
   if (event->key() != Qt::Key_Escape) return false;
   target_.ShowWholeLog();
   event->accept();
   return true;
+}
+
+bool ChartGestures::KeyRelease(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Shift) return false;
+  const ChartPoint shown = target_.ReadoutShown();
+  if (shown.Channel >= 0 && target_.ReadoutExplains()) target_.ShowReadout(shown, false);
+  return false;
 }
 
 void ChartGestures::Leave() {

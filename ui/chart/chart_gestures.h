@@ -35,7 +35,9 @@ class ChartGestureTarget {
   virtual void ShowWholeLog() = 0;
 
   virtual ChartPoint ReadoutShown() const = 0;
-  virtual void ShowReadout(const ChartPoint& point) = 0;
+  // Whether the read-out shown says where its value comes from.
+  virtual bool ReadoutExplains() const = 0;
+  virtual void ShowReadout(const ChartPoint& point, bool explain) = 0;
   virtual void HideReadout() = 0;
   virtual void ShowZoomBox(const QRectF& box) = 0;
   virtual void HideZoomBox() = 0;
@@ -50,8 +52,9 @@ class ChartGestureTarget {
 // zooms around the pointer, a drag pans, a Shift+drag or right-drag zooms to
 // a box, a double-click or Escape shows the whole log, a click on a point
 // chooses its frame, a right click opens the menu, and resting on a point
-// shows its read-out (the chart's tooltip then stays away). Each handler
-// returns whether it took the event.
+// shows its read-out (the chart's tooltip then stays away); with Shift held
+// the read-out also says where the value comes from. Each handler returns
+// whether it took the event.
 class ChartGestures {
  public:
   explicit ChartGestures(ChartGestureTarget& target) : target_(target) {}
@@ -62,6 +65,8 @@ class ChartGestures {
   bool DoubleClick(QMouseEvent* event);
   bool Wheel(QWheelEvent* event);
   bool Key(QKeyEvent* event);
+  // Shift pressed or let go while the read-out shows.
+  bool KeyRelease(QKeyEvent* event);
   void Leave();
   bool ContextMenu(QContextMenuEvent* event);
   bool ToolTip(QEvent* event);

@@ -37,22 +37,27 @@ QScatterSeries* CreateHollowPoints(const QColor& colour, const QList<QPointF>& p
 
 QCategoryAxis* CreateFrameAxis() {
   auto* axis = new QCategoryAxis();
+  axis->setObjectName(QStringLiteral("FrameAxis"));
   axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   axis->setStartValue(0.5);
   axis->setTitleText(kBusTimeTitle);
   return axis;
 }
 
-QValueAxis* CreateTimeAxis() {
-  auto* axis = new QValueAxis();
-  axis->setLabelFormat(QStringLiteral("%.0f"));
-  axis->setTitleText(kBusTimeTitle);
+QCategoryAxis* CreateTimeAxis() {
+  // Labelled by the chart with days and clock time at round steps.
+  auto* axis = new QCategoryAxis();
+  axis->setObjectName(QStringLiteral("TimeAxis"));
+  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   return axis;
 }
 
 QValueAxis* CreateValueAxis() {
   auto* axis = new QValueAxis();
   axis->setLabelFormat(QStringLiteral("%.6g"));
+  // Ticks on multiples of a round step whatever the range; the chart sets
+  // the step with the range.
+  axis->setTickAnchor(0);
   return axis;
 }
 

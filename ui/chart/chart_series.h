@@ -24,8 +24,8 @@ QScatterSeries* CreateHollowPoints(const QColor& colour, const QList<QPointF>& p
 
 // Frames in log order along x, labelled with some of their BusTimes.
 QCategoryAxis* CreateFrameAxis();
-// BusTime to scale along x.
-QValueAxis* CreateTimeAxis();
+// BusTime to scale along x, labelled with days and clock time.
+QCategoryAxis* CreateTimeAxis();
 // A y axis; the first stands left, the others right.
 QValueAxis* CreateValueAxis();
 

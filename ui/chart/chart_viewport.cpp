@@ -37,6 +37,21 @@ void ChartViewport::SetLimits(XRange full, double minWidth) {
   ShowWholeLog();
 }
 
+void ChartViewport::Grow(XRange full) {
+  const XRange before = view_;
+  const bool whole = ShowsWholeLog();
+  // A view moved to the end stands there up to rounding.
+  const bool atEnd = before.High >= full_.High - full_.Width() * 1e-9;
+  full_ = full;
+  if (whole) {
+    ShowWholeLog();
+  } else if (atEnd) {
+    SetView(full.High - before.Width(), full.High);
+  } else {
+    SetView(before.Low, before.High);
+  }
+}
+
 void ChartViewport::SetPlotPixels(double left, double width) {
   plotLeft_ = left;
   plotWidth_ = width;
@@ -45,6 +60,10 @@ void ChartViewport::SetPlotPixels(double left, double width) {
 void ChartViewport::SetView(double low, double high) {
   const double fullWidth = full_.Width();
   const double width = std::clamp(high - low, std::min(fullWidth, minWidth_), fullWidth);
+  if (width >= fullWidth) {
+    view_ = full_;  // exactly, so that the whole log is known as such
+    return;
+  }
   const double centre = (low + high) / 2;
   low = centre - width / 2;
   if (low < full_.Low) low = full_.Low;
@@ -140,17 +159,22 @@ std::vector<std::size_t> LabelledRows(const std::vector<ChartRow>& rows, XRange 
   return labelled;
 }
 
-int TimeTicks(int widthPixels) {
-  return std::max(2, widthPixels / (kPixelsPerLabel + 40) + 1);
-}
-
 bool PointsStandApart(const std::vector<ChartRow>& rows, XRange view, bool timeToScale,
                       double plotWidth) {
-  int inView = 0;
+  if (view.Width() <= 0) return false;
+  // The closest two neighbours in view decide: to scale, the frames of a
+  // pass stand seconds apart however wide the gaps between passes are.
+  const double pixelsPerX = plotWidth / view.Width();
+  if (!timeToScale) return pixelsPerX >= kMinPixelsPerPoint;
+  std::vector<double> xs;
   for (const ChartRow& row : rows) {
-    if (view.Contains(XOf(row, timeToScale))) ++inView;
+    if (view.Contains(row.BusTime)) xs.push_back(row.BusTime);
   }
-  return plotWidth >= kMinPixelsPerPoint * std::max(1, inView);
+  std::sort(xs.begin(), xs.end());
+  for (std::size_t i = 1; i < xs.size(); ++i) {
+    if ((xs[i] - xs[i - 1]) * pixelsPerX < kMinPixelsPerPoint) return false;
+  }
+  return true;
 }
 
 }  // namespace kestrovan::ui

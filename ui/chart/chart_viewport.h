@@ -37,6 +37,10 @@ class ChartViewport {
  public:
   // The whole log and the narrowest view; shows the whole log.
   void SetLimits(XRange full, double minWidth);
+  // The log grew to `full`: the view stays where it is, unless it showed the
+  // end of the log; then it moves on with the end, as wide as it was (the
+  // whole log stays whole).
+  void Grow(XRange full);
   // Where the plot area stands along x in pixels.
   void SetPlotPixels(double left, double width);
 
@@ -90,11 +94,9 @@ NiceRange FitValues(const std::vector<const std::vector<ChartRow>*>& channels, X
 std::vector<std::size_t> LabelledRows(const std::vector<ChartRow>& rows, XRange view,
                                       int widthPixels);
 
-// The tick count of the time scale at a chart width of `widthPixels`.
-int TimeTicks(int widthPixels);
-
 // Dots a pixel or two apart only smear the line: points are drawn once the
-// rows in view stand a few pixels apart.
+// closest two rows in view stand a few pixels apart (neighbouring frames
+// along the frame axis, the closest BusTimes to scale).
 bool PointsStandApart(const std::vector<ChartRow>& rows, XRange view, bool timeToScale,
                       double plotWidth);
 

@@ -13,9 +13,11 @@ namespace kestrovan::ui {
 class ChannelChart;
 class Platform;
 
-// The chart as a picture after a Save dialog that offers `formats`: the
-// chosen name's suffix picks one (the first when it names none), and a name
-// without a suffix gets the format's. A file that cannot be written is named
+// The chart as a picture after a Save dialog that offers `formats`: a
+// suffix of one of them in the chosen name picks that format; otherwise the
+// file type chosen in the dialog does, and its suffix is added to the name
+// ("mychart" with "SVG Images" writes mychart.svg; "notes.v2" becomes
+// notes.v2.png with "PNG Images"). A file that cannot be written is named
 // in a warning; a cancelled dialog writes nothing. Returns the path written,
 // or "".
 QString ExportChart(QWidget* parent, Platform& platform, const ProgramState& state,

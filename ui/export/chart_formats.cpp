@@ -20,27 +20,26 @@ QByteArray RenderPng(ChannelChart& chart) {
 }
 
 QByteArray RenderSvg(ChannelChart& chart) {
-  // Qt Charts' axis labels do not reach the SVG paint engine (Qt 6.4 draws
-  // none of them), so the SVG holds the chart as a picture, at twice the
-  // screen's resolution to stay sharp when scaled.
-  QImage picture(chart.size() * 2, QImage::Format_ARGB32_Premultiplied);
-  picture.setDevicePixelRatio(2);
-  picture.fill(Qt::white);
-  {
-    const auto hidden = chart.OverlayHiddenForExport();
-    QPainter painter(&picture);
-    chart.render(&painter);
-  }
+  // A vector drawing of the chart as the screen shows it: the scene that the
+  // view shows, mapped onto the drawing's whole area.
+  const auto hidden = chart.OverlayHiddenForExport();
+  const QRect area(QPoint(0, 0), chart.viewport()->size());
+  const QRectF source = chart.mapToScene(area).boundingRect();
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   QSvgGenerator generator;
   generator.setOutputDevice(&buffer);
-  generator.setSize(chart.size());
-  generator.setViewBox(chart.rect());
+  generator.setSize(area.size());
+  generator.setViewBox(area);
+  generator.setResolution(chart.logicalDpiX());
   generator.setTitle(QStringLiteral("Kestrovan-1 telemetry chart"));
   {
     QPainter painter(&generator);
-    painter.drawImage(QRectF(chart.rect()), picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Around the chart the view shows its own background, as in the PNG.
+    QWidget* viewport = chart.viewport();
+    painter.fillRect(area, viewport->palette().color(viewport->backgroundRole()));
+    chart.scene()->render(&painter, QRectF(area), source, Qt::IgnoreAspectRatio);
   }
   return buffer.data();
 }

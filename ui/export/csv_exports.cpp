@@ -18,10 +18,19 @@ QByteArray FromString(const std::string& text) {
 
 QString ExportFramesCsv(QWidget* parent, Platform& platform, const ProgramState& state) {
   const QString title = QStringLiteral("Export Frames as CSV");
-  const QString path = platform.ChooseSaveFile(
-      parent, title, SuggestedExportPath(state, QStringLiteral("-frames.csv")), kCsvFilter);
-  if (path.isEmpty()) return QString();
   const kestrovan::TelemetryStore& t = state.Telemetry;
+  // The window keeps the first frames of a long log only; the dialog says
+  // so before anyone takes the file for the whole log.
+  const QString dialogTitle =
+      t.FrameCount < kestrovan::kMaxFrames
+          ? title
+          : title +
+                QStringLiteral(": the window's %1 frames (kestrovan-decode --csv writes them all)")
+                    .arg(kestrovan::kMaxFrames);
+  const QString path = platform.ChooseSaveFile(
+      parent, dialogTitle, SuggestedExportPath(state, QStringLiteral("-frames.csv")), kCsvFilter,
+      nullptr);
+  if (path.isEmpty()) return QString();
   return WriteExport(parent, platform, title, path,
                      FromString(kestrovan::CsvOfFrames(t.Channels, t.StoredFrames())));
 }
@@ -30,7 +39,8 @@ QString ExportShownChannelsCsv(QWidget* parent, Platform& platform, const Progra
                                const std::vector<int>& channels) {
   const QString title = QStringLiteral("Export Shown Channels as CSV");
   const QString path = platform.ChooseSaveFile(
-      parent, title, SuggestedExportPath(state, QStringLiteral("-channels.csv")), kCsvFilter);
+      parent, title, SuggestedExportPath(state, QStringLiteral("-channels.csv")), kCsvFilter,
+      nullptr);
   if (path.isEmpty()) return QString();
   const kestrovan::TelemetryStore& t = state.Telemetry;
   return WriteExport(parent, platform, title, path,

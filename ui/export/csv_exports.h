@@ -15,7 +15,9 @@ class Platform;
 // dialog writes nothing. Each returns the path written, or "".
 
 // File > Export Frames as CSV: the frames in the window, as the batch
-// decoder's --csv writes them.
+// decoder's --csv writes them. When the window holds as many frames as it
+// keeps, the dialog's title says that the file holds those and that
+// kestrovan-decode --csv writes every frame of the log.
 QString ExportFramesCsv(QWidget* parent, Platform& platform, const ProgramState& state);
 
 // The channels in the chart, one column each, for the frames in the window.

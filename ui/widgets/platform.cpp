@@ -16,13 +16,14 @@ QString QtPlatform::ChooseLogFile(QWidget* parent) {
                                       &selectedFilter);
 }
 
-QString Platform::ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&) {
+QString Platform::ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&,
+                                 QString*) {
   return QString();
 }
 
 QString QtPlatform::ChooseSaveFile(QWidget* parent, const QString& title, const QString& suggested,
-                                   const QString& filters) {
-  return QFileDialog::getSaveFileName(parent, title, suggested, filters);
+                                   const QString& filters, QString* chosenFilter) {
+  return QFileDialog::getSaveFileName(parent, title, suggested, filters, chosenFilter);
 }
 
 bool QtPlatform::ShellOpen(const QString& target) {

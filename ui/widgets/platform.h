@@ -18,9 +18,10 @@ class Platform {
 
   // The Save dialog: the chosen path, or "" when cancelled. `suggested` is
   // the proposed path, `filters` as Qt writes them ("CSV Files (*.csv)",
-  // several joined by ";;"). A desktop without one saves nothing.
+  // several joined by ";;"). The filter the user left chosen goes to
+  // `chosenFilter` when given. A desktop without one saves nothing.
   virtual QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& suggested,
-                                 const QString& filters);
+                                 const QString& filters, QString* chosenFilter);
 
   // Hands a web or "mailto:" address to the desktop's default handler;
   // false when the desktop has none to take it (no browser, no mail program).
@@ -41,7 +42,7 @@ class QtPlatform final : public Platform {
  public:
   QString ChooseLogFile(QWidget* parent) override;
   QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& suggested,
-                         const QString& filters) override;
+                         const QString& filters, QString* chosenFilter) override;
   bool ShellOpen(const QString& target) override;
   void SetWaitPointer(bool on) override;
   void Warn(QWidget* parent, const QString& title, const QString& text) override;
