@@ -563,9 +563,8 @@ void Form1::ShowFrame(int n) {
 
 void Form1::ShowFrameNote(int n) {
   const kestrovan::FrameRecord& frame = state_.Telemetry.Frames[static_cast<std::size_t>(n)];
-  const QString note = n <= state_.Telemetry.FrameCount
-                           ? FrameIntegrityNote(n, kestrovan::CheckFrameText(frame.FrameText))
-                           : QString();
+  const QString note =
+      n <= state_.Telemetry.FrameCount ? FrameIntegrityNote(n, frame.FrameText) : QString();
   // Only a note of ours is taken back: whatever else wrote the status line
   // since then stays.
   const bool noteShown = !frameNote_.isEmpty() && statusLine_->text() == frameNote_;
