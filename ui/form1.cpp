@@ -412,7 +412,9 @@ void Form1::BuildMenus() {
 }
 
 void Form1::BuildWindowInput() {
-  new FrameStepKeys(this, frameScrollBar_, [this] { chart_->ResetView(); });
+  new FrameStepKeys(
+      this, frameScrollBar_, [this] { return state_.Telemetry.FrameCount > 0; },
+      [this] { chart_->ResetView(); });
   auto* clicks = new ChannelRowClicks(
       this, [this](int k) { plotButtons_[static_cast<std::size_t>(k)]->click(); },
       [this](int k) { ToggleChartChannel(k); });

@@ -24,8 +24,13 @@ QString DroppedFile(const QMimeData* mime) {
 
 }  // namespace
 
-FrameStepKeys::FrameStepKeys(QWidget* window, QScrollBar* bar, std::function<void()> escape)
-    : QObject(window), window_(window), bar_(bar), escape_(std::move(escape)) {
+FrameStepKeys::FrameStepKeys(QWidget* window, QScrollBar* bar, std::function<bool()> haveFrames,
+                             std::function<void()> escape)
+    : QObject(window),
+      window_(window),
+      bar_(bar),
+      haveFrames_(std::move(haveFrames)),
+      escape_(std::move(escape)) {
   // The keys must reach the window whichever control has the focus, a text
   // box that would move its cursor included: watch every event of the
   // application and act on those of this window.
@@ -42,7 +47,7 @@ bool FrameStepKeys::eventFilter(QObject* watched, QEvent* event) {
     escape_();
     return true;
   }
-  if (!bar_->isEnabled()) return false;
+  if (!bar_->isEnabled() || !haveFrames_()) return false;
   int target = bar_->value();
   switch (key->key()) {
     case Qt::Key_Left:

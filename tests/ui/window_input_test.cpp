@@ -52,6 +52,21 @@ TEST_F(WindowInputTest, SteppingKeysMoveThroughTheFramesFromAnyControl) {
   }
 }
 
+TEST_F(WindowInputTest, SteppingKeysDoNothingBeforeALogIsOpen) {
+  for (const Qt::Key key : {Qt::Key_Right, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Home}) {
+    SCOPED_TRACE(key);
+    QTest::keyClick(&form, key);
+    EXPECT_EQ(Bar()->value(), 0);
+    EXPECT_EQ(Text("Text2"), QString());
+    EXPECT_EQ(Text("Text1(5)"), QString());
+    EXPECT_EQ(Text("Text3(0)"), QString());
+  }
+  // Once a log is open they step.
+  Open(Copy("ui-three-frames.txt"));
+  QTest::keyClick(&form, Qt::Key_End);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#3 / 3"));
+}
+
 TEST_F(WindowInputTest, SteppingStopsAtTheEndsOfTheLog) {
   Open(Copy("ui-three-frames.txt"));
   QTest::keyClick(&form, Qt::Key_Left);
