@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QUrl>
@@ -95,6 +96,27 @@ TEST_F(WindowInputTest, ShortcutsOpenExitAndShowTheAboutWindow) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_EQ(platform.EndProgramCalls, 1);
+}
+
+TEST_F(WindowInputTest, EscapeClosesTheAboutWindowAndLeavesTheMainWindowAsItWas) {
+  Open(SampleLog());
+  Bar()->setValue(7);
+  QTest::keyClick(&form, Qt::Key_F1);
+  QPointer<Form2> about = form.AboutWindow();
+  ASSERT_NE(about, nullptr);
+  about->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+  QTest::keyClick(about, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&about] { return about.isNull(); }, 1000));
+  EXPECT_EQ(form.AboutWindow(), nullptr);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(Bar()->value(), 7);
+  // The next Info opens a new one.
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_F1);
+  ASSERT_NE(form.AboutWindow(), nullptr);
+  EXPECT_TRUE(form.AboutWindow()->isVisible());
 }
 
 TEST_F(WindowInputTest, MenusKeepTheirEntriesInOrderAndOpenWithAlt) {
