@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "report/report_writer.h"
 #include "ui/chart/channel_chart.h"
@@ -158,6 +159,7 @@ class Form1::RunView final : public kestrovan::DecodeObserver {
         statusBefore_(form.statusLine_->text()) {}
 
   void Started(const kestrovan::BytePath& log) override {
+    form_.ResetWindow();
     ShowText(form_.frameTextBox_, DisplayText(log.Bytes()));
     form_.ShowWaitPointer(true);
     ShowReportStatus();
@@ -449,17 +451,20 @@ void Form1::ResetWindow() {
 }
 
 void Form1::OpenTextFile() {
-  // The reset runs after every dialog, a cancelled one (empty path) included.
-  OpenLog(QFile::encodeName(platform_.ChooseLogFile(this)).toStdString());
+  const QString currentLog = DisplayText(state_.SelectedFile.Bytes());
+  OpenLog(QFile::encodeName(platform_.ChooseLogFile(this, currentLog)).toStdString());
 }
 
 void Form1::OpenLog(const std::string& path) {
-  state_.SelectedFile = kestrovan::BytePath(path);
-  ResetWindow();
-  if (!state_.SelectedFile.Empty()) RunDecode();
+  // A cancelled dialog changes nothing, and a log that cannot be opened
+  // leaves the window with the log it had, still followed: the reset runs
+  // as a run starts (RunView::Started).
+  if (path.empty()) return;
+  kestrovan::BytePath previous = std::exchange(state_.SelectedFile, kestrovan::BytePath(path));
+  if (!RunDecode()) state_.SelectedFile = std::move(previous);
 }
 
-void Form1::RunDecode() {
+bool Form1::RunDecode() {
   kestrovan::ReportWriter& writer = state_.Report;
   RunView view(*this, writer);
   // The file as it is when the run starts: one put in its place later is a new log.
@@ -480,10 +485,12 @@ void Form1::RunDecode() {
                                   "frames read before the error.\n\n%1")
                        .arg(DisplayText(result.Error->Text())));
   }
-  if (result.Opened) ShowRunNotes(result.Counts, writer.Status());
+  if (!result.Opened) return false;
+  ShowRunNotes(result.Counts, writer.Status());
   follower_.reset();
   logWatcher_->Stop();
-  if (result.Opened && identity) StartFollowing(*identity, result);
+  if (identity) StartFollowing(*identity, result);
+  return true;
 }
 
 void Form1::ShowRunNotes(const kestrovan::LogCounts& counts,

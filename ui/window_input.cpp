@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -14,12 +15,17 @@ namespace kestrovan::ui {
 
 namespace {
 
-// The one local file a drag carries, or "".
+// The one local file a drag carries, or "". A folder, a FIFO or a device is
+// refused before anything changes: it is no log. A file that is not there
+// is taken, so that the warning names it as the Open dialog's choice would.
 QString DroppedFile(const QMimeData* mime) {
   if (mime == nullptr || !mime->hasUrls()) return QString();
   const QList<QUrl> urls = mime->urls();
   if (urls.size() != 1 || !urls.front().isLocalFile()) return QString();
-  return urls.front().toLocalFile();
+  const QString path = urls.front().toLocalFile();
+  const QFileInfo file(path);
+  if (file.exists() && !file.isFile()) return QString();
+  return path;
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ class ChannelRowClicks : public QObject {
   std::function<void(int)> toggleInChart_;
 };
 
-// A log file dropped onto the window is opened as File > Open would.
+// A log file dropped onto the window is opened as File > Open would; a drag
+// of anything else (several files, a folder, a device) is refused.
 class LogDrop : public QObject {
   Q_OBJECT
  public:

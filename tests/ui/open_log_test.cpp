@@ -65,20 +65,50 @@ TEST_F(OpenLogTest, WithTheReportFlagOffNoReportIsTouchedAndTheStatusStays) {
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
 }
 
-TEST_F(OpenLogTest, CancelKeepsFramesAndChartButEmptiesTheFirstTwoValueBoxes) {
-  Open(Copy(kThreeFrames));
+// Every value box, the header, counter and status line as they stand.
+QStringList ShownTexts(const Form1& window) {
+  QStringList texts;
+  for (int i = 0; i < kestrovan::kChannelCount; ++i) texts << BoxText(window, Indexed("Text1", i));
+  for (const char* box : {"Text3(0)", "Text3(1)", "Text2", "Text4"}) {
+    texts << BoxText(window, QLatin1String(box));
+  }
+  return texts;
+}
+
+TEST_F(OpenLogTest, CancelChangesNothing) {
+  const QString log = Copy(kThreeFrames);
+  Open(log);
   Control<QScrollBar>(form, "HScroll1")->setValue(2);
   ASSERT_EQ(Text("Text1(2)"), QStringLiteral("94.67"));
+  const QStringList before = ShownTexts(form);
 
   Open(QString());
-  EXPECT_TRUE(form.State().SelectedFile.Empty());
-  EXPECT_TRUE(Text("Text1(0)").isEmpty());
-  EXPECT_TRUE(Text("Text1(1)").isEmpty());
-  EXPECT_EQ(Text("Text1(2)"), QStringLiteral("94.67"));
-  EXPECT_EQ(Text("Text2"), QStringLiteral("#2 / 3"));
+  EXPECT_EQ(form.State().SelectedFile.Bytes(), QFile::encodeName(log).toStdString());
+  EXPECT_EQ(ShownTexts(form), before);
   EXPECT_EQ(form.State().Telemetry.FrameCount, 3);
   EXPECT_EQ(ChartProbe(Control<ChannelChart>(form, "MSChart1")).FramesAlongX(), 3);
   EXPECT_EQ(platform.PointerChanges.size(), 2u);  // no run for the cancel
+  // The log is still the one F5 reloads and exports are named after.
+  Trigger(form, "MenuReload");
+  EXPECT_EQ(platform.PointerChanges.size(), 4u);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
+  Trigger(form, "MenuExportFrames");
+  ASSERT_FALSE(platform.SaveSuggestions.empty());
+  EXPECT_EQ(platform.SaveSuggestions.back(),
+            dir.filePath(QStringLiteral("ui-three-frames-frames.csv")));
+}
+
+TEST_F(OpenLogTest, TheOpenDialogStartsAtTheCurrentLog) {
+  Open(QString());
+  const QString first = Copy(kThreeFrames);
+  Open(first);
+  QDir(dir.path()).mkdir(QStringLiteral("passes"));
+  const QString second = Copy(kTwoFrames, QStringLiteral("passes/two.txt"));
+  Open(second);
+  Open(dir.filePath(QStringLiteral("missing.txt")));
+  Open(QString());
+  EXPECT_EQ(platform.OpenDialogLogs,
+            (std::vector<QString>{QString(), QString(), first, second, second}));
 }
 
 TEST_F(OpenLogTest, ScrollBarShowsAnotherFrame) {
@@ -231,9 +261,16 @@ TEST_F(OpenLogTest, ALogThatCannotBeOpenedIsNamedInAWarningAndChangesNoFrame) {
     EXPECT_EQ(form.State().Telemetry.FrameCount, 3);
     EXPECT_EQ(ChartProbe(Control<ChannelChart>(form, "MSChart1")).FramesAlongX(), 3);
     EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
-    EXPECT_TRUE(Text("Text1(0)").isEmpty());
+    EXPECT_EQ(Text("Text1(0)"), QStringLiteral("-1.81"));
     EXPECT_FALSE(platform.PointerChanges.back());
+    // The window keeps the log it had: F5 reloads it.
+    EXPECT_EQ(form.State().SelectedFile.Bytes(),
+              QFile::encodeName(dir.filePath(QLatin1String(kThreeFrames))).toStdString());
   }
+  Control<QScrollBar>(form, "HScroll1")->setValue(3);
+  Trigger(form, "MenuReload");
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
+  EXPECT_EQ(platform.Warnings.size(), 1u);
 }
 
 TEST_F(OpenLogTest, AReportThatCannotBeWrittenIsNamedInTheStatusLine) {

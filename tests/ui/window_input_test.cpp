@@ -1,6 +1,8 @@
 // Keys, shortcuts, menus, Go to Frame and dropping a log onto the window.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QDir>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -325,6 +327,29 @@ TEST_F(LogDropTest, ADroppedLogIsOpenedLikeFileOpen) {
   EXPECT_EQ(Text("Text4"), QStringLiteral("2 frames saved to ") + tlm);
   EXPECT_TRUE(ReadBytes(tlm).startsWith("Kestrovan-1 Telemetry Decoder"));
   EXPECT_EQ(platform.PointerChanges, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(LogDropTest, AFolderOrDeviceIsRefusedBeforeAnythingChanges) {
+  const QString log = Copy("ui-three-frames.txt");
+  Open(log);
+  Control<QScrollBar>(form, "HScroll1")->setValue(2);
+  QDir(dir.path()).mkdir(QStringLiteral("passes"));
+  const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  for (const QString& path :
+       {dir.filePath(QStringLiteral("passes")), fifo, QStringLiteral("/dev/null")}) {
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_FALSE(Drop({QUrl::fromLocalFile(path)}));
+    EXPECT_EQ(form.State().SelectedFile.Bytes(), QFile::encodeName(log).toStdString());
+    EXPECT_EQ(Text("Text2"), QStringLiteral("#2 / 3"));
+    EXPECT_FALSE(Text("Text1(0)").isEmpty());
+  }
+  EXPECT_TRUE(platform.Warnings.empty());
+  EXPECT_EQ(platform.PointerChanges.size(), 2u);
+  // F5 still reloads the log.
+  Trigger(form, "MenuReload");
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
+  EXPECT_TRUE(platform.Warnings.empty());
 }
 
 TEST_F(LogDropTest, OnlyOneLocalFileIsTaken) {
