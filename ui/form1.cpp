@@ -25,6 +25,7 @@
 #include "ui/frame_view.h"
 #include "ui/go_to_frame.h"
 #include "ui/log_watcher.h"
+#include "ui/value_tooltip.h"
 #include "ui/widgets/artwork.h"
 #include "ui/widgets/colours.h"
 #include "ui/widgets/house_style.h"
@@ -562,6 +563,7 @@ void Form1::ShowFrame(int n) {
   for (int i = 0; i < kChannelCount; ++i) {
     QLineEdit* box = valueBoxes_[static_cast<std::size_t>(i)];
     ShowFittedText(box, DisplayValue(i, frame.Values[static_cast<std::size_t>(i)], separator));
+    ShowValueToolTip(box, n <= state_.Telemetry.FrameCount ? &frame : nullptr, i, separator);
     SetTextColour(box, VbColor(frame.Carries(i) ? kBlack : kNotCarriedGrey));
   }
   ShowText(busTimeBox_, BusTimeText(frame));

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
 
 #include "chart_probe.h"
+#include "report/value_explanation.h"
 #include "support/frame_encoder.h"
 #include "support/run_program.h"
 #include "ui/frame_view.h"
@@ -109,6 +113,63 @@ TEST_F(OpenLogTest, TheOpenDialogStartsAtTheCurrentLog) {
   Open(QString());
   EXPECT_EQ(platform.OpenDialogLogs,
             (std::vector<QString>{QString(), QString(), first, second, second}));
+}
+
+// The tooltip a value box shows now.
+QString ToolTipOf(const Form1& window, int channel) {
+  return Control<QLineEdit>(window, Indexed("Text1", channel))->toolTip();
+}
+
+QString Explained(const Form1& window, int frame, int channel) {
+  return QString::fromLatin1(kestrovan::ExplainValue(
+      window.State().Telemetry.Frames[static_cast<std::size_t>(frame)], channel, '.'));
+}
+
+TEST_F(OpenLogTest, EveryValueBoxExplainsItsNumberForTheShownFrame) {
+  EXPECT_EQ(ToolTipOf(form, 5), QString());  // before any log
+  Open(Copy(kThreeFrames));
+  auto* bar = Control<QScrollBar>(form, "HScroll1");
+  for (int frame = 1; frame <= 3; ++frame) {
+    SCOPED_TRACE(frame);
+    bar->setValue(frame);
+    for (int i = 0; i < kestrovan::kChannelCount; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(ToolTipOf(form, i), Explained(form, frame, i));
+    }
+  }
+  // Frame 3 (mux slot 1) carries the radiation value: its field, bytes and
+  // calibration, the unit as the window shows it.
+  const QString radiation = ToolTipOf(form, 13);
+  EXPECT_TRUE(radiation.startsWith(QStringLiteral("H1 = bytes "))) << radiation.toStdString();
+  EXPECT_TRUE(radiation.contains(QStringLiteral(" -> 0.0013 x "))) << radiation.toStdString();
+  EXPECT_TRUE(radiation.endsWith(QStringLiteral(" \u00B5Rad"))) << radiation.toStdString();
+  // Frame 1 (slot 0) does not: the tooltip says which frames do.
+  bar->setValue(1);
+  EXPECT_EQ(ToolTipOf(form, 13),
+            QStringLiteral("not in this frame (mux slot 0): carried in frames whose Well Number "
+                           "mod 4 is 1"));
+
+  // A value too wide for its box is still there in full, before the explanation.
+  auto* box = Control<QLineEdit>(form, "Text1(4)");
+  box->setFixedWidth(12);
+  bar->setValue(2);
+  EXPECT_EQ(ToolTipOf(form, 4), box->text() + QLatin1Char('\n') + Explained(form, 2, 4));
+
+  // A log without frames explains nothing.
+  Open(Copy("ui-no-frames.txt"));
+  EXPECT_EQ(ToolTipOf(form, 0), QString());
+}
+
+TEST_F(OpenLogTest, RestingThePointerOnAValueBoxShowsTheExplanation) {
+  Open(Copy(kThreeFrames));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  auto* box = Control<QLineEdit>(form, "Text1(0)");
+  QHelpEvent rest(QEvent::ToolTip, box->rect().center(), box->mapToGlobal(box->rect().center()));
+  QApplication::sendEvent(box, &rest);
+  EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1000));
+  EXPECT_EQ(QToolTip::text(), Explained(form, 1, 0));
+  QToolTip::hideText();
 }
 
 TEST_F(OpenLogTest, ScrollBarShowsAnotherFrame) {
