@@ -11,7 +11,7 @@ namespace kestrovan::bench {
 // standard error.
 class BenchPlatform final : public kestrovan::ui::Platform {
  public:
-  QString ChooseLogFile(QWidget*) override { return {}; }
+  QString ChooseLogFile(QWidget*, const QString&) override { return {}; }
   bool ShellOpen(const QString&) override { return false; }
   void SetWaitPointer(bool) override {}
   void Warn(QWidget*, const QString&, const QString& text) override {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "report/report_writer.h"
 #include "ui/chart/channel_chart.h"
@@ -24,6 +25,7 @@
 #include "ui/frame_view.h"
 #include "ui/go_to_frame.h"
 #include "ui/log_watcher.h"
+#include "ui/value_tooltip.h"
 #include "ui/widgets/artwork.h"
 #include "ui/widgets/colours.h"
 #include "ui/widgets/house_style.h"
@@ -158,6 +160,7 @@ class Form1::RunView final : public kestrovan::DecodeObserver {
         statusBefore_(form.statusLine_->text()) {}
 
   void Started(const kestrovan::BytePath& log) override {
+    form_.ResetWindow();
     ShowText(form_.frameTextBox_, DisplayText(log.Bytes()));
     form_.ShowWaitPointer(true);
     ShowReportStatus();
@@ -412,7 +415,9 @@ void Form1::BuildMenus() {
 }
 
 void Form1::BuildWindowInput() {
-  new FrameStepKeys(this, frameScrollBar_, [this] { chart_->ResetView(); });
+  new FrameStepKeys(
+      this, frameScrollBar_, [this] { return state_.Telemetry.FrameCount > 0; },
+      [this] { chart_->ResetView(); });
   auto* clicks = new ChannelRowClicks(
       this, [this](int k) { plotButtons_[static_cast<std::size_t>(k)]->click(); },
       [this](int k) { ToggleChartChannel(k); });
@@ -447,17 +452,20 @@ void Form1::ResetWindow() {
 }
 
 void Form1::OpenTextFile() {
-  // The reset runs after every dialog, a cancelled one (empty path) included.
-  OpenLog(QFile::encodeName(platform_.ChooseLogFile(this)).toStdString());
+  const QString currentLog = DisplayText(state_.SelectedFile.Bytes());
+  OpenLog(QFile::encodeName(platform_.ChooseLogFile(this, currentLog)).toStdString());
 }
 
 void Form1::OpenLog(const std::string& path) {
-  state_.SelectedFile = kestrovan::BytePath(path);
-  ResetWindow();
-  if (!state_.SelectedFile.Empty()) RunDecode();
+  // A cancelled dialog changes nothing, and a log that cannot be opened
+  // leaves the window with the log it had, still followed: the reset runs
+  // as a run starts (RunView::Started).
+  if (path.empty()) return;
+  kestrovan::BytePath previous = std::exchange(state_.SelectedFile, kestrovan::BytePath(path));
+  if (!RunDecode()) state_.SelectedFile = std::move(previous);
 }
 
-void Form1::RunDecode() {
+bool Form1::RunDecode() {
   kestrovan::ReportWriter& writer = state_.Report;
   RunView view(*this, writer);
   // The file as it is when the run starts: one put in its place later is a new log.
@@ -478,10 +486,12 @@ void Form1::RunDecode() {
                                   "frames read before the error.\n\n%1")
                        .arg(DisplayText(result.Error->Text())));
   }
-  if (result.Opened) ShowRunNotes(result.Counts, writer.Status());
+  if (!result.Opened) return false;
+  ShowRunNotes(result.Counts, writer.Status());
   follower_.reset();
   logWatcher_->Stop();
-  if (result.Opened && identity) StartFollowing(*identity, result);
+  if (identity) StartFollowing(*identity, result);
+  return true;
 }
 
 void Form1::ShowRunNotes(const kestrovan::LogCounts& counts,
@@ -553,6 +563,7 @@ void Form1::ShowFrame(int n) {
   for (int i = 0; i < kChannelCount; ++i) {
     QLineEdit* box = valueBoxes_[static_cast<std::size_t>(i)];
     ShowFittedText(box, DisplayValue(i, frame.Values[static_cast<std::size_t>(i)], separator));
+    ShowValueToolTip(box, n <= state_.Telemetry.FrameCount ? &frame : nullptr, i, separator);
     SetTextColour(box, VbColor(frame.Carries(i) ? kBlack : kNotCarriedGrey));
   }
   ShowText(busTimeBox_, BusTimeText(frame));
@@ -563,9 +574,8 @@ void Form1::ShowFrame(int n) {
 
 void Form1::ShowFrameNote(int n) {
   const kestrovan::FrameRecord& frame = state_.Telemetry.Frames[static_cast<std::size_t>(n)];
-  const QString note = n <= state_.Telemetry.FrameCount
-                           ? FrameIntegrityNote(n, kestrovan::CheckFrameText(frame.FrameText))
-                           : QString();
+  const QString note =
+      n <= state_.Telemetry.FrameCount ? FrameIntegrityNote(n, frame.FrameText) : QString();
   // Only a note of ours is taken back: whatever else wrote the status line
   // since then stays.
   const bool noteShown = !frameNote_.isEmpty() && statusLine_->text() == frameNote_;

@@ -44,10 +44,11 @@ class Form1 : public QMainWindow {
   const ProgramState& State() const { return state_; }
 
   // Channel names and units back into the labels; empties the value boxes of
-  // channels 0 and 1. Runs at start and on every Open command.
+  // channels 0 and 1. Runs at start and as every decode run starts.
   void ResetWindow();
 
-  // File > Open Text File: the dialog, the reset, then the decode run.
+  // File > Open Text File: the dialog (in the current log's folder), the
+  // reset, then the decode run.
   void OpenTextFile();
   // The reset and decode run for a log's path as the operating system's
   // bytes (from the command line, or the dialog's choice encoded): a file
@@ -94,7 +95,9 @@ class Form1 : public QMainWindow {
   void BuildBottomRow(QWidget* client);
   void BuildMenus();
 
-  void RunDecode();
+  // The decode run of SelectedFile; false when the log could not be opened
+  // (said in a warning; nothing else changed).
+  bool RunDecode();
   void ShowRunNotes(const kestrovan::LogCounts& counts,
                     const std::optional<std::string>& reportStatus);
   void FinishRun();

@@ -1,6 +1,7 @@
 #include "ui/form2.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "kestrovan/version.h"
@@ -108,6 +109,14 @@ void Form2::showEvent(QShowEvent* event) {
     centred_ = true;
     CentreOnScreen(this);
   }
+}
+
+void Form2::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void Form2::OpenHomepage(const QString& address) {

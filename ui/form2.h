@@ -7,8 +7,9 @@
 namespace kestrovan::ui {
 
 // The about window: picture, title, credits, version line and the two links
-// that the desktop opens. It deletes itself when closed; the main window
-// creates a new one on the next "Info" click.
+// that the desktop opens. Escape closes it, as its title-bar button does. It
+// deletes itself when closed; the main window creates a new one on the next
+// "Info" click.
 class Form2 : public QWidget {
   Q_OBJECT
  public:
@@ -24,6 +25,7 @@ class Form2 : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void TellNotOpened(const QString& address, const QString& handler);

@@ -1,10 +1,37 @@
 #include "ui/frame_notes.h"
 
 #include <QStringList>
+#include <vector>
+
+#include "decoder/decoder.h"
+#include "decoder/hex.h"
 
 namespace kestrovan::ui {
 
-QString FrameIntegrityNote(int frameNumber, const kestrovan::FrameIntegrity& integrity) {
+namespace {
+
+// The frame-text positions between the first and last non-hex character
+// that are not hex digits, as "17, 32" or "17, 33–35".
+QString PositionsText(std::string_view frameText, const kestrovan::FrameIntegrity& integrity) {
+  std::vector<int> positions;
+  for (int p = integrity.FirstNonHex; p <= integrity.LastNonHex; ++p) {
+    if (!kestrovan::IsHexDigit(frameText[static_cast<std::size_t>(p - 1)])) positions.push_back(p);
+  }
+  QStringList runs;
+  for (std::size_t i = 0; i < positions.size();) {
+    std::size_t last = i;
+    while (last + 1 < positions.size() && positions[last + 1] == positions[last] + 1) ++last;
+    runs << (last == i ? QString::number(positions[i])
+                       : QStringLiteral("%1\u2013%2").arg(positions[i]).arg(positions[last]));
+    i = last + 1;
+  }
+  return runs.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString FrameIntegrityNote(int frameNumber, std::string_view frameText) {
+  const kestrovan::FrameIntegrity integrity = kestrovan::CheckFrameText(frameText);
   if (integrity.Whole()) return QString();
   QStringList parts;
   if (integrity.DigitsPresent < kestrovan::kFrameHexDigits) {
@@ -12,12 +39,11 @@ QString FrameIntegrityNote(int frameNumber, const kestrovan::FrameIntegrity& int
                  .arg(integrity.DigitsPresent)
                  .arg(kestrovan::kFrameHexDigits);
   }
-  if (integrity.FirstNonHex == integrity.LastNonHex && integrity.FirstNonHex > 0) {
+  if (integrity.FirstNonHex > 0 && integrity.FirstNonHex == integrity.LastNonHex) {
     parts << QStringLiteral("a non-hex character at position %1").arg(integrity.FirstNonHex);
   } else if (integrity.FirstNonHex > 0) {
-    parts << QStringLiteral("non-hex characters at positions %1\u2013%2")
-                 .arg(integrity.FirstNonHex)
-                 .arg(integrity.LastNonHex);
+    parts << QStringLiteral("non-hex characters at positions %1")
+                 .arg(PositionsText(frameText, integrity));
   }
   return QStringLiteral("frame %1: %2").arg(frameNumber).arg(parts.join(QStringLiteral(", ")));
 }

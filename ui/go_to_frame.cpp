@@ -5,36 +5,111 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QVBoxLayout>
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
 namespace kestrovan::ui {
 
-std::optional<int> FindFrame(const kestrovan::TelemetryStore& store, const QString& text) {
-  static const QRegularExpression kPattern(
-      QStringLiteral("^\\s*(#)?\\s*(\\d{1,9})\\s*(s|sec|seconds)?\\s*$"),
-      QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch match = kPattern.match(text);
+namespace {
+
+// A bare number up to this could be a frame number of the window; above it,
+// it can only be a BusTime in seconds.
+constexpr long long kLargestFrameNumber = kestrovan::kMaxFrames;
+
+QString DayTimeText(std::int32_t busTime) {
+  return QString::fromStdString(kestrovan::FormatBusTime(busTime));
+}
+
+// The frame whose BusTime is nearest `busTime`, the first of equally near
+// ones; none when `busTime` lies outside the log's BusTimes.
+FrameChoice NearestFrame(const kestrovan::TelemetryStore& store, long long busTime) {
   const int count = store.FrameCount;
-  if (!match.hasMatch() || count < 1) return std::nullopt;
-  const bool frameNumber = match.capturedLength(1) > 0;
-  const bool seconds = match.capturedLength(3) > 0;
-  if (frameNumber && seconds) return std::nullopt;
-  const long long number = match.captured(2).toLongLong();
-  if (!seconds && number >= 1 && number <= count) return static_cast<int>(number);
-  if (frameNumber) return std::nullopt;
-  // A BusTime: the nearest frame, the first of equally near ones.
+  auto busTimeOf = [&store](int n) {
+    return static_cast<long long>(store.Frames[static_cast<std::size_t>(n)].BusTime);
+  };
+  long long earliest = busTimeOf(1);
+  long long latest = earliest;
   int best = 1;
-  long long bestDistance = -1;
-  for (int n = 1; n <= count; ++n) {
-    const long long distance = std::llabs(
-        static_cast<long long>(store.Frames[static_cast<std::size_t>(n)].BusTime) - number);
-    if (bestDistance < 0 || distance < bestDistance) {
+  long long bestDistance = std::llabs(earliest - busTime);
+  for (int n = 2; n <= count; ++n) {
+    const long long t = busTimeOf(n);
+    earliest = std::min(earliest, t);
+    latest = std::max(latest, t);
+    const long long distance = std::llabs(t - busTime);
+    if (distance < bestDistance) {
       best = n;
       bestDistance = distance;
     }
   }
-  return best;
+  if (busTime < earliest || busTime > latest) {
+    return {std::nullopt,
+            QStringLiteral("No frame at BusTime %1 s [%2]: the log's frames run from %3 s to %4 s.")
+                .arg(busTime)
+                .arg(DayTimeText(static_cast<std::int32_t>(busTime)))
+                .arg(earliest)
+                .arg(latest)};
+  }
+  return {best, QString()};
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ParseDayTime(const QString& text) {
+  static const QRegularExpression kPattern(
+      QStringLiteral("^\\[?\\s*(\\d{1,4})\\s*d\\s*(\\d{1,2}):(\\d{2}):(\\d{2})\\s*\\]?$"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = kPattern.match(text.trimmed());
+  if (!match.hasMatch()) return std::nullopt;
+  const int days = match.captured(1).toInt();
+  const int hours = match.captured(2).toInt();
+  const int minutes = match.captured(3).toInt();
+  const int seconds = match.captured(4).toInt();
+  if (hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
+  return days * 86400 + hours * 3600 + minutes * 60 + seconds;
+}
+
+FrameChoice FindFrame(const kestrovan::TelemetryStore& store, const QString& text) {
+  static const QRegularExpression kFrameNumber(QStringLiteral("^(#)?\\s*(\\d{1,9})$"));
+  // Seconds with their unit, and after them, as the BusTime box shows it,
+  // perhaps the same time in days and clock time.
+  static const QRegularExpression kSeconds(
+      QStringLiteral("^(\\d{1,9})\\s*(s|sec|seconds)?(\\s*\\[.*\\])?$"),
+      QRegularExpression::CaseInsensitiveOption);
+  const int count = store.FrameCount;
+  if (count < 1) return {std::nullopt, QStringLiteral("The window holds no frames.")};
+  const QString typed = text.trimmed();
+
+  if (const QRegularExpressionMatch match = kFrameNumber.match(typed); match.hasMatch()) {
+    const long long number = match.captured(2).toLongLong();
+    const bool marked = match.capturedLength(1) > 0;
+    if (number >= 1 && number <= count) return {static_cast<int>(number), QString()};
+    if (!marked && number > kLargestFrameNumber) return NearestFrame(store, number);
+    QString problem =
+        QStringLiteral("No frame \"%1\": frames are numbered 1 to %2.").arg(typed).arg(count);
+    if (!marked) problem += QStringLiteral(" A BusTime needs its unit: %1 s.").arg(number);
+    return {std::nullopt, problem};
+  }
+  if (const std::optional<std::int32_t> busTime = ParseDayTime(typed)) {
+    return NearestFrame(store, *busTime);
+  }
+  if (const QRegularExpressionMatch match = kSeconds.match(typed);
+      match.hasMatch() && (match.capturedLength(2) > 0 || match.capturedLength(3) > 0)) {
+    const long long seconds = match.captured(1).toLongLong();
+    if (match.capturedLength(3) > 0) {
+      const std::optional<std::int32_t> dayTime = ParseDayTime(match.captured(3));
+      if (!dayTime) return {std::nullopt, QStringLiteral("\"%1\" is not a BusTime.").arg(typed)};
+      if (*dayTime != seconds) {
+        return {std::nullopt, QStringLiteral("%1 s is %2, not %3.")
+                                  .arg(seconds)
+                                  .arg(DayTimeText(static_cast<std::int32_t>(seconds)))
+                                  .arg(match.captured(3).trimmed())};
+      }
+    }
+    return NearestFrame(store, seconds);
+  }
+  return {std::nullopt, QStringLiteral("\"%1\" is neither a frame number (12, #12) nor a BusTime "
+                                       "(1203408 s, 13d 22:16:48).")
+                            .arg(typed)};
 }
 
 GoToFrameDialog::GoToFrameDialog(QWidget* parent, const kestrovan::TelemetryStore& store,
@@ -45,8 +120,8 @@ GoToFrameDialog::GoToFrameDialog(QWidget* parent, const kestrovan::TelemetryStor
   setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(this);
   auto* prompt =
-      new QLabel(QStringLiteral("Frame number (12 or #12), or BusTime in seconds (1203408 s);\n"
-                                "a number beyond the last frame is taken as a BusTime."),
+      new QLabel(QStringLiteral("Frame number (12 or #12), or BusTime in seconds (1203408 s)\n"
+                                "or in days and clock time (13d 22:16:48)."),
                  this);
   layout->addWidget(prompt);
   input_ = new QLineEdit(this);
@@ -64,16 +139,12 @@ GoToFrameDialog::GoToFrameDialog(QWidget* parent, const kestrovan::TelemetryStor
 }
 
 void GoToFrameDialog::accept() {
-  const std::optional<int> frame = FindFrame(store_, input_->text());
-  if (!frame) {
-    message_->setText(store_.FrameCount < 1
-                          ? QStringLiteral("The window holds no frames.")
-                          : QStringLiteral("No frame \"%1\": frames are numbered 1 to %2.")
-                                .arg(input_->text().trimmed())
-                                .arg(store_.FrameCount));
+  const FrameChoice choice = FindFrame(store_, input_->text());
+  if (!choice.Frame) {
+    message_->setText(choice.Problem);
     return;
   }
-  show_(*frame);
+  show_(*choice.Frame);
   QDialog::accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -12,11 +13,28 @@ class QLineEdit;
 
 namespace kestrovan::ui {
 
-// The frame that Go to Frame means by `text`: "12" or "#12" is frame 12 when
-// the log has that many frames; "1203408 s" (or "sec"), or a number beyond
-// the last frame, is a BusTime in seconds, and the frame nearest to it (the
-// first of equally near ones). Empty when the text names no frame.
-std::optional<int> FindFrame(const kestrovan::TelemetryStore& store, const QString& text);
+// A BusTime as the window shows it in days and clock time, "13d 22:15:40"
+// (also in the brackets of the BusTime box): its seconds, or empty when the
+// text is not that form or a field is out of range.
+std::optional<std::int32_t> ParseDayTime(const QString& text);
+
+// What Go to Frame makes of a typed text: the frame to show, or why the text
+// names none (for the user).
+struct FrameChoice {
+  std::optional<int> Frame;
+  QString Problem;  // set when there is no frame
+};
+
+// The forms taken:
+//   "12", "#12"         frame 12, when the log has it;
+//   "1203408 s" ("sec", "seconds"), "13d 22:16:48", or the BusTime box's
+//   own text "1203408 sec   [13d 22:16:48]": the frame nearest that BusTime
+//   (the first of equally near ones), when it lies within the log's BusTimes;
+//   a bare number above 999, which can be no frame number of the window, is
+//   a BusTime in seconds too.
+// A bare number that is not a frame of the log (0, or 121 of 120 frames)
+// names no frame: it is never taken for a BusTime.
+FrameChoice FindFrame(const kestrovan::TelemetryStore& store, const QString& text);
 
 // Go to Frame (Ctrl+G): a small window that is not modal, with a box for a
 // frame number or a BusTime. Enter shows the frame and closes it; a text

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -14,18 +15,28 @@ namespace kestrovan::ui {
 
 namespace {
 
-// The one local file a drag carries, or "".
+// The one local file a drag carries, or "". A folder, a FIFO or a device is
+// refused before anything changes: it is no log. A file that is not there
+// is taken, so that the warning names it as the Open dialog's choice would.
 QString DroppedFile(const QMimeData* mime) {
   if (mime == nullptr || !mime->hasUrls()) return QString();
   const QList<QUrl> urls = mime->urls();
   if (urls.size() != 1 || !urls.front().isLocalFile()) return QString();
-  return urls.front().toLocalFile();
+  const QString path = urls.front().toLocalFile();
+  const QFileInfo file(path);
+  if (file.exists() && !file.isFile()) return QString();
+  return path;
 }
 
 }  // namespace
 
-FrameStepKeys::FrameStepKeys(QWidget* window, QScrollBar* bar, std::function<void()> escape)
-    : QObject(window), window_(window), bar_(bar), escape_(std::move(escape)) {
+FrameStepKeys::FrameStepKeys(QWidget* window, QScrollBar* bar, std::function<bool()> haveFrames,
+                             std::function<void()> escape)
+    : QObject(window),
+      window_(window),
+      bar_(bar),
+      haveFrames_(std::move(haveFrames)),
+      escape_(std::move(escape)) {
   // The keys must reach the window whichever control has the focus, a text
   // box that would move its cursor included: watch every event of the
   // application and act on those of this window.
@@ -42,7 +53,7 @@ bool FrameStepKeys::eventFilter(QObject* watched, QEvent* event) {
     escape_();
     return true;
   }
-  if (!bar_->isEnabled()) return false;
+  if (!bar_->isEnabled() || !haveFrames_()) return false;
   int target = bar_->value();
   switch (key->key()) {
     case Qt::Key_Left:

@@ -12,12 +12,15 @@ namespace kestrovan::ui {
 
 // Left/Right step one frame, Page Up/Down ten, Home/End go to the first and
 // last frame, wherever the keyboard focus is in `window`: the keys move the
-// scroll bar, whose change handler shows the frame and the counter. Escape
-// runs `escape` (the chart shows the whole log again).
+// scroll bar, whose change handler shows the frame and the counter. They do
+// nothing while `haveFrames` says no log with frames is open (before the
+// first log the bar's range is not a log's). Escape runs `escape` (the chart
+// shows the whole log again).
 class FrameStepKeys : public QObject {
   Q_OBJECT
  public:
-  FrameStepKeys(QWidget* window, QScrollBar* bar, std::function<void()> escape);
+  FrameStepKeys(QWidget* window, QScrollBar* bar, std::function<bool()> haveFrames,
+                std::function<void()> escape);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   static constexpr int kPageFrames = 10;
@@ -25,6 +28,7 @@ class FrameStepKeys : public QObject {
  private:
   QWidget* window_;
   QScrollBar* bar_;
+  std::function<bool()> haveFrames_;
   std::function<void()> escape_;
 };
 
@@ -49,7 +53,8 @@ class ChannelRowClicks : public QObject {
   std::function<void(int)> toggleInChart_;
 };
 
-// A log file dropped onto the window is opened as File > Open would.
+// A log file dropped onto the window is opened as File > Open would; a drag
+// of anything else (several files, a folder, a device) is refused.
 class LogDrop : public QObject {
   Q_OBJECT
  public:

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 
+#include "ui/frame_notes.h"
 #include "ui_test_support.h"
 
 namespace kestrovan::ui::testing {
@@ -16,6 +17,39 @@ namespace {
 class BadLogTest : public WindowTest {};
 
 const QByteArray kFrame = "kestrovan.org 3C00000000000003006400000000000000000501000001FF00";
+
+// kFrame with the characters at the given 1-based positions made non-hex.
+std::string WithNonHex(std::initializer_list<int> positions, int length = kFrame.size()) {
+  std::string text = kFrame.left(length).toStdString();
+  for (const int p : positions) text[static_cast<std::size_t>(p - 1)] = p % 2 == 0 ? 'x' : '?';
+  return text;
+}
+
+TEST(FrameIntegrityNote, NamesWhatIsWrongAndWhere) {
+  struct Case {
+    std::string text;
+    const char* note;
+  };
+  const Case cases[] = {
+      {WithNonHex({}), ""},
+      {WithNonHex({}, 14 + 38), "frame 12: 38 of 50 hex digits"},
+      {WithNonHex({}, 14), "frame 12: 0 of 50 hex digits"},
+      {WithNonHex({40}), "frame 12: a non-hex character at position 40"},
+      // Each position is named; neighbours make a range.
+      {WithNonHex({17, 32}), "frame 12: non-hex characters at positions 17, 32"},
+      {WithNonHex({33, 34}), "frame 12: non-hex characters at positions 33\u201334"},
+      {WithNonHex({17, 20, 21, 22, 32, 64}),
+       "frame 12: non-hex characters at positions 17, 20\u201322, 32, 64"},
+      {WithNonHex({15, 30}, 14 + 20),
+       "frame 12: 20 of 50 hex digits, non-hex characters at positions 15, 30"},
+      // Past the 50 digits nothing counts.
+      {WithNonHex({}) + "zz", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FrameIntegrityNote(12, c.text), QString::fromUtf8(c.note));
+  }
+}
 
 TEST_F(BadLogTest, SpecialFilesAreRefusedAtOnceWithTheirReason) {
   const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));

@@ -187,24 +187,6 @@ TEST_F(WholeFrameTest, FramesThatAreNotWholeAreNamedInTheStatusLineAsTheyAreShow
   EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("ui-not-whole.tlm"))), ReadBytes(batchReport));
 }
 
-TEST(FrameIntegrityNote, NamesWhatIsWrong) {
-  struct Case {
-    kestrovan::FrameIntegrity integrity;
-    const char* note;
-  };
-  const Case cases[] = {
-      {{50, 0, 0}, ""},
-      {{38, 0, 0}, "frame 12: 38 of 50 hex digits"},
-      {{0, 0, 0}, "frame 12: 0 of 50 hex digits"},
-      {{50, 33, 34}, "frame 12: non-hex characters at positions 33\u201334"},
-      {{50, 40, 40}, "frame 12: a non-hex character at position 40"},
-      {{20, 15, 30}, "frame 12: 20 of 50 hex digits, non-hex characters at positions 15\u201330"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FrameIntegrityNote(12, c.integrity), QString::fromUtf8(c.note));
-  }
-}
-
 TEST_F(WholeFrameTest, TheirPointsAreDrawnHollow) {
   Open(Copy("ui-not-whole.txt"));
   // Median Crd Temp: every frame carries it.

@@ -190,6 +190,41 @@ TEST_F(FollowTest, FollowLogOffStopsAtOnceAndReloadRunsTheLogAgain) {
   EXPECT_TRUE(follow->isChecked());
 }
 
+TEST_F(FollowTest, ReloadWhileTheLogIsGoneKeepsTheLogAndKeepsWaitingForIt) {
+  Write(FrameLine(1) + "\r\n" + FrameLine(2) + "\r\n");
+  Open(QString::fromStdString(log));
+  Bar()->setValue(2);
+  std::filesystem::rename(log, log + ".away");
+  Look();
+  ASSERT_TRUE(Text("Text4").contains(QStringLiteral("is gone")));
+  const QString waiting = Text("Text4");
+
+  // F5 says the log cannot be opened, and changes nothing else.
+  Control<QAction>(form, "MenuReload")->trigger();
+  ASSERT_EQ(platform.Warnings.size(), 1u);
+  EXPECT_TRUE(platform.Warnings[0].contains(QString::fromStdString(log)));
+  EXPECT_EQ(form.State().SelectedFile.Bytes(), log);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#2 / 2"));
+  EXPECT_FALSE(Text("Text1(0)").isEmpty());
+  EXPECT_EQ(Text("Text4"), waiting);
+
+  // Following still waits for it, also after Follow Log off and on.
+  auto* follow = Control<QAction>(form, "FollowLog");
+  follow->trigger();
+  follow->trigger();
+  ASSERT_TRUE(follow->isChecked());
+  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("is gone")));
+  std::filesystem::rename(log + ".away", log);
+  Append(FrameLine(3) + "\r\n");
+  Look();
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#3 / 3"));
+  ExpectAgreesWithAFreshDecode();
+  // And F5 reloads it.
+  Control<QAction>(form, "MenuReload")->trigger();
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
+  EXPECT_EQ(platform.Warnings.size(), 1u);
+}
+
 TEST_F(FollowTest, TheWatcherLooksByItselfWithinAboutASecond) {
   Write(FrameLine(1) + "\r\n");
   Open(QString::fromStdString(log));

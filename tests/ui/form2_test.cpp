@@ -37,6 +37,16 @@ TEST_F(Form2Test, LinksHandTheirTargetsToTheShell) {
   }
 }
 
+TEST_F(Form2Test, EscapeClosesIt) {
+  about.show();
+  about.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+  QTest::keyClick(&about, Qt::Key_A);
+  EXPECT_TRUE(about.isVisible());
+  QTest::keyClick(&about, Qt::Key_Escape);
+  EXPECT_FALSE(about.isVisible());
+}
+
 TEST_F(Form2Test, AnAddressTheDesktopTakesNeedsNoMessage) {
   about.OpenHomepage(QStringLiteral("https://kestrovan.org/"));
   about.SendMail(QStringLiteral("telemetry@kestrovan.org"));

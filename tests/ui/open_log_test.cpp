@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
 
 #include "chart_probe.h"
+#include "report/value_explanation.h"
 #include "support/frame_encoder.h"
 #include "support/run_program.h"
 #include "ui/frame_view.h"
@@ -65,20 +69,107 @@ TEST_F(OpenLogTest, WithTheReportFlagOffNoReportIsTouchedAndTheStatusStays) {
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
 }
 
-TEST_F(OpenLogTest, CancelKeepsFramesAndChartButEmptiesTheFirstTwoValueBoxes) {
-  Open(Copy(kThreeFrames));
+// Every value box, the header, counter and status line as they stand.
+QStringList ShownTexts(const Form1& window) {
+  QStringList texts;
+  for (int i = 0; i < kestrovan::kChannelCount; ++i) texts << BoxText(window, Indexed("Text1", i));
+  for (const char* box : {"Text3(0)", "Text3(1)", "Text2", "Text4"}) {
+    texts << BoxText(window, QLatin1String(box));
+  }
+  return texts;
+}
+
+TEST_F(OpenLogTest, CancelChangesNothing) {
+  const QString log = Copy(kThreeFrames);
+  Open(log);
   Control<QScrollBar>(form, "HScroll1")->setValue(2);
   ASSERT_EQ(Text("Text1(2)"), QStringLiteral("94.67"));
+  const QStringList before = ShownTexts(form);
 
   Open(QString());
-  EXPECT_TRUE(form.State().SelectedFile.Empty());
-  EXPECT_TRUE(Text("Text1(0)").isEmpty());
-  EXPECT_TRUE(Text("Text1(1)").isEmpty());
-  EXPECT_EQ(Text("Text1(2)"), QStringLiteral("94.67"));
-  EXPECT_EQ(Text("Text2"), QStringLiteral("#2 / 3"));
+  EXPECT_EQ(form.State().SelectedFile.Bytes(), QFile::encodeName(log).toStdString());
+  EXPECT_EQ(ShownTexts(form), before);
   EXPECT_EQ(form.State().Telemetry.FrameCount, 3);
   EXPECT_EQ(ChartProbe(Control<ChannelChart>(form, "MSChart1")).FramesAlongX(), 3);
   EXPECT_EQ(platform.PointerChanges.size(), 2u);  // no run for the cancel
+  // The log is still the one F5 reloads and exports are named after.
+  Trigger(form, "MenuReload");
+  EXPECT_EQ(platform.PointerChanges.size(), 4u);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
+  Trigger(form, "MenuExportFrames");
+  ASSERT_FALSE(platform.SaveSuggestions.empty());
+  EXPECT_EQ(platform.SaveSuggestions.back(),
+            dir.filePath(QStringLiteral("ui-three-frames-frames.csv")));
+}
+
+TEST_F(OpenLogTest, TheOpenDialogStartsAtTheCurrentLog) {
+  Open(QString());
+  const QString first = Copy(kThreeFrames);
+  Open(first);
+  QDir(dir.path()).mkdir(QStringLiteral("passes"));
+  const QString second = Copy(kTwoFrames, QStringLiteral("passes/two.txt"));
+  Open(second);
+  Open(dir.filePath(QStringLiteral("missing.txt")));
+  Open(QString());
+  EXPECT_EQ(platform.OpenDialogLogs,
+            (std::vector<QString>{QString(), QString(), first, second, second}));
+}
+
+// The tooltip a value box shows now.
+QString ToolTipOf(const Form1& window, int channel) {
+  return Control<QLineEdit>(window, Indexed("Text1", channel))->toolTip();
+}
+
+QString Explained(const Form1& window, int frame, int channel) {
+  return QString::fromLatin1(kestrovan::ExplainValue(
+      window.State().Telemetry.Frames[static_cast<std::size_t>(frame)], channel, '.'));
+}
+
+TEST_F(OpenLogTest, EveryValueBoxExplainsItsNumberForTheShownFrame) {
+  EXPECT_EQ(ToolTipOf(form, 5), QString());  // before any log
+  Open(Copy(kThreeFrames));
+  auto* bar = Control<QScrollBar>(form, "HScroll1");
+  for (int frame = 1; frame <= 3; ++frame) {
+    SCOPED_TRACE(frame);
+    bar->setValue(frame);
+    for (int i = 0; i < kestrovan::kChannelCount; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(ToolTipOf(form, i), Explained(form, frame, i));
+    }
+  }
+  // Frame 3 (mux slot 1) carries the radiation value: its field, bytes and
+  // calibration, the unit as the window shows it.
+  const QString radiation = ToolTipOf(form, 13);
+  EXPECT_TRUE(radiation.startsWith(QStringLiteral("H1 = bytes "))) << radiation.toStdString();
+  EXPECT_TRUE(radiation.contains(QStringLiteral(" -> 0.0013 x "))) << radiation.toStdString();
+  EXPECT_TRUE(radiation.endsWith(QStringLiteral(" \u00B5Rad"))) << radiation.toStdString();
+  // Frame 1 (slot 0) does not: the tooltip says which frames do.
+  bar->setValue(1);
+  EXPECT_EQ(ToolTipOf(form, 13),
+            QStringLiteral("not in this frame (mux slot 0): carried in frames whose Well Number "
+                           "mod 4 is 1"));
+
+  // A value too wide for its box is still there in full, before the explanation.
+  auto* box = Control<QLineEdit>(form, "Text1(4)");
+  box->setFixedWidth(12);
+  bar->setValue(2);
+  EXPECT_EQ(ToolTipOf(form, 4), box->text() + QLatin1Char('\n') + Explained(form, 2, 4));
+
+  // A log without frames explains nothing.
+  Open(Copy("ui-no-frames.txt"));
+  EXPECT_EQ(ToolTipOf(form, 0), QString());
+}
+
+TEST_F(OpenLogTest, RestingThePointerOnAValueBoxShowsTheExplanation) {
+  Open(Copy(kThreeFrames));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  auto* box = Control<QLineEdit>(form, "Text1(0)");
+  QHelpEvent rest(QEvent::ToolTip, box->rect().center(), box->mapToGlobal(box->rect().center()));
+  QApplication::sendEvent(box, &rest);
+  EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1000));
+  EXPECT_EQ(QToolTip::text(), Explained(form, 1, 0));
+  QToolTip::hideText();
 }
 
 TEST_F(OpenLogTest, ScrollBarShowsAnotherFrame) {
@@ -231,9 +322,16 @@ TEST_F(OpenLogTest, ALogThatCannotBeOpenedIsNamedInAWarningAndChangesNoFrame) {
     EXPECT_EQ(form.State().Telemetry.FrameCount, 3);
     EXPECT_EQ(ChartProbe(Control<ChannelChart>(form, "MSChart1")).FramesAlongX(), 3);
     EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
-    EXPECT_TRUE(Text("Text1(0)").isEmpty());
+    EXPECT_EQ(Text("Text1(0)"), QStringLiteral("-1.81"));
     EXPECT_FALSE(platform.PointerChanges.back());
+    // The window keeps the log it had: F5 reloads it.
+    EXPECT_EQ(form.State().SelectedFile.Bytes(),
+              QFile::encodeName(dir.filePath(QLatin1String(kThreeFrames))).toStdString());
   }
+  Control<QScrollBar>(form, "HScroll1")->setValue(3);
+  Trigger(form, "MenuReload");
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
+  EXPECT_EQ(platform.Warnings.size(), 1u);
 }
 
 TEST_F(OpenLogTest, AReportThatCannotBeWrittenIsNamedInTheStatusLine) {

@@ -26,6 +26,7 @@ namespace kestrovan::ui::testing {
 class FakePlatform : public Platform {
  public:
   QString NextFile;                      // what the Open dialog "returns"
+  std::vector<QString> OpenDialogLogs;   // the current log each Open dialog was shown
   QString NextSaveFile;                  // what a Save dialog "returns"
   QString NextSaveFilter;                // the filter left chosen ("": the first offered)
   std::vector<QString> SaveSuggestions;  // the path each Save dialog proposed
@@ -37,7 +38,10 @@ class FakePlatform : public Platform {
   int EndProgramCalls = 0;
   std::function<void(bool)> OnPointerChange;  // to look at the window mid-run
 
-  QString ChooseLogFile(QWidget*) override { return NextFile; }
+  QString ChooseLogFile(QWidget*, const QString& currentLog) override {
+    OpenDialogLogs.push_back(currentLog);
+    return NextFile;
+  }
   QString ChooseSaveFile(QWidget*, const QString& title, const QString& suggested,
                          const QString& filters, QString* chosenFilter) override {
     SaveSuggestions.push_back(suggested);

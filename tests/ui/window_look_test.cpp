@@ -114,7 +114,9 @@ TEST_F(WindowLookTest, ValueBoxesShowTheWidestValuesWholeAndCentred) {
       ExpectShownWhole(box);
       ExpectCentredVertically(box);
       EXPECT_EQ(box.cursorPosition(), 0);
-      EXPECT_TRUE(box.toolTip().isEmpty());
+      // The tooltip explains the value and need not repeat it: it fits.
+      EXPECT_FALSE(box.toolTip().isEmpty());
+      EXPECT_FALSE(box.toolTip().contains(QLatin1Char('\n'))) << box.toolTip().toStdString();
     }
   }
   // Only a text that needs it is condensed.

@@ -8,10 +8,11 @@
 
 namespace kestrovan::ui {
 
-QString QtPlatform::ChooseLogFile(QWidget* parent) {
+QString QtPlatform::ChooseLogFile(QWidget* parent, const QString& currentLog) {
   const QString textFiles = QStringLiteral("Text Files (*.txt)");
   QString selectedFilter = textFiles;
-  return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), QString(),
+  // A file's path opens the dialog in its folder with the file chosen.
+  return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), currentLog,
                                       textFiles + QStringLiteral(";;All Files (*)"),
                                       &selectedFilter);
 }

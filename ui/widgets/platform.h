@@ -13,8 +13,10 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // The Open dialog for a telemetry log; an empty text when cancelled.
-  virtual QString ChooseLogFile(QWidget* parent) = 0;
+  // The Open dialog for a telemetry log, showing the folder of `currentLog`
+  // (the log open now, "" for none) with it chosen; an empty text when
+  // cancelled.
+  virtual QString ChooseLogFile(QWidget* parent, const QString& currentLog) = 0;
 
   // The Save dialog: the chosen path, or "" when cancelled. `suggested` is
   // the proposed path, `filters` as Qt writes them ("CSV Files (*.csv)",
@@ -40,7 +42,7 @@ class Platform {
 
 class QtPlatform final : public Platform {
  public:
-  QString ChooseLogFile(QWidget* parent) override;
+  QString ChooseLogFile(QWidget* parent, const QString& currentLog) override;
   QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& suggested,
                          const QString& filters, QString* chosenFilter) override;
   bool ShellOpen(const QString& target) override;
