@@ -441,9 +441,9 @@ void Form1::showEvent(QShowEvent* event) {
 }
 
 void Form1::ResetWindow() {
-  kestrovan::InitChannels(state_.Telemetry.Channels);
   for (int i = 0; i < kChannelCount; ++i) {
-    const kestrovan::ChannelInfo& channel = state_.Telemetry.Channels[static_cast<std::size_t>(i)];
+    const kestrovan::ChannelInfo& channel =
+        kestrovan::DefaultChannels()[static_cast<std::size_t>(i)];
     SetCaption(nameLabels_[static_cast<std::size_t>(i)], QString::fromLatin1(channel.Name));
     SetCaption(unitLabels_[static_cast<std::size_t>(i)], QString::fromLatin1(channel.Unit));
   }
@@ -617,13 +617,13 @@ void Form1::ToggleChartChannel(int k) {
 
 void Form1::PlotChartChannels() {
   const kestrovan::ChannelInfo& first =
-      state_.Telemetry.Channels[static_cast<std::size_t>(chartChannels_.front())];
+      kestrovan::DefaultChannels()[static_cast<std::size_t>(chartChannels_.front())];
   // The name keeps its padding blanks: "Solar Panel 1    [mA]".
   chartGroup_->setTitle(QString::fromLatin1(first.Name) + QLatin1Char('[') +
                         QString::fromLatin1(first.Unit) + QLatin1Char(']'));
   std::vector<ChartChannel> channels;
   for (int k : chartChannels_) {
-    const kestrovan::ChannelInfo& info = state_.Telemetry.Channels[static_cast<std::size_t>(k)];
+    const kestrovan::ChannelInfo& info = kestrovan::DefaultChannels()[static_cast<std::size_t>(k)];
     ChartChannel channel;
     channel.Channel = k;
     channel.Name = QString::fromLatin1(kestrovan::TrimmedName(info));

@@ -15,7 +15,7 @@ struct ProgramState {
   // The user's decimal separator, for the report, the value boxes and the chart.
   const char DecimalSeparator = kestrovan::UserDecimalSeparator();
   kestrovan::TelemetryStore Telemetry;
-  kestrovan::ReportWriter Report{Telemetry.Channels, DecimalSeparator};
+  kestrovan::ReportWriter Report{kestrovan::DefaultChannels(), DecimalSeparator};
   kestrovan::BytePath SelectedFile;
 };
 
