@@ -44,10 +44,6 @@ const ChannelTable& DefaultChannels() {
   return table;
 }
 
-void InitChannels(ChannelTable& channels) {
-  channels = DefaultChannels();
-}
-
 std::string TrimmedName(const ChannelInfo& channel) {
   const auto end = channel.Name.find_last_not_of(' ');
   return end == std::string::npos ? std::string() : channel.Name.substr(0, end + 1);
@@ -60,8 +56,7 @@ int MuxSlotOf(long wellNumber) {
 
 bool CarriesChannel(int muxSlot, int channel) {
   if (channel < 0 || channel >= kChannelCount) return false;
-  const int slot = DefaultChannels()[static_cast<std::size_t>(channel)].MuxSlot;
-  return slot == kEveryFrame || slot == muxSlot;
+  return DefaultChannels()[static_cast<std::size_t>(channel)].CarriedIn(muxSlot);
 }
 
 }  // namespace kestrovan

@@ -48,6 +48,10 @@ struct ChannelInfo {
   double Coefficient = 1;
   double Offset = 0;
   DisplayForm Display = DisplayForm::TwoDecimals;
+
+  // The one rule of what a frame carries: the channel is in every frame, or
+  // in the frames of its mux slot.
+  bool CarriedIn(int muxSlot) const { return MuxSlot == kEveryFrame || MuxSlot == muxSlot; }
 };
 
 using ChannelTable = std::array<ChannelInfo, kChannelCount>;
@@ -55,9 +59,6 @@ using ChannelTable = std::array<ChannelInfo, kChannelCount>;
 // The channel table as the satellite defines it. The report lists a frame's
 // channels in index order: its six rotating ones, then the six of every frame.
 const ChannelTable& DefaultChannels();
-
-// Writes the 30 channels into `channels`, in index order.
-void InitChannels(ChannelTable& channels);
 
 // The name without its padding blanks, e.g. "Solar Panel 1".
 std::string TrimmedName(const ChannelInfo& channel);

@@ -37,9 +37,8 @@ void DecodeFrame(std::string_view t, FrameRecord& r) {
   const ChannelTable& channels = DefaultChannels();
   for (std::size_t i = 0; i < channels.size(); ++i) {
     const ChannelInfo& c = channels[i];
-    r.Values[i] = c.MuxSlot == kEveryFrame || c.MuxSlot == slot
-                      ? c.Coefficient * raw[static_cast<std::size_t>(c.Raw)] + c.Offset
-                      : 0.0;
+    r.Values[i] =
+        c.CarriedIn(slot) ? c.Coefficient * raw[static_cast<std::size_t>(c.Raw)] + c.Offset : 0.0;
   }
 }
 

@@ -22,9 +22,10 @@ namespace kestrovan {
 inline constexpr int kMaxFrames = 999;
 
 // The program's telemetry data: the channel table and the frames of the last
-// decode run. One instance is owned by whoever runs the decoder.
+// decode run. One instance is owned by whoever runs the decoder. The channel
+// table is the one of DefaultChannels(), never a copy.
 struct TelemetryStore {
-  ChannelTable Channels = DefaultChannels();
+  const ChannelTable& Channels = DefaultChannels();
   std::vector<FrameRecord> Frames = std::vector<FrameRecord>(kMaxFrames + 1);
   int FrameCount = 0;
 

@@ -63,8 +63,7 @@ void AppendFrameBlock(std::string& out, const FrameRecord& frame, const ChannelT
   const int slot = frame.MuxSlot();
   for (int channel = 0; channel < kChannelCount; ++channel) {
     if (channel == kFirstFixedChannel) AppendLineEnd(out);
-    const int carriedIn = channels[static_cast<std::size_t>(channel)].MuxSlot;
-    if (carriedIn == kEveryFrame || carriedIn == slot) {
+    if (channels[static_cast<std::size_t>(channel)].CarriedIn(slot)) {
       AppendChannelLine(out, frame, channels, channel, decimalSeparator);
     }
   }

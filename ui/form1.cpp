@@ -35,6 +35,7 @@
 #include "ui/widgets/throttled_repaint.h"
 #include "ui/widgets/twips.h"
 #include "ui/widgets/window_placement.h"
+#include "ui/window/status_line.h"
 #include "ui/window_input.h"
 
 namespace kestrovan::ui {
@@ -157,12 +158,15 @@ class Form1::RunView final : public kestrovan::DecodeObserver {
       : form_(form),
         writer_(writer),
         repaint_({form.statusLine_, form.frameTextBox_}),
-        statusBefore_(form.statusLine_->text()) {}
+        messageBefore_(form.status_->Message()) {}
 
   void Started(const kestrovan::BytePath& log) override {
     form_.ResetWindow();
     ShowText(form_.frameTextBox_, DisplayText(log.Bytes()));
     form_.ShowWaitPointer(true);
+    // The notes of the last log's frame and report do not hold for this one.
+    form_.status_->SetFrameNote(QString());
+    form_.status_->SetProblem(QString());
     ShowReportStatus();
     // The whole window once, in case a dialog has just left it.
     form_.repaint();
@@ -174,20 +178,20 @@ class Form1::RunView final : public kestrovan::DecodeObserver {
     // Every frame's status reaches the line; how it is shown (its start in
     // view, a tooltip when it is too long) only matters when it is painted.
     if (!repaint_.Due()) {
-      if (writer_.Status()) form_.statusLine_->setText(ReportStatus());
+      if (writer_.Status()) form_.status_->SetMessageQuietly(ReportStatus());
       return;
     }
     ShowReportStatus();
     repaint_.Paint();
   }
   void Progress(const kestrovan::LogCounts& counts) override {
-    ShowText(form_.statusLine_, RunningStatus(ReportStatus(), counts.FrameLines));
+    form_.status_->ShowMessage(RunningStatus(ReportStatus(), counts.FrameLines));
     repaint_.Paint();
   }
   void Finished() override {
     // With the report flag off the status line shows the count only while
     // the run lasts, and keeps its text.
-    if (!ShowReportStatus()) ShowText(form_.statusLine_, statusBefore_);
+    if (!ShowReportStatus()) form_.status_->ShowMessage(messageBefore_);
     form_.FinishRun();
   }
 
@@ -198,14 +202,14 @@ class Form1::RunView final : public kestrovan::DecodeObserver {
   }
   bool ShowReportStatus() {
     if (!writer_.Status()) return false;
-    ShowText(form_.statusLine_, ReportStatus());
+    form_.status_->ShowMessage(ReportStatus());
     return true;
   }
 
   Form1& form_;
   const kestrovan::ReportWriter& writer_;
   ThrottledRepaint repaint_;
-  QString statusBefore_;
+  QString messageBefore_;
 };
 
 Form1::Form1(Platform& platform, QWidget* parent) : QMainWindow(parent), platform_(platform) {
@@ -331,6 +335,7 @@ void Form1::BuildBottomRow(QWidget* client) {
   statusLine_ = MakeReadOnlyBox(client, QStringLiteral("Text4"), TwipsRect(120, 8160, 9495, 285),
                                 UiFont(), kStatusGrey);
   statusLine_->setFrame(false);
+  status_ = new StatusLine(statusLine_, this);
 
   SetCaption(MakeLabel(client, QStringLiteral("Label4"), TwipsRect(9720, 8280, 615, 255),
                        UiFont(9.75), kBetaRed),
@@ -441,9 +446,9 @@ void Form1::showEvent(QShowEvent* event) {
 }
 
 void Form1::ResetWindow() {
-  kestrovan::InitChannels(state_.Telemetry.Channels);
   for (int i = 0; i < kChannelCount; ++i) {
-    const kestrovan::ChannelInfo& channel = state_.Telemetry.Channels[static_cast<std::size_t>(i)];
+    const kestrovan::ChannelInfo& channel =
+        kestrovan::DefaultChannels()[static_cast<std::size_t>(i)];
     SetCaption(nameLabels_[static_cast<std::size_t>(i)], QString::fromLatin1(channel.Name));
     SetCaption(unitLabels_[static_cast<std::size_t>(i)], QString::fromLatin1(channel.Unit));
   }
@@ -517,9 +522,16 @@ void Form1::ShowRunNotes(const kestrovan::LogCounts& counts,
                  .arg(counts.TruncatedLines)
                  .arg(kestrovan::kMaxFrameTextLength);
   }
-  if (notes.isEmpty()) return;
-  if (counts.FrameLines > 0 && reportStatus) notes.prepend(DisplayText(*reportStatus));
-  ShowText(statusLine_, notes.join(QStringLiteral(". ")));
+  if (!notes.isEmpty()) {
+    if (counts.FrameLines > 0 && reportStatus) notes.prepend(DisplayText(*reportStatus));
+    status_->ShowMessage(notes.join(QStringLiteral(". ")));
+  }
+  ShowReportProblem();
+}
+
+void Form1::ShowReportProblem() {
+  const auto& status = state_.Report.Status();
+  status_->SetProblem(state_.Report.Failed() && status ? DisplayText(*status) : QString());
 }
 
 void Form1::FinishRun() {
@@ -574,20 +586,8 @@ void Form1::ShowFrame(int n) {
 
 void Form1::ShowFrameNote(int n) {
   const kestrovan::FrameRecord& frame = state_.Telemetry.Frames[static_cast<std::size_t>(n)];
-  const QString note =
-      n <= state_.Telemetry.FrameCount ? FrameIntegrityNote(n, frame.FrameText) : QString();
-  // Only a note of ours is taken back: whatever else wrote the status line
-  // since then stays.
-  const bool noteShown = !frameNote_.isEmpty() && statusLine_->text() == frameNote_;
-  if (!note.isEmpty()) {
-    if (!noteShown) statusBeforeNote_ = statusLine_->text();
-    // A report that is not being written stays in view beside the note.
-    frameNote_ = WithReportProblem(note);
-    ShowText(statusLine_, frameNote_);
-  } else if (noteShown) {
-    ShowText(statusLine_, statusBeforeNote_);
-    frameNote_.clear();
-  }
+  status_->SetFrameNote(n <= state_.Telemetry.FrameCount ? FrameIntegrityNote(n, frame.FrameText)
+                                                         : QString());
 }
 
 void Form1::SelectChannel(int index) {
@@ -614,10 +614,10 @@ void Form1::ToggleChartChannel(int k) {
     if (chartChannels_.size() == 1) return;
     chartChannels_.erase(found);
   } else if (chartChannels_.size() >= static_cast<std::size_t>(ChannelChart::kMaxChannels)) {
-    ShowText(statusLine_,
-             QStringLiteral("The chart shows at most %1 channels; Ctrl+click a plotted one to "
-                            "take it away")
-                 .arg(ChannelChart::kMaxChannels));
+    status_->ShowTransient(
+        QStringLiteral("The chart shows at most %1 channels; Ctrl+click a plotted one to "
+                       "take it away")
+            .arg(ChannelChart::kMaxChannels));
     return;
   } else {
     chartChannels_.push_back(k);
@@ -627,13 +627,13 @@ void Form1::ToggleChartChannel(int k) {
 
 void Form1::PlotChartChannels() {
   const kestrovan::ChannelInfo& first =
-      state_.Telemetry.Channels[static_cast<std::size_t>(chartChannels_.front())];
+      kestrovan::DefaultChannels()[static_cast<std::size_t>(chartChannels_.front())];
   // The name keeps its padding blanks: "Solar Panel 1    [mA]".
   chartGroup_->setTitle(
       ChartTitle(QString::fromLatin1(first.Name), QString::fromLatin1(first.Unit)));
   std::vector<ChartChannel> channels;
   for (int k : chartChannels_) {
-    const kestrovan::ChannelInfo& info = state_.Telemetry.Channels[static_cast<std::size_t>(k)];
+    const kestrovan::ChannelInfo& info = kestrovan::DefaultChannels()[static_cast<std::size_t>(k)];
     ChartChannel channel;
     channel.Channel = k;
     channel.Name = QString::fromLatin1(kestrovan::TrimmedName(info));

@@ -25,6 +25,7 @@ class ChannelChart;
 class Form2;
 class Platform;
 class PlainGroupFrameStyle;
+class StatusLine;
 class LogWatcher;
 
 // The main window: the 30 channels of the shown frame in seven groups, the
@@ -113,8 +114,9 @@ class Form1 : public QMainWindow {
   // The report of the followed log written whole again when it misses
   // frames (it could not be written, or the flag was off for a while).
   void CatchUpReport();
-  // `text`, with the report's failure before it while there is one.
-  QString WithReportProblem(const QString& text) const;
+  // A report that is not being written, as the status line's problem
+  // until it is written again.
+  void ShowReportProblem();
   void PlotChartChannels();
   void ShowFrameNote(int n);
 
@@ -135,6 +137,7 @@ class Form1 : public QMainWindow {
   QLineEdit* busTimeBox_ = nullptr;       // Text3(0)
   QLineEdit* frameCounter_ = nullptr;     // Text2
   QLineEdit* statusLine_ = nullptr;       // Text4
+  StatusLine* status_ = nullptr;          // writes Text4
   QScrollBar* frameScrollBar_ = nullptr;  // HScroll1
   QGroupBox* chartGroup_ = nullptr;       // Frame1
   ChannelChart* chart_ = nullptr;         // MSChart1
@@ -148,10 +151,6 @@ class Form1 : public QMainWindow {
   QPointer<Form2> about_;
 
   std::vector<int> chartChannels_{0};
-  // The status line's text before it told of a frame that is not whole; it
-  // comes back when a whole frame is shown.
-  QString frameNote_;
-  QString statusBeforeNote_;
 };
 
 }  // namespace kestrovan::ui

@@ -11,6 +11,7 @@
 #include "ui/frame_view.h"
 #include "ui/log_watcher.h"
 #include "ui/widgets/text_fitting.h"
+#include "ui/window/status_line.h"
 
 namespace kestrovan::ui {
 
@@ -43,7 +44,8 @@ void Form1::SetReportFlag(bool on) {
   state_.Report.SetEnabled(on);
   if (!on || !follower_) return;
   CatchUpReport();
-  if (const auto& status = state_.Report.Status()) ShowText(statusLine_, DisplayText(*status));
+  if (const auto& status = state_.Report.Status()) status_->ShowMessage(DisplayText(*status));
+  ShowReportProblem();
 }
 
 void Form1::CatchUpReport() {
@@ -52,15 +54,9 @@ void Form1::CatchUpReport() {
                            follower_->FrameLines());
 }
 
-QString Form1::WithReportProblem(const QString& text) const {
-  const auto& status = state_.Report.Status();
-  if (!state_.Report.Failed() || !status) return text;
-  const QString problem = DisplayText(*status);
-  return text.startsWith(problem) ? text : problem + QStringLiteral(". ") + text;
-}
-
 void Form1::ShowFollowText(const QString& text) {
-  ShowText(statusLine_, WithReportProblem(text));
+  ShowReportProblem();
+  status_->ShowMessage(text);
 }
 
 void Form1::LookAtFollowedLog() {
@@ -101,7 +97,7 @@ void Form1::LookAtFollowedLog() {
       const QString why =
           QStringLiteral("%1 was replaced or cut short; decoded again from the start").arg(path);
       Reload();
-      ShowText(statusLine_, why + QStringLiteral(". ") + statusLine_->text());
+      status_->ShowMessage(why + QStringLiteral(". ") + status_->Message());
       return;
     }
     case Event::Returned:
@@ -109,8 +105,8 @@ void Form1::LookAtFollowedLog() {
       CatchUpReport();
       ShowFollowedFrames();
       if (readAgain) {
-        ShowText(statusLine_,
-                 QStringLiteral("%1 can be read again. %2").arg(path, statusLine_->text()));
+        status_->ShowMessage(
+            QStringLiteral("%1 can be read again. %2").arg(path, status_->Message()));
       }
       return;
   }

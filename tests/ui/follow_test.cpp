@@ -472,6 +472,12 @@ TEST_F(FollowFaultTest, EachFaultIsSaidAtOnceAndTheWindowCatchesUpWhenItIsGone) 
       }
       c.heal(*this);
       Look();
+      // The newest frame, not whole, keeps its note; the fault's text is gone.
+      EXPECT_TRUE(Text("Text4").startsWith(QStringLiteral("frame 6: ")))
+          << Text("Text4").toStdString();
+      EXPECT_FALSE(Text("Text4").contains(expected(c.during))) << Text("Text4").toStdString();
+      // A whole frame shows the following's status again.
+      Bar()->setValue(Bar()->maximum() - 1);
     } else {
       Append(FrameLine(6) + "\r\n");
       Look();

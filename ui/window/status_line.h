@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <chrono>
+
+class QLineEdit;
+class QTimer;
+
+namespace kestrovan::ui {
+
+// The window's status line (Text4), the one place that writes it. What it
+// shows comes from three notes of rising weight, so that a lower one never
+// hides a higher one:
+//   - the message: the run's summary, the report's status, "Following PATH:
+//     N frames ...", or a transient note ("The chart shows at most 4
+//     channels ...") that stands over the message for a few seconds;
+//   - the note of the frame shown when its text is not whole ("frame 12: 38
+//     of 50 hex digits"): it stays while that frame is shown;
+//   - a problem (a report that cannot be written): it stays until it is
+//     resolved, in front of whatever else is shown.
+// The line shows the problem, then the frame note or else the message.
+class StatusLine final : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr std::chrono::milliseconds kTransientTime{4000};
+
+  StatusLine(QLineEdit* box, QObject* parent,
+             std::chrono::milliseconds transientTime = kTransientTime);
+
+  // The lasting message; it takes the place of a transient note.
+  void ShowMessage(const QString& text);
+  // The message while a run goes on and its line is not painted now: the text
+  // is set, its fitting and tooltip wait for the next ShowMessage.
+  void SetMessageQuietly(const QString& text);
+  const QString& Message() const { return message_; }
+  // A note over the message that goes after a few seconds, or at the next message.
+  void ShowTransient(const QString& text);
+  // The note of the frame shown; "" when the frame is whole.
+  void SetFrameNote(const QString& note);
+  // What is wrong until it is put right; "" once it is.
+  void SetProblem(const QString& problem);
+
+  // The text the line shows.
+  QString Text() const;
+
+ private:
+  void Show();
+
+  QLineEdit* box_;
+  QTimer* transientTimer_;
+  QString message_;
+  QString transient_;
+  QString frameNote_;
+  QString problem_;
+};
+
+}  // namespace kestrovan::ui
