@@ -7,7 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/open_at_start.h"
-#include "ui/form1.h"
+#include "ui/window/form1.h"
 #include "ui/widgets/artwork.h"
 #include "ui/widgets/house_style.h"
 #include "ui/widgets/platform.h"

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "ui/form1.h"
+#include "ui/window/form1.h"
 
 namespace kestrovan::app {
 

@@ -13,7 +13,7 @@
 
 #include "bench/bench_platform.h"
 #include "ui/chart/channel_chart.h"
-#include "ui/form1.h"
+#include "ui/window/form1.h"
 #include "ui/widgets/house_style.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <cstring>
 
 #include "bench/bench_platform.h"
-#include "ui/form1.h"
+#include "ui/window/form1.h"
 #include "ui/widgets/house_style.h"
 
 namespace {

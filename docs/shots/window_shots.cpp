@@ -15,8 +15,8 @@
 #include <QtCharts/QLineSeries>
 
 #include "ui/chart/channel_chart.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
+#include "ui/window/form1.h"
+#include "ui/window/form2.h"
 #include "ui/widgets/house_style.h"
 #include "ui/widgets/platform.h"
 

@@ -8,7 +8,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 
-#include "ui/frame_notes.h"
+#include "ui/window/frame_notes.h"
 #include "ui_test_support.h"
 
 namespace kestrovan::ui::testing {

@@ -14,7 +14,7 @@
 #include "chart_probe.h"
 #include "shown_window.h"
 #include "support/run_program.h"
-#include "ui/frame_notes.h"
+#include "ui/window/frame_notes.h"
 
 namespace kestrovan::ui::testing {
 namespace {

@@ -1,5 +1,5 @@
 // The main window right after start: its labels, layout, colours and menus.
-#include "ui/form1.h"
+#include "ui/window/form1.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "ui/form2.h"
+#include "ui/window/form2.h"
 #include "ui_test_support.h"
 
 namespace kestrovan::ui::testing {

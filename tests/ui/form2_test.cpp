@@ -1,5 +1,5 @@
 // The about window: layout, texts and the links handed to the desktop.
-#include "ui/form2.h"
+#include "ui/window/form2.h"
 
 #include <gtest/gtest.h>
 

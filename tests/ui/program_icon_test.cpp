@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include "ui/form1.h"
-#include "ui/form2.h"
+#include "ui/window/form1.h"
+#include "ui/window/form2.h"
 #include "ui/widgets/artwork.h"
 #include "ui_test_support.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/form1.h"
+#include "ui/window/form1.h"
 #include "ui/widgets/platform.h"
 
 namespace kestrovan::ui::testing {

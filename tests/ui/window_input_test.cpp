@@ -14,8 +14,8 @@
 #include <QUrl>
 
 #include "shown_window.h"
-#include "ui/form2.h"
-#include "ui/go_to_frame.h"
+#include "ui/window/form2.h"
+#include "ui/window/go_to_frame.h"
 
 namespace kestrovan::ui::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "pixels.h"
-#include "ui/form2.h"
+#include "ui/window/form2.h"
 #include "ui_test_support.h"
 
 namespace kestrovan::ui::testing {

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "ui/export/chart_formats.h"
-#include "ui/program_state.h"
+#include "ui/document/program_state.h"
 
 class QWidget;
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-#include "ui/program_state.h"
+#include "ui/document/program_state.h"
 
 class QWidget;
 

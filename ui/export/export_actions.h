@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "ui/program_state.h"
+#include "ui/document/program_state.h"
 
 QT_BEGIN_NAMESPACE
 class QAction;

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "report/output_file.h"
-#include "ui/frame_view.h"
+#include "ui/window/window_texts.h"
 #include "ui/widgets/platform.h"
 
 namespace kestrovan::ui {

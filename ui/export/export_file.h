@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "ui/program_state.h"
+#include "ui/document/program_state.h"
 
 class QWidget;
 

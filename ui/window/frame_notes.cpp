@@ -1,4 +1,4 @@
-#include "ui/frame_notes.h"
+#include "ui/window/frame_notes.h"
 
 #include <QStringList>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ui/window_input.h"
+#include "ui/window/window_input.h"
 
 #include <QApplication>
 #include <QDropEvent>

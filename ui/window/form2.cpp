@@ -1,4 +1,4 @@
-#include "ui/form2.h"
+#include "ui/window/form2.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "ui/value_tooltip.h"
+#include "ui/window/value_tooltip.h"
 
 #include <QLineEdit>
 #include <string>

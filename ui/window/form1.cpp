@@ -1,4 +1,4 @@
-#include "ui/form1.h"
+#include "ui/window/form1.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -20,12 +20,12 @@
 #include "report/report_writer.h"
 #include "ui/chart/channel_chart.h"
 #include "ui/export/export_actions.h"
-#include "ui/form2.h"
-#include "ui/frame_notes.h"
-#include "ui/frame_view.h"
-#include "ui/go_to_frame.h"
-#include "ui/log_watcher.h"
-#include "ui/value_tooltip.h"
+#include "ui/window/form2.h"
+#include "ui/window/frame_notes.h"
+#include "ui/window/window_texts.h"
+#include "ui/window/go_to_frame.h"
+#include "ui/document/log_watcher.h"
+#include "ui/window/value_tooltip.h"
 #include "ui/widgets/artwork.h"
 #include "ui/widgets/colours.h"
 #include "ui/widgets/house_style.h"
@@ -36,7 +36,7 @@
 #include "ui/widgets/twips.h"
 #include "ui/widgets/window_placement.h"
 #include "ui/window/status_line.h"
-#include "ui/window_input.h"
+#include "ui/window/window_input.h"
 
 namespace kestrovan::ui {
 

@@ -7,9 +7,9 @@
 #include <QTime>
 
 #include "report/report_writer.h"
-#include "ui/form1.h"
-#include "ui/frame_view.h"
-#include "ui/log_watcher.h"
+#include "ui/window/form1.h"
+#include "ui/window/window_texts.h"
+#include "ui/document/log_watcher.h"
 #include "ui/widgets/text_fitting.h"
 #include "ui/window/status_line.h"
 

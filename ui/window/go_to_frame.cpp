@@ -1,4 +1,4 @@
-#include "ui/go_to_frame.h"
+#include "ui/window/go_to_frame.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

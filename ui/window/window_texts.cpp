@@ -1,4 +1,4 @@
-#include "ui/frame_view.h"
+#include "ui/window/window_texts.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/log_watcher.h"
+#include "ui/document/log_watcher.h"
 
 #include <QFileInfo>
 

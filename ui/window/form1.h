@@ -9,7 +9,7 @@
 
 #include "decoder/decoder.h"
 #include "decoder/log_follower.h"
-#include "ui/program_state.h"
+#include "ui/document/program_state.h"
 
 class QAction;
 class QButtonGroup;
