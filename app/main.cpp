@@ -7,10 +7,10 @@
 
 #include "app/command_line.h"
 #include "app/open_at_start.h"
-#include "ui/window/form1.h"
 #include "ui/widgets/artwork.h"
 #include "ui/widgets/house_style.h"
 #include "ui/widgets/platform.h"
+#include "ui/window/form1.h"
 
 int main(int argc, char* argv[]) {
   // The command line is read as the system's bytes, before Qt sees it, so

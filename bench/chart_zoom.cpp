@@ -2,6 +2,7 @@
 // channels in the chart, and times wheel zoom and pan steps, each with the
 // chart's repaint. Prints the median and the slowest step in milliseconds;
 // scripts/bench.py runs it on 999 frames. The target: under 16 ms a step.
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -13,8 +14,8 @@
 
 #include "bench/bench_platform.h"
 #include "ui/chart/channel_chart.h"
-#include "ui/window/form1.h"
 #include "ui/widgets/house_style.h"
+#include "ui/window/form1.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ int main(int argc, char* argv[]) {
   }
   BenchPlatform platform;
   kestrovan::ui::Form1 form(platform);
-  form.State().Report.SetEnabled(false);
+  form.findChild<QAction*>(QStringLiteral("WriteTLMFile"))->setChecked(false);
   form.show();
   form.OpenLog(argv[1]);
   // Four channels, two of them measured every frame: the heaviest chart.

@@ -18,8 +18,8 @@
 #include <cstring>
 
 #include "bench/bench_platform.h"
-#include "ui/window/form1.h"
 #include "ui/widgets/house_style.h"
+#include "ui/window/form1.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // into PNG files, for the pictures in docs/. With "features", also the
 // chart's states: several channels zoomed in with a read-out, BusTime to
 // scale, and frames that are not whole. Run it under a real display or Xvfb.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -15,10 +16,10 @@
 #include <QtCharts/QLineSeries>
 
 #include "ui/chart/channel_chart.h"
-#include "ui/window/form1.h"
-#include "ui/window/form2.h"
 #include "ui/widgets/house_style.h"
 #include "ui/widgets/platform.h"
+#include "ui/window/form1.h"
+#include "ui/window/form2.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void FeatureShots(Form1& form, const QString& log, const QDir& out) {
 
   // Frames that are not whole: hollow points and the status line.
   const QTemporaryDir dir;
-  form.State().Report.SetEnabled(false);
+  form.findChild<QAction*>(QStringLiteral("WriteTLMFile"))->setChecked(false);
   form.OpenLog(QFile::encodeName(DamagedCopy(log, dir)).toStdString());
   form.SelectChannel(25);
   ZoomAt(*chart, 10, 8);

@@ -1,6 +1,7 @@
 // Choosing a channel with its option button, and the chart of that channel.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -89,20 +90,57 @@ TEST_F(ChannelPlotTest, FramesThatDoNotCarryTheChannelLeaveAGap) {
   EXPECT_EQ(ChartProbe(Chart()).FramesAlongX(), 3);
 }
 
-TEST_F(ChannelPlotTest, ARunPlotsChannelZeroAndKeepsTheSelection) {
-  Click(27);
+TEST_F(ChannelPlotTest, BeforeAnyChoiceARunPlotsChannelZeroWithNothingHighlighted) {
   Open(Copy("ui-two-frames.txt"));
   EXPECT_EQ(Caption(), QStringLiteral("Solar Panel 1    [mA]"));
-  EXPECT_TRUE(Control<QRadioButton>(form, "Option1(27)")->isChecked());
-  EXPECT_EQ(Control<QLineEdit>(form, "Text1(27)")->palette().color(QPalette::Base),
-            QColor(0xFF, 0xFF, 0xC0));
-  EXPECT_FALSE(Control<QRadioButton>(form, "Option1(0)")->isChecked());
+  for (int i = 0; i < kestrovan::kChannelCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(Control<QRadioButton>(form, Indexed("Option1", i))->isChecked());
+  }
+}
+
+// The chosen channel is one state: whatever runs the log again (File > Open,
+// F5, a rotation of the followed log), the button that is on, the yellow box
+// and the chart name the same channel.
+TEST_F(ChannelPlotTest, TheChosenChannelStaysChosenAndPlottedAcrossRuns) {
+  Click(27);
+  const auto expectChannel27 = [this] {
+    EXPECT_TRUE(Control<QRadioButton>(form, "Option1(27)")->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>(form, "Option1(0)")->isChecked());
+    EXPECT_EQ(Control<QLineEdit>(form, "Text1(27)")->palette().color(QPalette::Base),
+              QColor(0xFF, 0xFF, 0xC0));
+    // A channel without a unit is named alone, without empty brackets.
+    EXPECT_EQ(Caption(), QStringLiteral("TAOS Red LED"));
+  };
+  Open(Copy("ui-two-frames.txt"));
+  expectChannel27();
+  EXPECT_EQ(Points(), (std::vector<QPointF>{{1, 5}, {2, 6}}));
+
+  Control<QAction>(form, "MenuReload")->trigger();
+  expectChannel27();
+  EXPECT_EQ(Points(), (std::vector<QPointF>{{1, 5}, {2, 6}}));
 
   // A click on the button that is already on plots its channel again.
   Click(27);
-  // A channel without a unit is named alone, without empty brackets.
+  expectChannel27();
+}
+
+TEST_F(ChannelPlotTest, TakingAwayTheChosenChannelWithCtrlClickHighlightsTheNextOne) {
+  Click(3);
+  form.ToggleChartChannel(27);
+  form.ToggleChartChannel(3);
+  EXPECT_EQ(form.ChartChannels(), std::vector<int>{27});
+  EXPECT_FALSE(Control<QRadioButton>(form, "Option1(3)")->isChecked());
+  EXPECT_TRUE(Control<QRadioButton>(form, "Option1(27)")->isChecked());
+  EXPECT_EQ(Control<QLineEdit>(form, "Text1(3)")->palette().color(QPalette::Base),
+            QColor(0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(Control<QLineEdit>(form, "Text1(27)")->palette().color(QPalette::Base),
+            QColor(0xFF, 0xFF, 0xC0));
   EXPECT_EQ(Caption(), QStringLiteral("TAOS Red LED"));
-  EXPECT_EQ(Points(), (std::vector<QPointF>{{1, 5}, {2, 6}}));
+
+  Control<QAction>(form, "MenuReload")->trigger();
+  EXPECT_EQ(form.ChartChannels(), std::vector<int>{27});
+  EXPECT_TRUE(Control<QRadioButton>(form, "Option1(27)")->isChecked());
 }
 
 TEST_F(ChannelPlotTest, TheDownKeyMovesTheSelectionToTheNextButtonAndPlotsIt) {

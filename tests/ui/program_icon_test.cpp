@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "ui/widgets/artwork.h"
 #include "ui/window/form1.h"
 #include "ui/window/form2.h"
-#include "ui/widgets/artwork.h"
 #include "ui_test_support.h"
 
 namespace kestrovan::ui::testing {

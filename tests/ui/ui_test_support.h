@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/window/form1.h"
 #include "ui/widgets/platform.h"
+#include "ui/window/form1.h"
 
 namespace kestrovan::ui::testing {
 

@@ -3,8 +3,8 @@
 #include <QString>
 #include <span>
 
-#include "ui/export/chart_formats.h"
 #include "ui/document/program_state.h"
+#include "ui/export/chart_formats.h"
 
 class QWidget;
 

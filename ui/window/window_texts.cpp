@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QStringList>
 #include <cmath>
 #include <cstdint>
 
@@ -41,6 +42,91 @@ QString RunningStatus(const QString& reportStatus, std::uint64_t frameLinesRead)
   if (!reportStatus.isEmpty() && !storeFull) return reportStatus;
   const QString count = QStringLiteral("%1 frame lines read").arg(frameLinesRead);
   return reportStatus.isEmpty() ? count : reportStatus + QStringLiteral(". ") + count;
+}
+
+QString OpenWarningTitle() {
+  return QStringLiteral("Open Text File");
+}
+
+QString CannotOpenText(const QString& reason) {
+  return QStringLiteral("The log could not be opened.\n\n%1").arg(reason);
+}
+
+QString ReadFailedText(const QString& reason) {
+  return QStringLiteral(
+             "The log could not be read to its end; the window shows the frames read before "
+             "the error.\n\n%1")
+      .arg(reason);
+}
+
+QString RunNotes(const RunSummary& run) {
+  QStringList notes;
+  const kestrovan::LogCounts& counts = run.Counts;
+  if (counts.FrameLines == 0) {
+    notes << run.NoFrameLines;
+    if (!run.ReportStatus.isEmpty()) notes << run.ReportStatus;
+  }
+  if (counts.FramesLeftOut > 0) {
+    // The report holds every frame when it is written; the window the first 999.
+    notes << QStringLiteral("%1 frame lines left out: the window holds %2 frames; %3")
+                 .arg(counts.FramesLeftOut)
+                 .arg(kestrovan::kMaxFrames)
+                 .arg(run.ReportWhole ? QStringLiteral("the report holds them all")
+                                      : QStringLiteral("kestrovan-decode decodes the whole log"));
+  }
+  if (counts.TruncatedLines > 0) {
+    notes << QStringLiteral("%1 frame lines cut at %2 characters")
+                 .arg(counts.TruncatedLines)
+                 .arg(kestrovan::kMaxFrameTextLength);
+  }
+  if (notes.isEmpty()) return QString();
+  if (counts.FrameLines > 0 && !run.ReportStatus.isEmpty()) notes.prepend(run.ReportStatus);
+  return notes.join(QStringLiteral(". "));
+}
+
+QString FollowingText(const QString& path, std::uint64_t frameLines, const QString& clockTime) {
+  QString text = QStringLiteral("Following %1: %2 frames, the last at %3")
+                     .arg(path)
+                     .arg(frameLines)
+                     .arg(clockTime);
+  if (frameLines > static_cast<std::uint64_t>(kestrovan::kMaxFrames)) {
+    text += QStringLiteral(" (the window holds %1)").arg(kestrovan::kMaxFrames);
+  }
+  return text;
+}
+
+QString FollowingText(const QString& path) {
+  return QStringLiteral("Following %1").arg(path);
+}
+
+QString FollowReadFailedText(const QString& reason) {
+  return QStringLiteral("%1; following tries again every second").arg(reason);
+}
+
+QString FollowReadAgainText(const QString& path) {
+  return QStringLiteral("%1 can be read again; following goes on").arg(path);
+}
+
+QString FollowReadAgainPrefix(const QString& path, const QString& message) {
+  return QStringLiteral("%1 can be read again. %2").arg(path, message);
+}
+
+QString LogGoneText(const QString& path) {
+  return QStringLiteral("%1 is gone; following waits until it is back").arg(path);
+}
+
+QString LogReplacedText(const QString& path) {
+  return QStringLiteral("%1 was replaced or cut short; decoded again from the start").arg(path);
+}
+
+QString JoinedNotes(const QString& first, const QString& second) {
+  return first + QStringLiteral(". ") + second;
+}
+
+QString ChartFullText(int maxChannels) {
+  return QStringLiteral(
+             "The chart shows at most %1 channels; Ctrl+click a plotted one to take it away")
+      .arg(maxChannels);
 }
 
 }  // namespace kestrovan::ui

@@ -32,4 +32,43 @@ QString CounterText(int position, int frameCount);
 // frame lines read").
 QString RunningStatus(const QString& reportStatus, std::uint64_t frameLinesRead);
 
+// --- Opening a log ---------------------------------------------------------
+
+// The warning's title for a log that cannot be opened or read.
+QString OpenWarningTitle();
+// The warning of a log that cannot be opened: `reason` is "PATH: reason".
+QString CannotOpenText(const QString& reason);
+// The warning of a log whose read failed part of the way.
+QString ReadFailedText(const QString& reason);
+
+// What the status line adds after a run: no frame lines, frames beyond the
+// window's store, lines cut short. "" when there is nothing to say. The
+// report's status leads when there is anything else to say.
+struct RunSummary {
+  kestrovan::LogCounts Counts;
+  QString NoFrameLines;      // the core's "no frame lines in PATH" text
+  QString ReportStatus;      // "" without a report
+  bool ReportWhole = false;  // the report holds every frame (written, not failed)
+};
+QString RunNotes(const RunSummary& run);
+
+// --- Following a log -------------------------------------------------------
+
+// "Following PATH: 12 frames, the last at 10:14:03", with the window's limit
+// when the log has more frames than the window holds.
+QString FollowingText(const QString& path, std::uint64_t frameLines, const QString& clockTime);
+// Before any frame came since the log was opened.
+QString FollowingText(const QString& path);
+QString FollowReadFailedText(const QString& reason);
+QString FollowReadAgainText(const QString& path);
+QString FollowReadAgainPrefix(const QString& path, const QString& message);
+QString LogGoneText(const QString& path);
+QString LogReplacedText(const QString& path);
+// Two texts as one line of the status line.
+QString JoinedNotes(const QString& first, const QString& second);
+
+// --- The chart's channels ---------------------------------------------------
+
+QString ChartFullText(int maxChannels);
+
 }  // namespace kestrovan::ui

@@ -1,0 +1,83 @@
+#include "ui/window/frame_navigator.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "decoder/decoder.h"
+#include "ui/widgets/form_controls.h"
+#include "ui/widgets/house_style.h"
+#include "ui/widgets/text_fitting.h"
+#include "ui/widgets/twips.h"
+#include "ui/window/window_layout.h"
+#include "ui/window/window_texts.h"
+
+namespace kestrovan::ui {
+
+FrameNavigator::FrameNavigator(QWidget* client, QObject* parent) : QObject(parent) {
+  using namespace layout;
+  counter_ = MakeReadOnlyBox(client, QStringLiteral("Text2"),
+                             TwipsRect(kCounter.x, kCounter.y, kCounter.width, kCounter.height),
+                             UiFont(), kFormGrey, kMenuText);
+  counter_->setFrame(false);
+  counter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  UseWholeWidth(counter_);
+
+  bar_ = new QScrollBar(Qt::Horizontal, client);
+  bar_->setObjectName(QStringLiteral("HScroll1"));
+  bar_->setGeometry(TwipsRect(kScrollBar.x, kScrollBar.y, kScrollBar.width, kScrollBar.height));
+  // Until the first log sets its range, the bar has the full 16-bit range.
+  bar_->setRange(0, 32767);
+  bar_->setValue(0);
+  bar_->setSingleStep(1);
+  bar_->setPageStep(1);
+  connect(bar_, &QScrollBar::valueChanged, this, &FrameNavigator::BarMoved);
+}
+
+void FrameNavigator::Reset(int frameCount) {
+  SetRange(frameCount, 1);
+}
+
+void FrameNavigator::Grow(int frameCount) {
+  const int position = bar_->value();
+  const bool onLastFrame = bar_->isEnabled() && position == bar_->maximum();
+  SetRange(frameCount, onLastFrame || position < 1 ? frameCount : position);
+}
+
+void FrameNavigator::SetRange(int frameCount, int position) {
+  frameCount_ = frameCount;
+  {
+    // The new range must not show a frame of its own accord.
+    const QSignalBlocker block(bar_);
+    if (frameCount > 0) {
+      bar_->setRange(1, frameCount);
+      bar_->setValue(position);
+      bar_->setEnabled(true);
+    } else {
+      bar_->setRange(0, 0);
+      bar_->setEnabled(false);
+    }
+  }
+  ShowCounter();
+}
+
+int FrameNavigator::Position() const {
+  return bar_->value();
+}
+
+void FrameNavigator::GoTo(int frame) {
+  bar_->setValue(frame);
+}
+
+void FrameNavigator::ShowCounter() {
+  ShowFittedText(counter_, CounterText(bar_->value(), frameCount_));
+}
+
+void FrameNavigator::BarMoved(int position) {
+  // Before the first log the bar reaches 32767, but the store holds 999 frames.
+  if (position <= 0 || position > kestrovan::kMaxFrames) return;
+  ShowCounter();
+  emit FrameChosen(position);
+}
+
+}  // namespace kestrovan::ui

@@ -1,0 +1,102 @@
+#include "ui/window/window_actions.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+#include <vector>
+
+#include "ui/chart/channel_chart.h"
+#include "ui/export/export_actions.h"
+
+namespace kestrovan::ui {
+
+namespace {
+
+// The window's own entries. Their objectName is the form's menu name, by
+// which the tests find them.
+struct ActionSpec {
+  QAction* WindowActions::*Member;
+  const char* Name;
+  const char* Caption;
+  QKeySequence Shortcut;
+  bool Checkable;
+  bool CheckedAtStart;
+};
+
+// Both flags are on at every start; nothing is stored.
+std::vector<ActionSpec> OwnActions() {
+  return {
+      {&WindowActions::Open, "MenuTextFileOpen", "Open Text File", QKeySequence::Open, false,
+       false},
+      {&WindowActions::Reload, "MenuReload", "Reload", QKeySequence(Qt::Key_F5), false, false},
+      {&WindowActions::Exit, "MenuFileExit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q), false,
+       false},
+      {&WindowActions::WriteReport, "WriteTLMFile", "Write TLM File", QKeySequence(), true, true},
+      {&WindowActions::FollowLog, "FollowLog", "Follow Log", QKeySequence(), true, true},
+      {&WindowActions::GoToFrame, "MenuGoToFrame", "Go to Frame...",
+       QKeySequence(Qt::CTRL | Qt::Key_G), false, false},
+      {&WindowActions::Info, "MnuInfo", "Info", QKeySequence(Qt::Key_F1), false, false},
+  };
+}
+
+// A menu of the bar: its caption with its mnemonic (Alt+F ...), its
+// objectName, and its entries in order (null: a separator).
+struct MenuSpec {
+  const char* Caption;
+  const char* Name;
+  std::vector<QAction*> Entries;
+};
+
+void AddEntries(QMenu* menu, const std::vector<QAction*>& entries) {
+  for (QAction* entry : entries) {
+    if (entry == nullptr) {
+      menu->addSeparator();
+    } else {
+      menu->addAction(entry);
+    }
+  }
+}
+
+}  // namespace
+
+WindowActions::WindowActions(QWidget* window, const ExportActions& exports, ChannelChart& chart)
+    : QObject(window), exports_(exports), chart_(chart) {
+  for (const ActionSpec& spec : OwnActions()) {
+    auto* action = new QAction(QLatin1String(spec.Caption), window);
+    action->setObjectName(QLatin1String(spec.Name));
+    action->setShortcut(spec.Shortcut);
+    action->setCheckable(spec.Checkable);
+    action->setChecked(spec.CheckedAtStart);
+    this->*spec.Member = action;
+  }
+}
+
+void WindowActions::BuildMenuBar(QMenuBar* bar) const {
+  const MenuSpec menus[] = {
+      {"&File", "MnuFile", {Open, Reload, exports_.ExportFrames(), exports_.ExportChart(), Exit}},
+      {"&Settings", "MnuSettings", {WriteReport, FollowLog}},
+      {"&View",
+       "MnuView",
+       {GoToFrame, nullptr, chart_.TimeToScaleAction(), chart_.ShowWholeLogAction()}},
+  };
+  for (const MenuSpec& spec : menus) {
+    QMenu* menu = bar->addMenu(QLatin1String(spec.Caption));
+    menu->setObjectName(QLatin1String(spec.Name));
+    AddEntries(menu, spec.Entries);
+  }
+  bar->addAction(Info);
+}
+
+QMenu* WindowActions::BuildChartMenu(QWidget* chart) const {
+  auto* menu = new QMenu(chart);
+  menu->setObjectName(QStringLiteral("ChartMenu"));
+  const QList<QAction*> saving = exports_.ChartMenuEntries();
+  std::vector<QAction*> entries(saving.begin(), saving.end());
+  entries.insert(entries.end(), {nullptr, chart_.TimeToScaleAction(), chart_.ShowWholeLogAction()});
+  AddEntries(menu, entries);
+  return menu;
+}
+
+}  // namespace kestrovan::ui
