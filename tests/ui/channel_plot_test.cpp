@@ -221,7 +221,15 @@ TEST_F(ChannelPlotTest, ManyFramesGetAsManyBusTimeLabelsAsStayLegible) {
   const QStringList labels = ChartProbe(Chart()).FrameAxis()->categoriesLabels();
   EXPECT_GE(labels.size(), 5);
   EXPECT_LE(labels.size(), 12);
-  EXPECT_EQ(labels.front(), RowsOf(0).front().Label);
+  // On round frames: the first label is that of frame 10, 20 or 50, the
+  // step between labels.
+  const auto rows = RowsOf(0);
+  const auto firstLabelled = std::find_if(
+      rows.begin(), rows.end(), [&](const ChartRow& row) { return row.Label == labels.front(); });
+  ASSERT_NE(firstLabelled, rows.end());
+  EXPECT_TRUE(firstLabelled->Frame == 10 || firstLabelled->Frame == 20 ||
+              firstLabelled->Frame == 50)
+      << firstLabelled->Frame;
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ TEST(FitValues, TheValuesInViewOfEveryChannelOnTheAxis) {
   }
 }
 
-TEST(AxisLabels, AsManyBusTimesAsStayLegibleEachTextOnce) {
+TEST(AxisLabels, AsManyBusTimesAsStayLegibleOnRoundFramesEachTextOnce) {
   const auto rows = LongPass();
   struct Case {
     XRange view;
@@ -202,10 +202,12 @@ TEST(AxisLabels, AsManyBusTimesAsStayLegibleEachTextOnce) {
   };
   const Case cases[] = {
       {{0.5, 3.5}, 800, {0, 1, 2}},
-      // 120 frames in 800 pixels: 11 labels at most, every 11th frame.
-      {{0.5, 120.5}, 800, {0, 11, 22, 33, 44, 55, 66, 77, 88, 99, 110}},
-      // Zoomed in: steps counted from frame 1, so labels stay on their frames.
-      {{20.5, 40.5}, 216, {21, 28, 35}},
+      // 120 frames in 800 pixels: 11 labels at most, so every 20th frame.
+      {{0.5, 120.5}, 800, {19, 39, 59, 79, 99, 119}},
+      // Zoomed in: frames 30 and 40, labels that stay on their frames.
+      {{20.5, 40.5}, 216, {29, 39}},
+      {{22.5, 27.5}, 800, {22, 23, 24, 25, 26}},
+      // No round frame in view: the first frame in view.
       {{0.5, 120.5}, 10, {0}},
   };
   for (const Case& c : cases) {

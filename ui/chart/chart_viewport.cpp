@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include "ui/chart/chart_ticks.h"
+
 namespace kestrovan::ui {
 
 namespace {
@@ -149,13 +151,18 @@ std::vector<std::size_t> LabelledRows(const std::vector<ChartRow>& rows, XRange 
   const int last = std::min(count, static_cast<int>(std::floor(view.High)));
   const int maxLabels = std::max(1, widthPixels / kPixelsPerLabel);
   const int inView = std::max(1, last - first + 1);
-  const int step = std::max(1, (inView + maxLabels - 1) / maxLabels);
+  // Round frame numbers (every 1, 2, 5, 10, 20, 50 ... frames), so that a
+  // label stays on its frame at every zoom.
+  const int step = std::max(1, static_cast<int>(std::lround(NiceStep(inView, maxLabels))));
   std::vector<std::size_t> labelled;
   std::set<QString> used;
-  for (int frame = first + (step - (first - 1) % step) % step; frame <= last; frame += step) {
+  const auto label = [&](int frame) {
     const auto row = static_cast<std::size_t>(frame - 1);
     if (used.insert(rows[row].Label).second) labelled.push_back(row);
-  }
+  };
+  for (int frame = (first + step - 1) / step * step; frame <= last; frame += step) label(frame);
+  // Too narrow for a round frame in view: the first one still tells where the view is.
+  if (labelled.empty() && first <= last) label(first);
   return labelled;
 }
 
