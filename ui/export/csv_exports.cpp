@@ -3,6 +3,7 @@
 #include "report/csv.h"
 #include "ui/export/export_file.h"
 #include "ui/widgets/platform.h"
+#include "ui/window/window_texts.h"
 
 namespace kestrovan::ui {
 
@@ -17,16 +18,13 @@ QByteArray FromString(const std::string& text) {
 }  // namespace
 
 QString ExportFramesCsv(QWidget* parent, Platform& platform, const ProgramState& state) {
-  const QString title = QStringLiteral("Export Frames as CSV");
+  const QString title = ExportFramesTitle();
   const kestrovan::TelemetryStore& t = state.Telemetry;
   // The window keeps the first frames of a long log only; the dialog says
   // so before anyone takes the file for the whole log.
-  const QString dialogTitle =
-      t.FrameCount < kestrovan::kMaxFrames
-          ? title
-          : title +
-                QStringLiteral(": the window's %1 frames (kestrovan-decode --csv writes them all)")
-                    .arg(kestrovan::kMaxFrames);
+  const QString dialogTitle = t.FrameCount < kestrovan::kMaxFrames
+                                  ? title
+                                  : ExportFramesOfFullStoreTitle(kestrovan::kMaxFrames);
   const QString path = platform.ChooseSaveFile(
       parent, dialogTitle, SuggestedExportPath(state, QStringLiteral("-frames.csv")), kCsvFilter,
       nullptr);
@@ -37,7 +35,7 @@ QString ExportFramesCsv(QWidget* parent, Platform& platform, const ProgramState&
 
 QString ExportShownChannelsCsv(QWidget* parent, Platform& platform, const ProgramState& state,
                                const std::vector<int>& channels) {
-  const QString title = QStringLiteral("Export Shown Channels as CSV");
+  const QString title = ExportShownChannelsTitle();
   const QString path = platform.ChooseSaveFile(
       parent, title, SuggestedExportPath(state, QStringLiteral("-channels.csv")), kCsvFilter,
       nullptr);

@@ -25,8 +25,7 @@ QString WriteExport(QWidget* parent, Platform& platform, const QString& title, c
       kestrovan::OutputFile::Mode::Replace);
   if (error) {
     platform.Warn(parent, title,
-                  QStringLiteral("%1 could not be written:\n\n%2")
-                      .arg(path, QString::fromLocal8Bit(error->Reason.c_str())));
+                  CannotWriteExportText(path, QString::fromLocal8Bit(error->Reason.c_str())));
     return QString();
   }
   return path;

@@ -14,6 +14,7 @@
 #include "ui/widgets/text_fitting.h"
 #include "ui/widgets/twips.h"
 #include "ui/widgets/window_placement.h"
+#include "ui/window/window_texts.h"
 
 namespace kestrovan::ui {
 
@@ -121,20 +122,17 @@ void Form2::keyPressEvent(QKeyEvent* event) {
 
 void Form2::OpenHomepage(const QString& address) {
   const QString target = address.trimmed();
-  if (!platform_.ShellOpen(target)) TellNotOpened(target, QStringLiteral("web browser"));
+  if (!platform_.ShellOpen(target)) TellNotOpened(target, WebBrowserName());
 }
 
 void Form2::SendMail(const QString& address) {
   if (!platform_.ShellOpen(QStringLiteral("mailto:") + address)) {
-    TellNotOpened(address.trimmed(), QStringLiteral("mail program"));
+    TellNotOpened(address.trimmed(), MailProgramName());
   }
 }
 
 void Form2::TellNotOpened(const QString& address, const QString& handler) {
-  platform_.Warn(this, QStringLiteral("Open link"),
-                 QStringLiteral("No %1 could be started for this address:\n\n%2\n\n"
-                                "Select the address to copy it.")
-                     .arg(handler, address));
+  platform_.Warn(this, OpenLinkTitle(), NoHandlerText(handler, address));
 }
 
 }  // namespace kestrovan::ui

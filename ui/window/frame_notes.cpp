@@ -5,6 +5,7 @@
 
 #include "decoder/decoder.h"
 #include "decoder/hex.h"
+#include "ui/window/window_texts.h"
 
 namespace kestrovan::ui {
 
@@ -35,17 +36,14 @@ QString FrameIntegrityNote(int frameNumber, std::string_view frameText) {
   if (integrity.Whole()) return QString();
   QStringList parts;
   if (integrity.DigitsPresent < kestrovan::kFrameHexDigits) {
-    parts << QStringLiteral("%1 of %2 hex digits")
-                 .arg(integrity.DigitsPresent)
-                 .arg(kestrovan::kFrameHexDigits);
+    parts << DigitsPresentText(integrity.DigitsPresent, kestrovan::kFrameHexDigits);
   }
   if (integrity.FirstNonHex > 0 && integrity.FirstNonHex == integrity.LastNonHex) {
-    parts << QStringLiteral("a non-hex character at position %1").arg(integrity.FirstNonHex);
+    parts << NonHexAtText(QString::number(integrity.FirstNonHex), false);
   } else if (integrity.FirstNonHex > 0) {
-    parts << QStringLiteral("non-hex characters at positions %1")
-                 .arg(PositionsText(frameText, integrity));
+    parts << NonHexAtText(PositionsText(frameText, integrity), true);
   }
-  return QStringLiteral("frame %1: %2").arg(frameNumber).arg(parts.join(QStringLiteral(", ")));
+  return FrameNoteText(frameNumber, parts.join(QStringLiteral(", ")));
 }
 
 }  // namespace kestrovan::ui

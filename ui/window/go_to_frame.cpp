@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "ui/window/window_texts.h"
+
 namespace kestrovan::ui {
 
 namespace {
@@ -43,11 +45,8 @@ FrameChoice NearestFrame(const kestrovan::TelemetryStore& store, long long busTi
   }
   if (busTime < earliest || busTime > latest) {
     return {std::nullopt,
-            QStringLiteral("No frame at BusTime %1 s [%2]: the log's frames run from %3 s to %4 s.")
-                .arg(busTime)
-                .arg(DayTimeText(static_cast<std::int32_t>(busTime)))
-                .arg(earliest)
-                .arg(latest)};
+            NoFrameAtBusTimeText(busTime, DayTimeText(static_cast<std::int32_t>(busTime)), earliest,
+                                 latest)};
   }
   return {best, QString()};
 }
@@ -76,7 +75,7 @@ FrameChoice FindFrame(const kestrovan::TelemetryStore& store, const QString& tex
       QStringLiteral("^(\\d{1,9})\\s*(s|sec|seconds)?(\\s*\\[.*\\])?$"),
       QRegularExpression::CaseInsensitiveOption);
   const int count = store.FrameCount;
-  if (count < 1) return {std::nullopt, QStringLiteral("The window holds no frames.")};
+  if (count < 1) return {std::nullopt, NoFramesHeldText()};
   const QString typed = text.trimmed();
 
   if (const QRegularExpressionMatch match = kFrameNumber.match(typed); match.hasMatch()) {
@@ -84,10 +83,9 @@ FrameChoice FindFrame(const kestrovan::TelemetryStore& store, const QString& tex
     const bool marked = match.capturedLength(1) > 0;
     if (number >= 1 && number <= count) return {static_cast<int>(number), QString()};
     if (!marked && number > kLargestFrameNumber) return NearestFrame(store, number);
-    QString problem =
-        QStringLiteral("No frame \"%1\": frames are numbered 1 to %2.").arg(typed).arg(count);
-    if (!marked) problem += QStringLiteral(" A BusTime needs its unit: %1 s.").arg(number);
-    return {std::nullopt, problem};
+    return {
+        std::nullopt,
+        NoSuchFrameText(typed, count, marked ? std::nullopt : std::optional<long long>(number))};
   }
   if (const std::optional<std::int32_t> busTime = ParseDayTime(typed)) {
     return NearestFrame(store, *busTime);
@@ -97,32 +95,26 @@ FrameChoice FindFrame(const kestrovan::TelemetryStore& store, const QString& tex
     const long long seconds = match.captured(1).toLongLong();
     if (match.capturedLength(3) > 0) {
       const std::optional<std::int32_t> dayTime = ParseDayTime(match.captured(3));
-      if (!dayTime) return {std::nullopt, QStringLiteral("\"%1\" is not a BusTime.").arg(typed)};
+      if (!dayTime) return {std::nullopt, NotABusTimeText(typed)};
       if (*dayTime != seconds) {
-        return {std::nullopt, QStringLiteral("%1 s is %2, not %3.")
-                                  .arg(seconds)
-                                  .arg(DayTimeText(static_cast<std::int32_t>(seconds)))
-                                  .arg(match.captured(3).trimmed())};
+        return {std::nullopt,
+                BusTimesDisagreeText(seconds, DayTimeText(static_cast<std::int32_t>(seconds)),
+                                     match.captured(3).trimmed())};
       }
     }
     return NearestFrame(store, seconds);
   }
-  return {std::nullopt, QStringLiteral("\"%1\" is neither a frame number (12, #12) nor a BusTime "
-                                       "(1203408 s, 13d 22:16:48).")
-                            .arg(typed)};
+  return {std::nullopt, NeitherFrameNorBusTimeText(typed)};
 }
 
 GoToFrameDialog::GoToFrameDialog(QWidget* parent, const kestrovan::TelemetryStore& store,
                                  std::function<void(int)> show)
     : QDialog(parent), store_(store), show_(std::move(show)) {
   setObjectName(QStringLiteral("GoToFrame"));
-  setWindowTitle(QStringLiteral("Go to Frame"));
+  setWindowTitle(GoToFrameTitle());
   setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(this);
-  auto* prompt =
-      new QLabel(QStringLiteral("Frame number (12 or #12), or BusTime in seconds (1203408 s)\n"
-                                "or in days and clock time (13d 22:16:48)."),
-                 this);
+  auto* prompt = new QLabel(GoToFramePrompt(), this);
   layout->addWidget(prompt);
   input_ = new QLineEdit(this);
   input_->setObjectName(QStringLiteral("GoToFrameText"));

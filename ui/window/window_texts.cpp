@@ -129,4 +129,98 @@ QString ChartFullText(int maxChannels) {
       .arg(maxChannels);
 }
 
+QString FrameNoteText(int frameNumber, const QString& whatIsWrong) {
+  return QStringLiteral("frame %1: %2").arg(frameNumber).arg(whatIsWrong);
+}
+
+QString DigitsPresentText(int present, int expected) {
+  return QStringLiteral("%1 of %2 hex digits").arg(present).arg(expected);
+}
+
+QString NonHexAtText(const QString& positions, bool several) {
+  return several ? QStringLiteral("non-hex characters at positions %1").arg(positions)
+                 : QStringLiteral("a non-hex character at position %1").arg(positions);
+}
+
+QString GoToFrameTitle() {
+  return QStringLiteral("Go to Frame");
+}
+
+QString GoToFramePrompt() {
+  return QStringLiteral(
+      "Frame number (12 or #12), or BusTime in seconds (1203408 s)\n"
+      "or in days and clock time (13d 22:16:48).");
+}
+
+QString NoFramesHeldText() {
+  return QStringLiteral("The window holds no frames.");
+}
+
+QString NoSuchFrameText(const QString& typed, int frameCount, std::optional<long long> bareNumber) {
+  QString text =
+      QStringLiteral("No frame \"%1\": frames are numbered 1 to %2.").arg(typed).arg(frameCount);
+  if (bareNumber) text += QStringLiteral(" A BusTime needs its unit: %1 s.").arg(*bareNumber);
+  return text;
+}
+
+QString NoFrameAtBusTimeText(long long busTime, const QString& dayTime, long long earliest,
+                             long long latest) {
+  return QStringLiteral("No frame at BusTime %1 s [%2]: the log's frames run from %3 s to %4 s.")
+      .arg(busTime)
+      .arg(dayTime)
+      .arg(earliest)
+      .arg(latest);
+}
+
+QString NotABusTimeText(const QString& typed) {
+  return QStringLiteral("\"%1\" is not a BusTime.").arg(typed);
+}
+
+QString BusTimesDisagreeText(long long seconds, const QString& dayTime,
+                             const QString& typedDayTime) {
+  return QStringLiteral("%1 s is %2, not %3.").arg(seconds).arg(dayTime).arg(typedDayTime);
+}
+
+QString NeitherFrameNorBusTimeText(const QString& typed) {
+  return QStringLiteral(
+             "\"%1\" is neither a frame number (12, #12) nor a BusTime (1203408 s, 13d 22:16:48).")
+      .arg(typed);
+}
+
+QString ExportFramesTitle() {
+  return QStringLiteral("Export Frames as CSV");
+}
+
+QString ExportFramesOfFullStoreTitle(int framesHeld) {
+  return ExportFramesTitle() +
+         QStringLiteral(": the window's %1 frames (kestrovan-decode --csv writes them all)")
+             .arg(framesHeld);
+}
+
+QString ExportShownChannelsTitle() {
+  return QStringLiteral("Export Shown Channels as CSV");
+}
+
+QString CannotWriteExportText(const QString& path, const QString& reason) {
+  return QStringLiteral("%1 could not be written:\n\n%2").arg(path, reason);
+}
+
+QString OpenLinkTitle() {
+  return QStringLiteral("Open link");
+}
+
+QString WebBrowserName() {
+  return QStringLiteral("web browser");
+}
+
+QString MailProgramName() {
+  return QStringLiteral("mail program");
+}
+
+QString NoHandlerText(const QString& handler, const QString& address) {
+  return QStringLiteral(
+             "No %1 could be started for this address:\n\n%2\n\nSelect the address to copy it.")
+      .arg(handler, address);
+}
+
 }  // namespace kestrovan::ui

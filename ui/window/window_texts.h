@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "decoder/decoder.h"
@@ -70,5 +71,43 @@ QString JoinedNotes(const QString& first, const QString& second);
 // --- The chart's channels ---------------------------------------------------
 
 QString ChartFullText(int maxChannels);
+
+// --- A frame that is not whole ---------------------------------------------
+
+// "frame 12: " before what is wrong with it.
+QString FrameNoteText(int frameNumber, const QString& whatIsWrong);
+QString DigitsPresentText(int present, int expected);
+// "a non-hex character at position 17", "non-hex characters at positions 17, 32".
+QString NonHexAtText(const QString& positions, bool several);
+
+// --- Go to Frame -------------------------------------------------------------
+
+QString GoToFrameTitle();
+QString GoToFramePrompt();
+QString NoFramesHeldText();
+// `bareNumber` is set when the text was a number without "#", which might
+// have been meant as a BusTime.
+QString NoSuchFrameText(const QString& typed, int frameCount, std::optional<long long> bareNumber);
+QString NoFrameAtBusTimeText(long long busTime, const QString& dayTime, long long earliest,
+                             long long latest);
+QString NotABusTimeText(const QString& typed);
+QString BusTimesDisagreeText(long long seconds, const QString& dayTime,
+                             const QString& typedDayTime);
+QString NeitherFrameNorBusTimeText(const QString& typed);
+
+// --- Exports -------------------------------------------------------------------
+
+QString ExportFramesTitle();
+// The window keeps the first frames of a long log only; the dialog says so.
+QString ExportFramesOfFullStoreTitle(int framesHeld);
+QString ExportShownChannelsTitle();
+QString CannotWriteExportText(const QString& path, const QString& reason);
+
+// --- The about window's links --------------------------------------------------
+
+QString OpenLinkTitle();
+QString WebBrowserName();
+QString MailProgramName();
+QString NoHandlerText(const QString& handler, const QString& address);
 
 }  // namespace kestrovan::ui
