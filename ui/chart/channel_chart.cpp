@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/chart/chart_axes.h"
 #include "ui/chart/chart_series.h"
 #include "ui/chart/chart_ticks.h"
 
@@ -252,7 +253,7 @@ void ChannelChart::ZoomToBox(const QRectF& box, bool alsoY) {
   ApplyView();
   if (alsoY) {
     for (std::size_t i = 0; i < yAxes_.size(); ++i) {
-      SetYRange(yAxes_[i], yRanges[i].first, yRanges[i].second);
+      chart_axes::SetYRange(yAxes_[i], yRanges[i].first, yRanges[i].second);
     }
     UpdateMarker();
   }
@@ -266,10 +267,11 @@ void ChannelChart::ApplyView() {
   const XRange view = viewport_.View();
   if (timeToScale_) {
     timeAxis_->setRange(view.Low, view.High);
-    RelabelTimes();
+    const double plotWidth = chart()->plotArea().width();
+    chart_axes::LabelTimes(timeAxis_, view, plotWidth > 0 ? plotWidth : width());
   } else {
     xAxis_->setRange(view.Low, view.High);
-    RelabelCategories();
+    chart_axes::LabelFrames(xAxis_, Rows(), view, width());
   }
   if (!yFixed_) FitY();
   ShowPointsWhenApart();
@@ -288,35 +290,6 @@ void ChannelChart::ShowPointsWhenApart() {
   }
 }
 
-void ChannelChart::RelabelCategories() {
-  const auto& rows = Rows();
-  const std::vector<std::size_t> labelled = LabelledRows(rows, viewport_.View(), width());
-  const QStringList before = xAxis_->categoriesLabels();
-  if (before.size() == static_cast<qsizetype>(labelled.size()) &&
-      std::equal(
-          labelled.begin(), labelled.end(), before.begin(),
-          [&rows](std::size_t row, const QString& label) { return rows[row].Label == label; })) {
-    return;
-  }
-  // The axis lays its labels out again on every change it signals: make the
-  // changes silently and signal the last one only.
-  xAxis_->blockSignals(true);
-  for (const QString& label : before) xAxis_->remove(label);
-  for (std::size_t i = 0; i + 1 < labelled.size(); ++i) {
-    xAxis_->append(rows[labelled[i]].Label, rows[labelled[i]].Frame);
-  }
-  if (labelled.empty()) {
-    // Nothing to label: one placeholder, taken away with the signal on.
-    xAxis_->append(QStringLiteral(" "),
-                   std::max(1, static_cast<int>(std::ceil(viewport_.View().Low))));
-    xAxis_->blockSignals(false);
-    xAxis_->remove(QStringLiteral(" "));
-    return;
-  }
-  xAxis_->blockSignals(false);
-  xAxis_->append(rows[labelled.back()].Label, rows[labelled.back()].Frame);
-}
-
 void ChannelChart::FitY() {
   for (QValueAxis* axis : yAxes_) {
     std::vector<const std::vector<ChartRow>*> onAxis;
@@ -327,60 +300,8 @@ void ChannelChart::FitY() {
     // what differs.
     const NiceRange nice = FitValues(onAxis, viewport_.View(), timeToScale_);
     if (axis->tickCount() != nice.Ticks) axis->setTickCount(nice.Ticks);
-    SetYRange(axis, nice.Low, nice.High);
+    chart_axes::SetYRange(axis, nice.Low, nice.High);
   }
-}
-
-void ChannelChart::SetYRange(QValueAxis* axis, double low, double high) {
-  // At most about seven steps, as the fitted ranges have. The axis lays out
-  // a tick per step at once: a wider range never meets the narrower step.
-  constexpr int kMaxSteps = 7;
-  const double step = NiceStep(high - low, kMaxSteps);
-  const bool coarser = step > axis->tickInterval();
-  if (coarser) axis->setTickInterval(step);
-  if (axis->min() != low || axis->max() != high) axis->setRange(low, high);
-  if (!coarser && axis->tickInterval() != step) axis->setTickInterval(step);
-  if (axis->tickType() != QValueAxis::TicksDynamic) axis->setTickType(QValueAxis::TicksDynamic);
-}
-
-void ChannelChart::RelabelTimes() {
-  const XRange view = viewport_.View();
-  const double plotWidth = chart()->plotArea().width();
-  const double step =
-      TimeStep(view.Width(), MaxTimeSteps(static_cast<int>(plotWidth > 0 ? plotWidth : width())));
-  // BusTime counts from zero; the margin before it gets no label.
-  std::vector<double> ticks = TicksBetween(std::max(0.0, view.Low), view.High, step);
-  // A label centred on a tick close to the right end would be cut by the
-  // chart's edge.
-  constexpr double kHalfLabelPixels = 32;
-  const double pixelsPerSecond = plotWidth > 0 ? plotWidth / view.Width() : 0;
-  std::erase_if(ticks,
-                [&](double t) { return (view.High - t) * pixelsPerSecond < kHalfLabelPixels; });
-  QStringList labels;
-  for (double t : ticks) labels << TimeTickLabel(t, step);
-  const QString title = TimeAxisTitle(step);
-  if (timeAxis_->titleText() != title) timeAxis_->setTitleText(title);
-  const QStringList before = timeAxis_->categoriesLabels();
-  bool same = before == labels;
-  for (qsizetype i = 0; same && i < before.size(); ++i) {
-    same = timeAxis_->endValue(before[i]) == ticks[static_cast<std::size_t>(i)];
-  }
-  if (same) return;
-  // As with the frame axis: every change but the last made silently.
-  timeAxis_->blockSignals(true);
-  for (const QString& label : before) timeAxis_->remove(label);
-  timeAxis_->setStartValue(ticks.empty() ? view.Low : ticks.front() - step);
-  for (std::size_t i = 0; i + 1 < ticks.size(); ++i) {
-    timeAxis_->append(labels[static_cast<qsizetype>(i)], ticks[i]);
-  }
-  if (ticks.empty()) {
-    timeAxis_->append(QStringLiteral(" "), view.Low);
-    timeAxis_->blockSignals(false);
-    timeAxis_->remove(QStringLiteral(" "));
-    return;
-  }
-  timeAxis_->blockSignals(false);
-  timeAxis_->append(labels.back(), ticks.back());
 }
 
 QPointF ChannelChart::ValueOf(const ChartPoint& point) const {

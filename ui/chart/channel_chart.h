@@ -114,10 +114,6 @@ class ChannelChart : public QChartView, private ChartGestureTarget {
   void ApplyView();
   void FitY();
   void ShowPointsWhenApart();
-  void RelabelCategories();
-  void RelabelTimes();
-  // Shows [low, high] on a y axis with its ticks on multiples of a round step.
-  static void SetYRange(QValueAxis* axis, double low, double high);
   void UpdateMarker();
   void UpdateLegend();
   // The rows of the first channel: the frames along x.

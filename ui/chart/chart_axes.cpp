@@ -1,0 +1,75 @@
+#include "ui/chart/chart_axes.h"
+
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/chart/chart_ticks.h"
+
+namespace kestrovan::ui::chart_axes {
+
+void SetLabels(QCategoryAxis* axis, const Labels& labels, double placeholderAt,
+               std::optional<double> startValue) {
+  const QStringList before = axis->categoriesLabels();
+  bool same = before.size() == static_cast<qsizetype>(labels.size());
+  for (qsizetype i = 0; same && i < before.size(); ++i) {
+    const auto& [text, x] = labels[static_cast<std::size_t>(i)];
+    same = before[i] == text && axis->endValue(text) == x;
+  }
+  if (same) return;
+  axis->blockSignals(true);
+  for (const QString& label : before) axis->remove(label);
+  if (startValue) axis->setStartValue(*startValue);
+  for (std::size_t i = 0; i + 1 < labels.size(); ++i)
+    axis->append(labels[i].first, labels[i].second);
+  if (labels.empty()) {
+    // Nothing to label: one placeholder, taken away with the signal on.
+    axis->append(QStringLiteral(" "), placeholderAt);
+    axis->blockSignals(false);
+    axis->remove(QStringLiteral(" "));
+    return;
+  }
+  axis->blockSignals(false);
+  axis->append(labels.back().first, labels.back().second);
+}
+
+void LabelFrames(QCategoryAxis* axis, const std::vector<ChartRow>& rows, XRange view,
+                 int widthPixels) {
+  Labels labels;
+  for (std::size_t row : LabelledRows(rows, view, widthPixels)) {
+    labels.emplace_back(rows[row].Label, rows[row].Frame);
+  }
+  SetLabels(axis, labels, std::max(1.0, std::ceil(view.Low)));
+}
+
+void LabelTimes(QCategoryAxis* axis, XRange view, double plotWidth) {
+  const double step = TimeStep(view.Width(), MaxTimeSteps(static_cast<int>(plotWidth)));
+  // BusTime counts from zero; the margin before it gets no label.
+  std::vector<double> ticks = TicksBetween(std::max(0.0, view.Low), view.High, step);
+  // A label centred on a tick close to the right end would be cut by the
+  // chart's edge.
+  constexpr double kHalfLabelPixels = 32;
+  const double pixelsPerSecond = plotWidth > 0 ? plotWidth / view.Width() : 0;
+  std::erase_if(ticks,
+                [&](double t) { return (view.High - t) * pixelsPerSecond < kHalfLabelPixels; });
+  Labels labels;
+  for (double t : ticks) labels.emplace_back(TimeTickLabel(t, step), t);
+  const QString title = TimeAxisTitle(step);
+  if (axis->titleText() != title) axis->setTitleText(title);
+  SetLabels(axis, labels, view.Low, ticks.empty() ? view.Low : ticks.front() - step);
+}
+
+void SetYRange(QValueAxis* axis, double low, double high) {
+  // At most about seven steps, as the fitted ranges have. The axis lays out
+  // a tick per step at once: a wider range never meets the narrower step.
+  constexpr int kMaxSteps = 7;
+  const double step = NiceStep(high - low, kMaxSteps);
+  const bool coarser = step > axis->tickInterval();
+  if (coarser) axis->setTickInterval(step);
+  if (axis->min() != low || axis->max() != high) axis->setRange(low, high);
+  if (!coarser && axis->tickInterval() != step) axis->setTickInterval(step);
+  if (axis->tickType() != QValueAxis::TicksDynamic) axis->setTickType(QValueAxis::TicksDynamic);
+}
+
+}  // namespace kestrovan::ui::chart_axes
