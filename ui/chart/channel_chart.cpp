@@ -265,13 +265,13 @@ void ChannelChart::ApplyView() {
     return;
   }
   const XRange view = viewport_.View();
+  const double plotWidth = chart()->plotArea().width() > 0 ? chart()->plotArea().width() : width();
   if (timeToScale_) {
     timeAxis_->setRange(view.Low, view.High);
-    const double plotWidth = chart()->plotArea().width();
-    chart_axes::LabelTimes(timeAxis_, view, plotWidth > 0 ? plotWidth : width());
+    chart_axes::LabelTimes(timeAxis_, view, plotWidth);
   } else {
     xAxis_->setRange(view.Low, view.High);
-    chart_axes::LabelFrames(xAxis_, Rows(), view, width());
+    chart_axes::LabelFrames(xAxis_, Rows(), view, width(), plotWidth);
   }
   if (!yFixed_) FitY();
   ShowPointsWhenApart();

@@ -9,6 +9,14 @@
 
 namespace kestrovan::ui::chart_axes {
 
+namespace {
+
+// A label centred on a tick closer than this to the right end would be cut
+// by the chart's edge.
+constexpr double kHalfLabelPixels = 32;
+
+}  // namespace
+
 void SetLabels(QCategoryAxis* axis, const Labels& labels, double placeholderAt,
                std::optional<double> startValue) {
   const QStringList before = axis->categoriesLabels();
@@ -35,9 +43,14 @@ void SetLabels(QCategoryAxis* axis, const Labels& labels, double placeholderAt,
 }
 
 void LabelFrames(QCategoryAxis* axis, const std::vector<ChartRow>& rows, XRange view,
-                 int widthPixels) {
+                 int widthPixels, double plotWidth) {
+  const double pixelsPerFrame = plotWidth > 0 ? plotWidth / view.Width() : 0;
   Labels labels;
   for (std::size_t row : LabelledRows(rows, view, widthPixels)) {
+    // As on the time axis: no label the chart's edge would cut.
+    if (labels.size() > 0 && (view.High - rows[row].Frame) * pixelsPerFrame < kHalfLabelPixels) {
+      continue;
+    }
     labels.emplace_back(rows[row].Label, rows[row].Frame);
   }
   SetLabels(axis, labels, std::max(1.0, std::ceil(view.Low)));
@@ -47,9 +60,6 @@ void LabelTimes(QCategoryAxis* axis, XRange view, double plotWidth) {
   const double step = TimeStep(view.Width(), MaxTimeSteps(static_cast<int>(plotWidth)));
   // BusTime counts from zero; the margin before it gets no label.
   std::vector<double> ticks = TicksBetween(std::max(0.0, view.Low), view.High, step);
-  // A label centred on a tick close to the right end would be cut by the
-  // chart's edge.
-  constexpr double kHalfLabelPixels = 32;
   const double pixelsPerSecond = plotWidth > 0 ? plotWidth / view.Width() : 0;
   std::erase_if(ticks,
                 [&](double t) { return (view.High - t) * pixelsPerSecond < kHalfLabelPixels; });

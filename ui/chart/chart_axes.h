@@ -27,9 +27,10 @@ void SetLabels(QCategoryAxis* axis, const Labels& labels, double placeholderAt,
                std::optional<double> startValue = std::nullopt);
 
 // The frame axis over `view`: as many BusTime labels as `widthPixels` holds
-// legibly, on round frame numbers.
+// legibly, on round frame numbers; none so close to the right end of the
+// plot area (`plotWidth` pixels) that the chart's edge would cut it.
 void LabelFrames(QCategoryAxis* axis, const std::vector<ChartRow>& rows, XRange view,
-                 int widthPixels);
+                 int widthPixels, double plotWidth);
 
 // The time-to-scale axis over `view`: days and clock time at round clock
 // steps, and a title that says how they read.
