@@ -1,0 +1,74 @@
+// The chart's decimation of a million-point line into 1200 pixel columns,
+// the work of one zoom or pan step over a whole mission (target: well under
+// the 16 ms of a frame). scripts/bench.py runs it.
+#include "ui/chart/chart_decimation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using namespace kestrovan::ui;
+
+// A channel carried in one frame of four, as the rotating channels are.
+struct Million {
+  Million() {
+    for (int i = 0; i < 1'000'000; ++i) {
+      x.push_back(1.78e9 + 2.0 * i);
+      if (i % 4 == 1) {
+        y.emplace_back(std::sin(i * 1e-4) * 3 + (i % 997 == 0 ? 9 : 0));
+      } else {
+        y.emplace_back(std::nullopt);
+      }
+    }
+  }
+  XYSeries View() const { return {x, y}; }
+  std::vector<double> x;
+  std::vector<std::optional<double>> y;
+};
+
+const Million& Series() {
+  static const Million series;
+  return series;
+}
+
+void WholeArchive(benchmark::State& state) {
+  const XYSeries series = Series().View();
+  const DecimationView view{series.X.front(), series.X.back(), 1200};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Decimate(series, {0, series.X.size()}, view));
+  }
+}
+BENCHMARK(WholeArchive)->Unit(benchmark::kMillisecond);
+
+void HalfInView(benchmark::State& state) {
+  const XYSeries series = Series().View();
+  const double middle = (series.X.front() + series.X.back()) / 2;
+  const DecimationView view{middle - 5e5, middle + 5e5, 1200};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Decimate(series, {0, series.X.size()}, view));
+  }
+}
+BENCHMARK(HalfInView)->Unit(benchmark::kMillisecond);
+
+void StatisticsOfTheWholeArchive(benchmark::State& state) {
+  const XYSeries series = Series().View();
+  const std::vector<SeriesRun> runs = SplitAtGaps(series, kReceiveGapSeconds);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(StatisticsInView(series, runs, series.X.front(), series.X.back()));
+  }
+}
+BENCHMARK(StatisticsOfTheWholeArchive)->Unit(benchmark::kMillisecond);
+
+void SplittingAtGaps(benchmark::State& state) {
+  const XYSeries series = Series().View();
+  for (auto _ : state) benchmark::DoNotOptimize(SplitAtGaps(series, kReceiveGapSeconds));
+}
+BENCHMARK(SplittingAtGaps)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
