@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "archive/channel_columns.h"
+
 namespace kestrovan {
 
-void ArchiveOrder::Load(MissionArchive& archive) {
+ArchiveOrder::Change ArchiveOrder::Load(MissionArchive& archive) {
   std::vector<std::int64_t> ids;
   std::vector<UtcSeconds> times;
   // The index holds received_utc and the id: the table itself is not read.
@@ -18,8 +20,18 @@ void ArchiveOrder::Load(MissionArchive& archive) {
     const auto time = ParseArchiveUtc(select.Text(1));
     times.push_back(time ? *time : (times.empty() ? 0 : times.back()));
   }
+  // The frames before keep their places and times, and those without a
+  // time stay without (they are last: a new timed frame goes before them).
+  const bool kept = ids.size() >= ids_.size() && times.size() >= times_.size() &&
+                    std::equal(ids_.begin(), ids_.end(), ids.begin()) &&
+                    std::equal(times_.begin(), times_.end(), times.begin()) &&
+                    (times_.size() == ids_.size() || times.size() == times_.size());
+  const Change change = !kept                      ? Change::Reordered
+                        : ids.size() > ids_.size() ? Change::Appended
+                                                   : Change::None;
   ids_ = std::move(ids);
   times_ = std::move(times);
+  return change;
 }
 
 std::optional<UtcSeconds> ArchiveOrder::ReceivedAt(std::uint64_t position) const {
@@ -50,6 +62,35 @@ std::vector<std::optional<double>> ArchiveOrder::ReceiveSeconds(std::uint64_t fi
                                         : std::nullopt);
   }
   return seconds;
+}
+
+std::vector<std::optional<double>> ArchiveOrder::ChannelValues(MissionArchive& archive, int channel,
+                                                               std::uint64_t first,
+                                                               std::uint64_t count) const {
+  return Values(archive, ChannelColumnNames().at(static_cast<std::size_t>(channel)), first, count);
+}
+
+std::vector<std::optional<double>> ArchiveOrder::BusTimes(MissionArchive& archive,
+                                                          std::uint64_t first,
+                                                          std::uint64_t count) const {
+  return Values(archive, "bus_time", first, count);
+}
+
+std::vector<std::optional<double>> ArchiveOrder::Values(MissionArchive& archive,
+                                                        const std::string& column,
+                                                        std::uint64_t first,
+                                                        std::uint64_t count) const {
+  std::vector<std::optional<double>> values;
+  if (first >= ids_.size()) return values;
+  const std::uint64_t end = first + std::min<std::uint64_t>(count, ids_.size() - first);
+  SqliteStatement select(archive.Database(), "SELECT " + column + " FROM frames WHERE id = ?");
+  for (std::uint64_t i = first; i < end; ++i) {
+    select.Bind(1, ids_[i]);
+    values.push_back(select.Step() && !select.IsNull(0) ? std::optional<double>(select.Real(0))
+                                                        : std::nullopt);
+    select.Reset();
+  }
+  return values;
 }
 
 std::optional<ArchivedFrame> ArchiveOrder::FrameAt(MissionArchive& archive,

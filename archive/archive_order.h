@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "archive/mission_archive.h"
@@ -16,9 +17,19 @@ namespace kestrovan {
 // of milliseconds deep into a million-frame archive, at every step.
 class ArchiveOrder {
  public:
-  // Reads the order afresh: one pass over the index that serves it, as one
-  // snapshot even while another program imports. Throws SqliteError.
-  void Load(MissionArchive& archive);
+  // What a Load found against the order loaded before.
+  enum class Change {
+    None,       // the same frames in the same places
+    Appended,   // new frames after all the ones before, which kept their
+                // places and times: a station following its pass
+    Reordered,  // anything else (frames put before others, or a frame given an
+                // earlier receive time by another station's reception)
+  };
+
+  // Reads the order afresh: one pass over the index that serves it (about
+  // 0.2 s for a million frames), as one snapshot even while another program
+  // imports. Throws SqliteError.
+  Change Load(MissionArchive& archive);
 
   std::uint64_t Size() const { return ids_.size(); }
   std::int64_t IdAt(std::uint64_t position) const { return ids_.at(position); }
@@ -35,6 +46,14 @@ class ArchiveOrder {
   // without one.
   std::vector<std::optional<double>> ReceiveSeconds(std::uint64_t first, std::uint64_t count) const;
 
+  // One channel's values (or BusTime's) of the frames first..first+count-1,
+  // each read by its id: for a few frames anywhere, such as those a Load
+  // found Appended. A whole column is faster from MissionArchive.
+  std::vector<std::optional<double>> ChannelValues(MissionArchive& archive, int channel,
+                                                   std::uint64_t first, std::uint64_t count) const;
+  std::vector<std::optional<double>> BusTimes(MissionArchive& archive, std::uint64_t first,
+                                              std::uint64_t count) const;
+
   // The frame at a position and the stations that received it; nothing when
   // another program removed it since Load.
   std::optional<ArchivedFrame> FrameAt(MissionArchive& archive, std::uint64_t position) const;
@@ -42,6 +61,9 @@ class ArchiveOrder {
                                               std::uint64_t position) const;
 
  private:
+  std::vector<std::optional<double>> Values(MissionArchive& archive, const std::string& column,
+                                            std::uint64_t first, std::uint64_t count) const;
+
   std::vector<std::int64_t> ids_;
   std::vector<UtcSeconds> times_;  // of the first TimedCount() frames
 };

@@ -80,6 +80,10 @@ int main(int argc, char* argv[]) {
       const auto frames = archive.Frames(deep, 1);
       return frames.empty() ? "none" : frames[0].ReceivedUtc.value_or("no time");
     });
+    Time("battery voltage of the last 100 frames, by id", 10, [&] {
+      return std::to_string(order.ChannelValues(archive, kBatteryVoltage, size - 100, 100).size()) +
+             " values";
+    });
     Time("stations of the frame at 9/10", 100,
          [&] { return std::to_string(order.ReceptionsAt(archive, deep).size()) + " receptions"; });
     Time("position nearest a receive time", 100, [&] {

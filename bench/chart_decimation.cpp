@@ -13,12 +13,13 @@ namespace {
 
 using namespace kestrovan::ui;
 
-// A channel carried in one frame of four, as the rotating channels are.
+// A channel carried in one frame of `every`, as the rotating channels are
+// in one of four.
 struct Million {
-  Million() {
+  explicit Million(int every) {
     for (int i = 0; i < 1'000'000; ++i) {
       x.push_back(1.78e9 + 2.0 * i);
-      if (i % 4 == 1) {
+      if (i % every == 0) {
         y.emplace_back(std::sin(i * 1e-4) * 3 + (i % 997 == 0 ? 9 : 0));
       } else {
         y.emplace_back(std::nullopt);
@@ -31,7 +32,12 @@ struct Million {
 };
 
 const Million& Series() {
-  static const Million series;
+  static const Million series(4);
+  return series;
+}
+
+const Million& EveryFrame() {
+  static const Million series(1);
   return series;
 }
 
@@ -43,6 +49,15 @@ void WholeArchive(benchmark::State& state) {
   }
 }
 BENCHMARK(WholeArchive)->Unit(benchmark::kMillisecond);
+
+void WholeArchiveEveryFrameCarries(benchmark::State& state) {
+  const XYSeries series = EveryFrame().View();
+  const DecimationView view{series.X.front(), series.X.back(), 1200};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Decimate(series, {0, series.X.size()}, view));
+  }
+}
+BENCHMARK(WholeArchiveEveryFrameCarries)->Unit(benchmark::kMillisecond);
 
 void HalfInView(benchmark::State& state) {
   const XYSeries series = Series().View();

@@ -253,6 +253,56 @@ TEST_F(ArchiveReadingTest, AnotherConnectionsImportIsNoticedOnce) {
   EXPECT_EQ(SummariseArchive(reader).Frames, 21u);
 }
 
+// While a station follows its pass the order only grows at its end, and the
+// window need read no more than the new frames; anything else is told apart.
+TEST(ArchiveOrderChange, AppendedFramesAreToldApartFromAReorderedArchive) {
+  TempDir dir;
+  const BytePath path(dir.File("m.sqlite"));
+  MissionArchive writer;
+  ASSERT_FALSE(writer.Open(path, MissionArchive::Access::Writable));
+  Import(writer, StampedLog(10, 19), "a.txt", "DK0KSV");
+  MissionArchive reader;
+  ASSERT_FALSE(reader.Open(path, MissionArchive::Access::ReadOnly));
+  ArchiveOrder order;
+  EXPECT_EQ(order.Load(reader), ArchiveOrder::Change::Appended);
+  EXPECT_EQ(order.Load(reader), ArchiveOrder::Change::None);
+
+  struct Step {
+    const char* what;
+    std::string log;
+    const char* path;
+    const char* station;
+    ArchiveOrder::Change change;
+  };
+  const Step steps[] = {
+      {"later frames", StampedLog(20, 22), "b.txt", "DK0KSV", ArchiveOrder::Change::Appended},
+      {"the same log again", StampedLog(20, 22), "b.txt", "DK0KSV", ArchiveOrder::Change::None},
+      {"frames before the last", StampedLog(5, 6), "c.txt", "G4XYZ",
+       ArchiveOrder::Change::Reordered},
+      {"a frame without a time", FrameLine(40) + "\n", "d.txt", "G4XYZ",
+       ArchiveOrder::Change::Appended},
+      {"a timed frame goes before it", StampedLog(30, 30), "e.txt", "G4XYZ",
+       ArchiveOrder::Change::Reordered},
+      {"an earlier reception of a frame", FormatUtc(kTen + 100) + " " + FrameLine(15) + "\n",
+       "f.txt", "VK2ABC", ArchiveOrder::Change::Reordered},
+      {"the frame without a time gets one, and stays last",
+       FormatUtc(kTen + 1000) + " " + FrameLine(40) + "\n", "g.txt", "VK2ABC",
+       ArchiveOrder::Change::Reordered},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = order.Size();
+    Import(writer, step.log, step.path, step.station);
+    EXPECT_EQ(order.Load(reader), step.change) << step.what;
+    // What a follower reads of the new frames alone is what the whole column says.
+    const std::uint64_t first = step.change == ArchiveOrder::Change::Appended ? before : 0;
+    EXPECT_EQ(order.ChannelValues(reader, 16, first, 100),
+              reader.ChannelColumn(16, first, order.Size()))
+        << step.what;
+    EXPECT_EQ(order.BusTimes(reader, first, 100), reader.BusTimeColumn(first, order.Size()))
+        << step.what;
+  }
+}
+
 // Reading never writes the archive: not its bytes, not its time stamp, also
 // while a writer holds it in WAL mode with frames not yet checkpointed.
 TEST_F(ArchiveReadingTest, ReadingLeavesTheFileAsItWas) {
