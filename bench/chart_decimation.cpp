@@ -59,6 +59,34 @@ void WholeArchiveEveryFrameCarries(benchmark::State& state) {
 }
 BENCHMARK(WholeArchiveEveryFrameCarries)->Unit(benchmark::kMillisecond);
 
+// As the window draws: with the blocks made once when the column is loaded.
+void WholeArchiveWithBlocks(benchmark::State& state) {
+  const XYSeries series = EveryFrame().View();
+  const DecimationBlocks blocks(series);
+  const DecimationView view{series.X.front(), series.X.back(), 1200};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Decimate(series, {0, series.X.size()}, view, blocks));
+  }
+}
+BENCHMARK(WholeArchiveWithBlocks)->Unit(benchmark::kMillisecond);
+
+void HalfInViewWithBlocks(benchmark::State& state) {
+  const XYSeries series = EveryFrame().View();
+  const DecimationBlocks blocks(series);
+  const double middle = (series.X.front() + series.X.back()) / 2;
+  const DecimationView view{middle - 5e5, middle + 5e5, 1200};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Decimate(series, {0, series.X.size()}, view, blocks));
+  }
+}
+BENCHMARK(HalfInViewWithBlocks)->Unit(benchmark::kMillisecond);
+
+void MakingTheBlocks(benchmark::State& state) {
+  const XYSeries series = EveryFrame().View();
+  for (auto _ : state) benchmark::DoNotOptimize(DecimationBlocks(series));
+}
+BENCHMARK(MakingTheBlocks)->Unit(benchmark::kMillisecond);
+
 void HalfInView(benchmark::State& state) {
   const XYSeries series = Series().View();
   const double middle = (series.X.front() + series.X.back()) / 2;

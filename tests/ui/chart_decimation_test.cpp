@@ -115,6 +115,17 @@ void ExpectFaithful(const Series& s, SeriesRun run, const DecimationView& view,
   }
 }
 
+// Decimates with and without the blocks of the series: both must give the
+// very same points.
+DecimatedLine DecimateBothWays(const Series& s, SeriesRun run, const DecimationView& view,
+                               const std::string& name) {
+  const DecimatedLine plain = Decimate(s.View(), run, view);
+  const DecimatedLine blocked = Decimate(s.View(), run, view, DecimationBlocks(s.View()));
+  EXPECT_EQ(blocked.Points, plain.Points) << name;
+  EXPECT_EQ(blocked.EveryPoint, plain.EveryPoint) << name;
+  return plain;
+}
+
 TEST(ChartDecimation, TheDrawnLineHasTheDataExtremesInEveryColumn) {
   std::mt19937 random(7);
   std::vector<std::size_t> spikes;
@@ -163,7 +174,7 @@ TEST(ChartDecimation, TheDrawnLineHasTheDataExtremesInEveryColumn) {
   };
   for (const Case& c : cases) {
     const SeriesRun run{0, c.series.x.size()};
-    const DecimatedLine line = Decimate(c.series.View(), run, c.view);
+    const DecimatedLine line = DecimateBothWays(c.series, run, c.view, c.name);
     ExpectFaithful(c.series, run, c.view, line, c.name);
     EXPECT_EQ(line.EveryPoint, c.everyPoint) << c.name;
   }
@@ -188,7 +199,8 @@ TEST(ChartDecimation, RandomSeriesAgainstTheReference) {
     const double high = low + (x - low) * (random() % 101) / 100.0;
     const DecimationView view{low, high, 1 + static_cast<int>(random() % 1500)};
     const SeriesRun run{0, n};
-    ExpectFaithful(s, run, view, Decimate(s.View(), run, view), "round " + std::to_string(round));
+    const std::string name = "round " + std::to_string(round);
+    ExpectFaithful(s, run, view, DecimateBothWays(s, run, view, name), name);
   }
 }
 
@@ -233,8 +245,8 @@ TEST(ChartDecimation, RunsAreDecimatedApartAndNoLineCrossesAGap) {
   const std::vector<SeriesRun> runs = SplitAtGaps(s.View(), 1000);
   ASSERT_EQ(runs.size(), 2u);
   const DecimationView view{1000, 12000, 300};
-  const DecimatedLine first = Decimate(s.View(), runs[0], view);
-  const DecimatedLine second = Decimate(s.View(), runs[1], view);
+  const DecimatedLine first = DecimateBothWays(s, runs[0], view, "first pass");
+  const DecimatedLine second = DecimateBothWays(s, runs[1], view, "second pass");
   EXPECT_LT(first.Points.back().x(), 1500);
   EXPECT_GE(second.Points.front().x(), 11500);
   ExpectFaithful(s, runs[0], view, first, "first pass");

@@ -8,21 +8,62 @@ namespace kestrovan::ui {
 
 namespace {
 
-constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kNone = PointSummary::kNone;
 
-// The points of one pixel column that the drawn line must pass through.
-struct ColumnPoints {
-  std::size_t First = kNone;
-  std::size_t Min = kNone;
-  std::size_t Max = kNone;
-  std::size_t Last = kNone;
-};
+// One more point, after those `summary` holds.
+void Take(PointSummary& summary, std::size_t i, double value) {
+  ++summary.Count;
+  summary.Last = i;
+  if (summary.First == kNone) {
+    summary.First = summary.Min = summary.Max = i;
+    summary.MinValue = summary.MaxValue = value;
+  } else if (value < summary.MinValue) {
+    summary.Min = i;
+    summary.MinValue = value;
+  } else if (value > summary.MaxValue) {
+    summary.Max = i;
+    summary.MaxValue = value;
+  }
+}
+
+// The points of `block`, which come after those `summary` holds. The
+// earliest of equal extremes stays, as when taken one by one.
+void Merge(PointSummary& summary, const PointSummary& block) {
+  if (block.Count == 0) return;
+  if (summary.Count == 0) {
+    summary = block;
+    return;
+  }
+  if (block.MinValue < summary.MinValue) {
+    summary.Min = block.Min;
+    summary.MinValue = block.MinValue;
+  }
+  if (block.MaxValue > summary.MaxValue) {
+    summary.Max = block.Max;
+    summary.MaxValue = block.MaxValue;
+  }
+  summary.Last = block.Last;
+  summary.Count += block.Count;
+}
 
 QPointF PointAt(const XYSeries& series, std::size_t i) {
   return {series.X[i], *series.Y[i]};
 }
 
 }  // namespace
+
+DecimationBlocks::DecimationBlocks(const XYSeries& series)
+    : points_(std::min(series.X.size(), series.Y.size())) {
+  blocks_.resize((points_ + kSize - 1) / kSize);
+  for (std::size_t i = 0; i < points_; ++i) {
+    if (series.Y[i]) Take(blocks_[i / kSize], i, *series.Y[i]);
+  }
+}
+
+std::span<const PointSummary> DecimationBlocks::For(const XYSeries& series) const {
+  if (points_ != std::min(series.X.size(), series.Y.size())) return {};
+  return blocks_;
+}
 
 std::vector<SeriesRun> SplitAtGaps(const XYSeries& series, double maxGap) {
   std::vector<SeriesRun> runs;
@@ -46,7 +87,8 @@ std::vector<SeriesRun> SplitAtGaps(const XYSeries& series, double maxGap) {
   return runs;
 }
 
-DecimatedLine Decimate(const XYSeries& series, SeriesRun run, const DecimationView& view) {
+DecimatedLine Decimate(const XYSeries& series, SeriesRun run, const DecimationView& view,
+                       const DecimationBlocks& blocks) {
   DecimatedLine line;
   run.End = std::min({run.End, series.X.size(), series.Y.size()});
   if (run.Begin >= run.End || !(view.High >= view.Low) || view.Columns < 1) return line;
@@ -72,25 +114,41 @@ DecimatedLine Decimate(const XYSeries& series, SeriesRun run, const DecimationVi
   }
 
   // One pass gives both the columns and how many values are in view.
-  std::vector<ColumnPoints> columns(static_cast<std::size_t>(view.Columns));
+  std::vector<PointSummary> columns(static_cast<std::size_t>(view.Columns));
   const double span = view.High - view.Low;
   const double scale = span > 0 ? view.Columns / span : 0;
   const auto lastColumn = static_cast<std::size_t>(view.Columns - 1);
-  std::size_t inView = 0;
-  for (std::size_t i = inBegin; i < inEnd; ++i) {
-    const std::optional<double>& y = series.Y[i];
-    if (!y) continue;
-    ++inView;
-    const double at = (series.X[i] - view.Low) * scale;
-    ColumnPoints& c = columns[std::min(static_cast<std::size_t>(at), lastColumn)];
-    if (c.First == kNone) {
-      c.First = c.Min = c.Max = i;
-    } else {
-      if (*y < *series.Y[c.Min]) c.Min = i;
-      if (*y > *series.Y[c.Max]) c.Max = i;
+  auto columnOf = [&](double at) {
+    return std::min(static_cast<std::size_t>((at - view.Low) * scale), lastColumn);
+  };
+  auto takePoints = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const std::optional<double>& y = series.Y[i];
+      if (y) Take(columns[columnOf(series.X[i])], i, *y);
     }
-    c.Last = i;
+  };
+  const std::span<const PointSummary> summaries = blocks.For(series);
+  if (summaries.empty()) {
+    takePoints(inBegin, inEnd);
+  } else {
+    constexpr std::size_t kSize = DecimationBlocks::kSize;
+    for (std::size_t i = inBegin; i < inEnd;) {
+      const std::size_t block = i / kSize;
+      const std::size_t blockEnd = std::min((block + 1) * kSize, inEnd);
+      // A whole block within the view and within one column goes in whole.
+      const PointSummary& summary = summaries[block];
+      if (i == block * kSize && blockEnd == (block + 1) * kSize &&
+          (summary.Count == 0 ||
+           columnOf(series.X[summary.First]) == columnOf(series.X[summary.Last]))) {
+        if (summary.Count > 0) Merge(columns[columnOf(series.X[summary.First])], summary);
+      } else {
+        takePoints(i, blockEnd);
+      }
+      i = blockEnd;
+    }
   }
+  std::size_t inView = 0;
+  for (const PointSummary& c : columns) inView += c.Count;
 
   if (before != kNone) line.Points.append(PointAt(series, before));
   line.EveryPoint = inView * kPixelsBetweenShownPoints <= static_cast<double>(view.Columns);
@@ -99,7 +157,7 @@ DecimatedLine Decimate(const XYSeries& series, SeriesRun run, const DecimationVi
       if (series.Y[i]) line.Points.append(PointAt(series, i));
     }
   } else {
-    for (const ColumnPoints& c : columns) {
+    for (const PointSummary& c : columns) {
       if (c.First == kNone) continue;
       std::array<std::size_t, 4> shown = {c.First, c.Min, c.Max, c.Last};
       std::sort(shown.begin(), shown.end());

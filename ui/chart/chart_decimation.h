@@ -58,11 +58,46 @@ struct DecimatedLine {
   bool EveryPoint = false;
 };
 
+// A stretch of points in short: which of them hold its first, lowest,
+// highest and last value, and how many have one.
+struct PointSummary {
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t First = kNone;
+  std::size_t Min = kNone;
+  std::size_t Max = kNone;
+  std::size_t Last = kNone;
+  double MinValue = 0;
+  double MaxValue = 0;
+  std::size_t Count = 0;
+};
+
+// Summaries of every kSize consecutive points of a series, made once when
+// the series is loaded (one pass; 1 MB for a million points). A block that
+// falls within one pixel column is taken whole, so a zoomed-out view of a
+// million points reads some ten thousand summaries and only the points of
+// blocks cut by a column's border. Make them again when the series changes;
+// blocks of a series of another length are not used.
+class DecimationBlocks {
+ public:
+  static constexpr std::size_t kSize = 64;
+  DecimationBlocks() = default;
+  explicit DecimationBlocks(const XYSeries& series);
+
+  // The blocks, when they were made from a series of this length.
+  std::span<const PointSummary> For(const XYSeries& series) const;
+
+ private:
+  std::size_t points_ = 0;
+  std::vector<PointSummary> blocks_;
+};
+
 // The points of `run` to draw in `view`: each value in view, or per pixel
 // column its first, min, max and last (in x order, none twice); and the last
 // value before and the first after the view, so the line runs on to the
-// border. A run that only crosses the view gives those two.
-DecimatedLine Decimate(const XYSeries& series, SeriesRun run, const DecimationView& view);
+// border. A run that only crosses the view gives those two. `blocks` only
+// make it faster: the points are the same with or without them.
+DecimatedLine Decimate(const XYSeries& series, SeriesRun run, const DecimationView& view,
+                       const DecimationBlocks& blocks = {});
 
 // Count, min, mean and max of the values with x in [low, high], over the
 // data itself (never the decimated points).
