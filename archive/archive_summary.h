@@ -17,6 +17,7 @@ struct ArchiveSummary {
   std::uint64_t Timed = 0;  // frames with a receive time
   std::optional<UtcSeconds> FirstReceived;
   std::optional<UtcSeconds> LastReceived;
+  bool operator==(const ArchiveSummary&) const = default;
 };
 
 // Counts and the first and last receive time, from the archive's indexes:

@@ -80,6 +80,10 @@ TEST_F(ArchiveReadingTest, SummaryCountsFramesLogsAndTheFirstAndLastReceiveTime)
   EXPECT_EQ(ArchiveSummaryText(BytePath(path), summary),
             "mission.sqlite: 16 frames from 2 logs, first received 2026-12-01 10:00 UTC, "
             "last received 2026-12-01 10:02 UTC, 1 without a receive time");
+  // The loaded order tells the same without asking the archive again.
+  ArchiveOrder order;
+  order.Load(archive);
+  EXPECT_EQ(SummariseArchive(archive, order), summary);
 }
 
 TEST(ArchiveSummaryText, SaysWhatTheArchiveHoldsInEveryCase) {
