@@ -9,7 +9,9 @@ them with `kestrovan-decode --archive`, so the archive is made by the program
 itself. The satellite circles every 95 minutes; each of the stations sees six
 or so passes a day of 8 to 12 minutes, and neighbouring stations share some
 passes, so some frames are received twice. A million frames span about seven
-months. Prints how long the import took.
+months (615 logs, 1.1 million receptions, 320 MB); writing the logs takes
+about 7 s and the import about 50 s here (29 s of CPU). Prints how long the
+import took.
 """
 import argparse
 import datetime
