@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -40,6 +41,7 @@ std::string RangeCondition(const TimeRange& range, const std::string& column) {
 FileResult MissionArchive::Open(const BytePath& path, Access access) {
   path_ = path;
   db_.reset();
+  seenVersion_.reset();
   struct stat status {};
   const bool exists = stat(path.CStr(), &status) == 0;
   if (!exists && (errno != ENOENT || access == Access::ReadOnly)) {
@@ -59,6 +61,7 @@ FileResult MissionArchive::Open(const BytePath& path, Access access) {
     db_ = std::make_unique<SqliteDatabase>(path.Bytes(), flags | SQLITE_OPEN_NOMUTEX);
     sqlite3_busy_timeout(db_->Handle(), kBusyTimeoutMs);
     Prepare(access, fresh);
+    seenVersion_ = DataVersion();
   } catch (const SqliteError& e) {
     db_.reset();
     return FileError{path, e.what()};
@@ -119,16 +122,53 @@ std::vector<ArchivedFrame> MissionArchive::Frames(std::uint64_t first, std::uint
 
 std::vector<std::optional<double>> MissionArchive::ChannelColumn(int channel, std::uint64_t first,
                                                                  std::uint64_t count) {
-  const std::string& column = ChannelColumnNames().at(static_cast<std::size_t>(channel));
+  return NumberColumn(ChannelColumnNames().at(static_cast<std::size_t>(channel)), first, count);
+}
+
+std::vector<std::optional<double>> MissionArchive::BusTimeColumn(std::uint64_t first,
+                                                                 std::uint64_t count) {
+  return NumberColumn("bus_time", first, count);
+}
+
+std::vector<std::optional<double>> MissionArchive::NumberColumn(const std::string& column,
+                                                                std::uint64_t first,
+                                                                std::uint64_t count) {
   SqliteStatement select(*db_,
                          "SELECT " + column + " FROM frames" + kArchiveOrder + " LIMIT ? OFFSET ?");
   select.Bind(1, static_cast<std::int64_t>(count));
   select.Bind(2, static_cast<std::int64_t>(first));
   std::vector<std::optional<double>> values;
+  values.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 20)));
   while (select.Step()) {
     values.push_back(select.IsNull(0) ? std::nullopt : std::optional<double>(select.Real(0)));
   }
   return values;
+}
+
+std::optional<ArchivedFrame> MissionArchive::FrameWithId(std::int64_t id) {
+  SqliteStatement select(*db_, "SELECT id, frame_hex, received_utc FROM frames WHERE id = ?");
+  select.Bind(1, id);
+  if (!select.Step()) return std::nullopt;
+  ArchivedFrame frame;
+  frame.Id = select.Integer(0);
+  frame.FrameHex = select.Text(1);
+  if (!select.IsNull(2)) frame.ReceivedUtc = std::string(select.Text(2));
+  return frame;
+}
+
+std::uint64_t MissionArchive::LogCount() {
+  return static_cast<std::uint64_t>(db_->QueryInteger("SELECT count(*) FROM logs"));
+}
+
+std::int64_t MissionArchive::DataVersion() {
+  return db_->QueryInteger("PRAGMA data_version");
+}
+
+bool MissionArchive::Changed() {
+  const std::int64_t version = DataVersion();
+  const bool changed = seenVersion_ != version;
+  seenVersion_ = version;
+  return changed;
 }
 
 std::vector<ArchivedReception> MissionArchive::ReceptionsOf(std::int64_t frameId) {

@@ -74,14 +74,30 @@ class MissionArchive {
   // frame's mux slot does not carry the channel.
   std::vector<std::optional<double>> ChannelColumn(int channel, std::uint64_t first,
                                                    std::uint64_t count);
+  // BusTime of frames first..first+count-1 in seconds; empty where a frame
+  // has none.
+  std::vector<std::optional<double>> BusTimeColumn(std::uint64_t first, std::uint64_t count);
+  // One frame by its id (a row of ArchiveOrder), or nothing when it is gone.
+  std::optional<ArchivedFrame> FrameWithId(std::int64_t id);
   // Which logs (stations) received a frame, earliest first.
   std::vector<ArchivedReception> ReceptionsOf(std::int64_t frameId);
+  std::uint64_t LogCount();
+
+  // Following an archive another program writes: PRAGMA data_version, which
+  // changes when another connection commits and costs no file read. Changed()
+  // says whether another connection committed since Open or the last call.
+  std::int64_t DataVersion();
+  bool Changed();
 
  private:
   void Prepare(Access access, bool fresh);
 
+  std::vector<std::optional<double>> NumberColumn(const std::string& column, std::uint64_t first,
+                                                  std::uint64_t count);
+
   BytePath path_;
   std::unique_ptr<SqliteDatabase> db_;
+  std::optional<std::int64_t> seenVersion_;
 };
 
 // The SQL condition of `range` on a receive-time column ("1" for everything).

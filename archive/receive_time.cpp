@@ -129,6 +129,45 @@ std::string FormatUtc(UtcSeconds time) {
   return text;
 }
 
+std::string FormatUtcMinute(UtcSeconds time) {
+  // The archive's form, cut after the minute and with a blank for the T.
+  std::string text = FormatUtc(time).substr(0, 16);
+  text[10] = ' ';
+  return text;
+}
+
+std::optional<UtcSeconds> ParseArchiveUtc(std::string_view text) {
+  const LineStart start = ReadLineStart(text);
+  if (start.What != LineStart::Kind::DateTime) return {};
+  return start.Seconds;
+}
+
+std::optional<UtcSeconds> ParseUtcMoment(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.size() > 4 && text.substr(text.size() - 4) == " UTC")
+    text.remove_suffix(4);
+  else if (!text.empty() && text.back() == 'Z')
+    text.remove_suffix(1);
+  const auto day = DateAt(text, 0);
+  if (!day) return {};
+  if (text.size() == 10) return *day * kSecondsPerDay;
+  if (text[10] != ' ' && text[10] != 'T') return {};
+  const int hour = Digits(text, 11, 2);
+  const int minute = Digits(text, 14, 2);
+  if (text.size() < 16 || text[13] != ':' || hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+    return {};
+  }
+  int second = 0;
+  if (text.size() == 19 && text[16] == ':') {
+    second = Digits(text, 17, 2);
+    if (second < 0 || second > 59) return {};
+  } else if (text.size() != 16) {
+    return {};
+  }
+  return *day * kSecondsPerDay + hour * 3600 + minute * 60 + second;
+}
+
 LineStart ReadLineStart(std::string_view line) {
   LineStart start;
   std::size_t end = 0;

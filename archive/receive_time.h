@@ -14,6 +14,18 @@ inline constexpr std::int64_t kSecondsPerDay = 86400;
 // "2026-12-01T10:14:00Z", the one form the archive writes.
 std::string FormatUtc(UtcSeconds time);
 
+// "2026-12-01 10:14", the moment to the minute (seconds dropped, not
+// rounded), as the window's texts show receive times.
+std::string FormatUtcMinute(UtcSeconds time);
+
+// The receive time the archive keeps ("2026-12-01T10:14:00Z") read back.
+std::optional<UtcSeconds> ParseArchiveUtc(std::string_view text);
+
+// A moment a user types to go to: "2026-12-01 10:14", "2026-12-01 10:14:30",
+// "2026-12-01T10:14Z", "2026-12-01" (its midnight), optionally ending in
+// " UTC"; blanks around it are allowed. Always UTC; nothing else is guessed.
+std::optional<UtcSeconds> ParseUtcMoment(std::string_view text);
+
 // What the beginning of a line says about when it was written.
 struct LineStart {
   enum class Kind { Nothing, DateTime, TimeOfDay };

@@ -13,8 +13,12 @@ step of the chart within 16 ms of work, its repaint included. The mission
 archive: an import of 200,000 frames at 100,000 frames a second or more,
 within 6 times the CPU of a plain decode of the log, under 16 MB of memory
 whatever the log's size; an archive of a million frames under 400 bytes a
-frame, and a query of one channel over all of it under 0.5 s. The figures are
-for reading, not asserted anywhere.
+frame, and a query of one channel over all of it under 0.5 s. With
+--mission (an archive, or "make" for a new one of --archive-frames frames from
+scripts/make-archive.py), what the window reads of a mission archive: open and
+summary, the archive order, a channel's column, a deep position, the change
+check, with CPU and peak memory. The figures are for reading, not asserted
+anywhere.
 """
 import argparse
 import datetime
@@ -143,6 +147,28 @@ def archive_figures(decode, tmp, million):
     os.remove(mission)
 
 
+def mission_read_figures(build, mission, frames, tmp):
+    """What the window reads of a mission archive, step by step (archive-read)."""
+    program = os.path.join(build, "bin", "archive-read")
+    if not os.access(program, os.X_OK):
+        print("(build archive-read for the mission archive's read figures)")
+        return
+    if mission == "make":
+        mission = os.path.join(tmp, "mission-read.sqlite")
+        start = time.monotonic()
+        subprocess.run([sys.executable, os.path.join(HERE, "make-archive.py"), "--frames",
+                        str(frames), "--decoder", os.path.join(build, "bin", "kestrovan-decode"),
+                        mission], check=True, stdout=subprocess.DEVNULL)
+        print("mission archive of %d frames made in %.0f s (scripts/make-archive.py)"
+              % (frames, time.monotonic() - start))
+    print("window's reads of %s (best of a few; target: stepping under 2 ms):" % mission)
+    sys.stdout.flush()
+    subprocess.run([program, mission], check=True)
+    seconds, peak, code = run([program, mission])
+    print("  the whole run: %.2f s, peak %.1f MB%s" % (seconds, peak,
+                                                    "" if code == 0 else " (exit %d)" % code))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
@@ -150,6 +176,9 @@ def main():
     parser.add_argument("--archive-frames", type=int, default=1_000_000,
                         help="frames of the archive whose size and query time are measured")
     parser.add_argument("--archive-only", action="store_true", help="only the archive's figures")
+    parser.add_argument("--mission", help="an archive to time the window's reads on, or 'make'")
+    parser.add_argument("--mission-only", action="store_true",
+                        help="only the figures of --mission")
     args = parser.parse_args()
     decode = os.path.join(args.build, "bin", "kestrovan-decode")
     if not os.access("/usr/bin/time", os.X_OK):
@@ -159,6 +188,10 @@ def main():
 
     window = os.path.join(args.build, "bin", "window-load")
     with tempfile.TemporaryDirectory() as tmp:
+        if args.mission:
+            mission_read_figures(args.build, args.mission, args.archive_frames, tmp)
+            if args.mission_only:
+                return
         archive_figures(decode, tmp, args.archive_frames)
         if args.archive_only:
             return
@@ -234,6 +267,11 @@ def main():
 def micro_benchmarks(build):
     """The formatter and one frame block per second (Google Benchmark)."""
     program = os.path.join(build, "bin", "report-bench")
+    if os.access(program, os.X_OK):
+        subprocess.run([program, "--benchmark_min_time=0.2"], check=True)
+    # The chart's decimation of a million points into 1200 columns (target:
+    # well under the 16 ms of a zoom or pan step).
+    program = os.path.join(build, "bin", "chart-decimation")
     if os.access(program, os.X_OK):
         subprocess.run([program, "--benchmark_min_time=0.2"], check=True)
 
