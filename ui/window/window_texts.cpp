@@ -223,4 +223,31 @@ QString NoHandlerText(const QString& handler, const QString& address) {
       .arg(handler, address);
 }
 
+QString ReceptionTextOf(const QString& receivedUtc, const QStringList& stations) {
+  QString text;
+  if (!receivedUtc.isEmpty()) text = QStringLiteral("Received %1 UTC").arg(receivedUtc);
+  if (!stations.isEmpty()) {
+    text += (text.isEmpty() ? QStringLiteral("Received by %1") : QStringLiteral(" by %1"))
+                .arg(stations.join(QStringLiteral(", ")));
+  }
+  return text;
+}
+
+QString OpenArchiveWarningTitle() {
+  return QStringLiteral("Open Archive");
+}
+
+QString CannotOpenArchiveText(const QString& reason) {
+  return QStringLiteral("The archive could not be opened.\n\n%1").arg(reason);
+}
+
+QString ArchiveNoReportText() {
+  return QStringLiteral("no report is written for an archive");
+}
+
+QString NoFrameAtTimeText(const QString& typed) {
+  return QStringLiteral("No frame received near \"%1\": no frame of the archive has a receive time.")
+      .arg(typed);
+}
+
 }  // namespace kestrovan::ui

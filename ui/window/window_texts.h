@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -109,5 +110,14 @@ QString OpenLinkTitle();
 QString WebBrowserName();
 QString MailProgramName();
 QString NoHandlerText(const QString& handler, const QString& address);
+
+// --- A mission archive ---------------------------------------------------------
+
+// "Received 2026-12-01 10:14:05 UTC by DK0KSV, OE3XYZ"; "" when neither is known.
+QString ReceptionTextOf(const QString& receivedUtc, const QStringList& stations);
+QString OpenArchiveWarningTitle();
+QString CannotOpenArchiveText(const QString& reason);
+QString ArchiveNoReportText();
+QString NoFrameAtTimeText(const QString& typed);
 
 }  // namespace kestrovan::ui
