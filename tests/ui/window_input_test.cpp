@@ -133,8 +133,8 @@ TEST_F(WindowInputTest, MenusKeepTheirEntriesInOrderAndOpenWithAlt) {
     }
     return list;
   };
-  EXPECT_EQ(names("MnuFile"), (QStringList{"MenuTextFileOpen", "MenuReload", "MenuExportFrames",
-                                           "MenuExportChart", "MenuFileExit"}));
+  EXPECT_EQ(names("MnuFile"), (QStringList{"MenuTextFileOpen", "MenuOpenArchive", "MenuReload",
+                                           "MenuExportFrames", "MenuExportChart", "MenuFileExit"}));
   EXPECT_EQ(names("MnuSettings"), (QStringList{"WriteTLMFile", "FollowLog"}));
   EXPECT_EQ(names("MnuView"), (QStringList{"MenuGoToFrame", "MenuTimeToScale", "ResetZoom"}));
 

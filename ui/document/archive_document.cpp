@@ -48,7 +48,6 @@ kestrovan::FileResult ArchiveDocument::Open(const kestrovan::BytePath& path) {
   path_ = path;
   DropColumns();
   timer_.start();
-  emit FramesReset();
   return std::nullopt;
 }
 
@@ -77,7 +76,8 @@ const kestrovan::FrameRecord& ArchiveDocument::Frame(int n) {
       kestrovan::DecodeFrame(std::string(kestrovan::kFrameMarker) + frame->FrameHex, frame_);
     }
   } catch (const kestrovan::SqliteError& error) {
-    emit Message(DisplayText(path_.Bytes()) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+    emit Message(DisplayText(path_.Bytes()) + QStringLiteral(": ") +
+                 QString::fromUtf8(error.what()));
   }
   return frame_;
 }
@@ -95,8 +95,10 @@ QString ArchiveDocument::ReceptionText(int n) {
     // The frame's text still shows; only who received it is not known now.
   }
   const std::optional<kestrovan::UtcSeconds> received = order_.ReceivedAt(position);
-  return ReceptionTextOf(
-      received ? QString::fromStdString(kestrovan::FormatUtc(*received)) : QString(), stations);
+  // "2026-12-01T10:14:05Z" as the window writes times: "2026-12-01 10:14:05".
+  QString time = received ? QString::fromStdString(kestrovan::FormatUtc(*received)) : QString();
+  time.replace(QLatin1Char('T'), QLatin1Char(' ')).remove(QLatin1Char('Z'));
+  return ReceptionTextOf(time, stations);
 }
 
 std::optional<int> ArchiveDocument::FrameNearest(kestrovan::UtcSeconds time) const {
@@ -163,7 +165,8 @@ void ArchiveDocument::LookForNewFrames() {
     change = order_.Load(*archive_);
   } catch (const kestrovan::SqliteError& error) {
     // Busy or being written: the next look tries again.
-    emit Message(DisplayText(path_.Bytes()) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+    emit Message(DisplayText(path_.Bytes()) + QStringLiteral(": ") +
+                 QString::fromUtf8(error.what()));
     return;
   }
   switch (change) {
@@ -196,7 +199,7 @@ void ArchiveDocument::LookForNewFrames() {
     }
     case Change::Reordered:
       DropColumns();
-      emit FramesReset();
+      emit FramesReordered();
       emit Message(SummaryText());
       return;
   }

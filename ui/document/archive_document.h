@@ -27,7 +27,7 @@ class ArchiveDocument final : public QObject {
   ~ArchiveDocument() override;
 
   // Opens `path` as an archive. Says why it cannot ("PATH: reason") and then
-  // changes nothing; otherwise FramesReset is signalled.
+  // changes nothing.
   kestrovan::FileResult Open(const kestrovan::BytePath& path);
   // Forgets the archive (a log is opened instead).
   void Close();
@@ -60,8 +60,8 @@ class ArchiveDocument final : public QObject {
   void LookForNewFrames();
 
  signals:
-  // The archive was opened, or another program changed its order.
-  void FramesReset();
+  // Another program changed the archive's order (frames put before others).
+  void FramesReordered();
   // Another program added frames after the last ones.
   void FramesAppended();
   void Message(const QString& text);

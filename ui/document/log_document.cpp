@@ -57,6 +57,11 @@ void LogDocument::SetFollowing(bool on) {
   LookAtLog();
 }
 
+void LogDocument::StopFollowing() {
+  watcher_->Stop();
+  follower_.reset();
+}
+
 void LogDocument::SetReportEnabled(bool on) {
   state_.Report.SetEnabled(on);
   if (!on || !follower_) return;

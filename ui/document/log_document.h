@@ -39,6 +39,8 @@ class LogDocument final : public QObject {
   void SetFollowing(bool on);
   bool Following() const { return following_; }
   bool FollowsLog() const { return follower_.has_value(); }
+  // No more following (an archive is shown instead); the frames stay.
+  void StopFollowing();
   // One look at the followed log; the watcher's timer and notices call it.
   void LookAtLog();
 

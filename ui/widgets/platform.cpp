@@ -17,6 +17,14 @@ QString QtPlatform::ChooseLogFile(QWidget* parent, const QString& currentLog) {
                                       &selectedFilter);
 }
 
+QString QtPlatform::ChooseArchiveFile(QWidget* parent, const QString& current) {
+  const QString archives = QStringLiteral("Mission Archives (*.sqlite *.db)");
+  QString selectedFilter = archives;
+  return QFileDialog::getOpenFileName(parent, QStringLiteral("Open Archive"), current,
+                                      archives + QStringLiteral(";;All Files (*)"),
+                                      &selectedFilter);
+}
+
 QString Platform::ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&,
                                  QString*) {
   return QString();

@@ -17,6 +17,10 @@ class Platform {
   // (the log open now, "" for none) with it chosen; an empty text when
   // cancelled.
   virtual QString ChooseLogFile(QWidget* parent, const QString& currentLog) = 0;
+  // The Open dialog for a mission archive, likewise; by default the log's.
+  virtual QString ChooseArchiveFile(QWidget* parent, const QString& current) {
+    return ChooseLogFile(parent, current);
+  }
 
   // The Save dialog: the chosen path, or "" when cancelled. `suggested` is
   // the proposed path, `filters` as Qt writes them ("CSV Files (*.csv)",
@@ -43,6 +47,7 @@ class Platform {
 class QtPlatform final : public Platform {
  public:
   QString ChooseLogFile(QWidget* parent, const QString& currentLog) override;
+  QString ChooseArchiveFile(QWidget* parent, const QString& current) override;
   QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& suggested,
                          const QString& filters, QString* chosenFilter) override;
   bool ShellOpen(const QString& target) override;

@@ -10,8 +10,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "archive/mission_archive.h"
 #include "report/report_writer.h"
 #include "ui/chart/channel_chart.h"
+#include "ui/document/archive_document.h"
 #include "ui/document/log_document.h"
 #include "ui/export/export_actions.h"
 #include "ui/widgets/artwork.h"
@@ -63,6 +65,7 @@ Form1::Form1(Platform& platform, QWidget* parent)
   setCentralWidget(client);
 
   document_ = new LogDocument(state_, this);
+  archive_ = new ArchiveDocument(this);
   groupStyle_ = new PlainGroupFrameStyle(this);
   BuildHeader(client);
   rows_ = new ChannelRows(client, groupStyle_, this);
@@ -128,13 +131,14 @@ void Form1::BuildBottomRow(QWidget* client) {
 }
 
 void Form1::BuildMenus() {
-  auto* exports = new ExportActions(this, platform_, state_, *chart_,
-                                    [this] { return chartChoice_.Channels(); });
-  actions_ = new WindowActions(this, *exports, *chart_);
+  exports_ = new ExportActions(this, platform_, state_, *chart_,
+                               [this] { return chartChoice_.Channels(); });
+  actions_ = new WindowActions(this, *exports_, *chart_);
   actions_->BuildMenuBar(menuBar());
   chart_->SetContextMenu(actions_->BuildChartMenu(chart_));
 
   connect(actions_->Open, &QAction::triggered, this, &Form1::OpenTextFile);
+  connect(actions_->OpenArchive, &QAction::triggered, this, &Form1::OpenArchive);
   connect(actions_->Reload, &QAction::triggered, this, &Form1::Reload);
   connect(actions_->Exit, &QAction::triggered, this, &Form1::ExitProgram);
   connect(actions_->WriteReport, &QAction::toggled, document_, &LogDocument::SetReportEnabled);
@@ -145,7 +149,7 @@ void Form1::BuildMenus() {
 
 void Form1::BuildWindowInput() {
   new FrameStepKeys(
-      this, navigator_->ScrollBar(), [this] { return document_->HasFrames(); },
+      this, navigator_->ScrollBar(), [this] { return FrameCount() > 0; },
       [this] { chart_->ResetView(); });
   auto* clicks = new ChannelRowClicks(
       this, [this](int k) { rows_->Button(k)->click(); }, [this](int k) { ToggleChartChannel(k); });
@@ -168,6 +172,9 @@ void Form1::ConnectDocument() {
   connect(document_, &LogDocument::LogReplaced, this, &Form1::ShowReplacedLog);
   connect(document_, &LogDocument::Message, status_, &StatusLine::ShowMessage);
   connect(document_, &LogDocument::ReportProblemChanged, status_, &StatusLine::SetProblem);
+  connect(archive_, &ArchiveDocument::FramesReordered, this, &Form1::ShowChangedArchive);
+  connect(archive_, &ArchiveDocument::FramesAppended, this, &Form1::ShowChangedArchive);
+  connect(archive_, &ArchiveDocument::Message, status_, &StatusLine::ShowMessage);
 }
 
 void Form1::showEvent(QShowEvent* event) {
@@ -183,13 +190,25 @@ void Form1::ResetWindow() {
 }
 
 void Form1::OpenTextFile() {
-  const QString currentLog = DisplayText(document_->Path().Bytes());
-  OpenLog(QFile::encodeName(platform_.ChooseLogFile(this, currentLog)).toStdString());
+  const QString current =
+      DisplayText(ShowsArchive() ? archive_->Path().Bytes() : document_->Path().Bytes());
+  OpenLog(QFile::encodeName(platform_.ChooseLogFile(this, current)).toStdString());
+}
+
+void Form1::OpenArchive() {
+  const QString current =
+      DisplayText(ShowsArchive() ? archive_->Path().Bytes() : document_->Path().Bytes());
+  OpenArchiveFile(QFile::encodeName(platform_.ChooseArchiveFile(this, current)).toStdString());
 }
 
 void Form1::OpenLog(const std::string& path) {
   // A cancelled dialog changes nothing.
   if (path.empty()) return;
+  // An archive is known by its content, whatever its name.
+  if (kestrovan::HasSqliteHeader(kestrovan::BytePath(path))) {
+    OpenArchiveFile(path);
+    return;
+  }
   RunView view({this, frameTextBox_, statusBox_, status_, [this] { ResetWindow(); },
                 [this](bool on) { ShowWaitPointer(on); }},
                state_.Report);
@@ -208,8 +227,61 @@ void Form1::OpenLog(const std::string& path) {
 }
 
 void Form1::Reload() {
+  if (ShowsArchive()) {
+    OpenArchiveFile(archive_->Path().Bytes());
+    return;
+  }
   if (document_->Path().Empty()) return;
   OpenLog(document_->Path().Bytes());
+}
+
+void Form1::OpenArchiveFile(const std::string& path) {
+  // A cancelled dialog, or an archive that cannot be opened, changes nothing.
+  if (path.empty()) return;
+  ShowWaitPointer(true);
+  const kestrovan::FileResult error = archive_->Open(kestrovan::BytePath(path));
+  if (error) {
+    ShowWaitPointer(false);
+    platform_.Warn(this, OpenArchiveWarningTitle(),
+                   CannotOpenArchiveText(DisplayText(error->Text())));
+    return;
+  }
+  ShowNewArchive();
+  ShowWaitPointer(false);
+}
+
+bool Form1::ShowsArchive() const {
+  return archive_->IsOpen();
+}
+
+int Form1::FrameCount() const {
+  return ShowsArchive() ? archive_->FrameCount() : document_->Telemetry().FrameCount;
+}
+
+void Form1::ShowNewArchive() {
+  // The log shown before is no longer followed, and its report not written.
+  document_->StopFollowing();
+  ResetWindow();
+  status_->SetFrameNote(QString());
+  status_->SetProblem(QString());
+  status_->ShowMessage(archive_->SummaryText());
+  EnableLogExports();
+  navigator_->Reset(archive_->FrameCount());
+  ShowFrame(1);
+  PlotChartChannels();
+}
+
+void Form1::ShowChangedArchive() {
+  // Frames another program added: whoever watched the newest frame keeps
+  // watching the newest one; anyone else stays where they are.
+  navigator_->Grow(archive_->FrameCount());
+  if (archive_->FrameCount() > 0) ShowFrame(navigator_->Position());
+  PlotChartChannels();
+}
+
+void Form1::EnableLogExports() {
+  // The CSV exports write the frames of a log the window holds.
+  exports_->ExportFrames()->setEnabled(!ShowsArchive());
 }
 
 void Form1::LookAtFollowedLog() {
@@ -230,6 +302,9 @@ void Form1::ShowRunNotes(const kestrovan::LogCounts& counts) {
 }
 
 void Form1::ShowNewLog() {
+  // A log opened after an archive takes the archive's place.
+  archive_->Close();
+  EnableLogExports();
   navigator_->Reset(document_->Telemetry().FrameCount);
   ShowFrame(1);
   PlotChartChannels();
@@ -255,13 +330,23 @@ void Form1::ShowWaitPointer(bool on) {
 }
 
 void Form1::ShowFrame(int n) {
-  if (n < 1 || n > kestrovan::kMaxFrames) return;
+  const bool archive = ShowsArchive();
+  if (n < 1 || n > (archive ? archive_->FrameCount() : kestrovan::kMaxFrames)) return;
   const kestrovan::TelemetryStore& store = document_->Telemetry();
-  const kestrovan::FrameRecord& frame = store.Frames[static_cast<std::size_t>(n)];
-  const bool inLog = n <= store.FrameCount;
+  const kestrovan::FrameRecord& frame =
+      archive ? archive_->Frame(n) : store.Frames[static_cast<std::size_t>(n)];
+  const bool inLog = archive || n <= store.FrameCount;
   rows_->ShowFrame(frame, inLog, state_.DecimalSeparator);
   ShowText(busTimeBox_, BusTimeText(frame));
   ShowText(frameTextBox_, QString::fromLatin1(frame.FrameText));
+  if (archive) {
+    // When and by whom the frame was received, on the header's boxes.
+    const QString reception = archive_->ReceptionText(n);
+    for (QLineEdit* box : {frameTextBox_, busTimeBox_}) {
+      const QString whole = box->toolTip();
+      box->setToolTip(whole.isEmpty() ? reception : whole + QLatin1Char('\n') + reception);
+    }
+  }
   chart_->SetMarkedFrame(n);
   status_->SetFrameNote(inLog ? FrameIntegrityNote(n, frame.FrameText) : QString());
 }
@@ -292,6 +377,7 @@ void Form1::ShowChartChoice() {
 }
 
 void Form1::PlotChartChannels() {
+  if (ShowsArchive()) return;
   const std::vector<int>& shown = chartChoice_.Channels();
   const kestrovan::ChannelInfo& first =
       kestrovan::DefaultChannels()[static_cast<std::size_t>(shown.front())];
@@ -318,9 +404,22 @@ void Form1::GoToFrame() {
     open->activateWindow();
     return;
   }
-  auto* dialog =
-      new GoToFrameDialog(this, document_->Telemetry(), [this](int n) { navigator_->GoTo(n); });
+  auto* dialog = new GoToFrameDialog(
+      this, [this] { return GoToFrameIndex(); }, [this](int n) { navigator_->GoTo(n); });
   dialog->show();
+}
+
+FrameIndex Form1::GoToFrameIndex() {
+  if (!ShowsArchive()) return IndexOf(document_->Telemetry());
+  FrameIndex index;
+  index.Count = archive_->FrameCount();
+  index.LargestFrameNumber = index.Count;
+  index.BusTimeOf = [this](int n) {
+    return static_cast<long long>(
+        archive_->BusTimes()[static_cast<std::size_t>(n - 1)].value_or(0));
+  };
+  index.NearestReceived = [this](std::int64_t utc) { return archive_->FrameNearest(utc); };
+  return index;
 }
 
 Form2* Form1::AboutWindow() const {

@@ -8,13 +8,16 @@
 #include "decoder/decoder.h"
 #include "ui/document/program_state.h"
 #include "ui/window/chart_choice.h"
+#include "ui/window/go_to_frame.h"
 
 class QGroupBox;
 class QLineEdit;
 
 namespace kestrovan::ui {
 
+class ArchiveDocument;
 class ChannelChart;
+class ExportActions;
 class ChannelRows;
 class Form2;
 class FrameNavigator;
@@ -52,7 +55,10 @@ class Form1 : public QMainWindow {
   // is not UTF-8 is opened as it is and shown as well as it can be. A log
   // that cannot be opened is said in a warning and changes nothing.
   void OpenLog(const std::string& path);
-  // File > Reload: the current log again, from the start.
+  // File > Open Archive: the dialog, then the archive. A log's path that
+  // holds an archive (by its content, whatever its name) opens as one too.
+  void OpenArchive();
+  // File > Reload: the current log again, from the start (or the archive).
   void Reload();
   // One look at the followed log (the document's watcher calls it too).
   void LookAtFollowedLog();
@@ -85,11 +91,18 @@ class Form1 : public QMainWindow {
   void ShowNewLog();
   void ShowGrownLog();
   void ShowReplacedLog(const QString& why);
+  void OpenArchiveFile(const std::string& path);
+  void ShowNewArchive();
+  void ShowChangedArchive();
+  bool ShowsArchive() const;
+  int FrameCount() const;
+  FrameIndex GoToFrameIndex();
 
   void ShowRunNotes(const kestrovan::LogCounts& counts);
   void ShowFrame(int n);
   void ShowChartChoice();
   void PlotChartChannels();
+  void EnableLogExports();
   void ShowWaitPointer(bool on);
   void ShowAbout();
   void ExitProgram();
@@ -97,6 +110,7 @@ class Form1 : public QMainWindow {
   Platform& platform_;
   ProgramState state_;
   LogDocument* document_ = nullptr;
+  ArchiveDocument* archive_ = nullptr;
   ChartChoice chartChoice_;
   bool centred_ = false;
   bool waitPointerShown_ = false;
@@ -113,6 +127,7 @@ class Form1 : public QMainWindow {
   QGroupBox* chartGroup_ = nullptr;      // Frame1
   ChannelChart* chart_ = nullptr;        // MSChart1
   WindowActions* actions_ = nullptr;
+  ExportActions* exports_ = nullptr;
   PlainGroupFrameStyle* groupStyle_ = nullptr;  // the groups' frames, owned by the window
   QPointer<Form2> about_;
 };

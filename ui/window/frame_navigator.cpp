@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "decoder/decoder.h"
 #include "ui/widgets/form_controls.h"
@@ -74,8 +75,9 @@ void FrameNavigator::ShowCounter() {
 }
 
 void FrameNavigator::BarMoved(int position) {
-  // Before the first log the bar reaches 32767, but the store holds 999 frames.
-  if (position <= 0 || position > kestrovan::kMaxFrames) return;
+  // Before the first log the bar reaches 32767, but the store holds 999
+  // frames; an archive holds as many as it has.
+  if (position <= 0 || position > std::max(frameCount_, kestrovan::kMaxFrames)) return;
   ShowCounter();
   emit FrameChosen(position);
 }

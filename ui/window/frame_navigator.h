@@ -33,7 +33,7 @@ class FrameNavigator final : public QObject {
   QScrollBar* ScrollBar() const { return bar_; }
 
  signals:
-  // The user moved the bar to `frame` (1..999).
+  // The user moved the bar to `frame` (1..999, or 1..the frames of an archive).
   void FrameChosen(int frame);
 
  private:

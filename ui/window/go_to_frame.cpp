@@ -8,15 +8,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "archive/receive_time.h"
 #include "ui/window/window_texts.h"
 
 namespace kestrovan::ui {
 
 namespace {
-
-// A bare number up to this could be a frame number of the window; above it,
-// it can only be a BusTime in seconds.
-constexpr long long kLargestFrameNumber = kestrovan::kMaxFrames;
 
 QString DayTimeText(std::int32_t busTime) {
   return QString::fromStdString(kestrovan::FormatBusTime(busTime));
@@ -24,11 +21,9 @@ QString DayTimeText(std::int32_t busTime) {
 
 // The frame whose BusTime is nearest `busTime`, the first of equally near
 // ones; none when `busTime` lies outside the log's BusTimes.
-FrameChoice NearestFrame(const kestrovan::TelemetryStore& store, long long busTime) {
-  const int count = store.FrameCount;
-  auto busTimeOf = [&store](int n) {
-    return static_cast<long long>(store.Frames[static_cast<std::size_t>(n)].BusTime);
-  };
+FrameChoice NearestFrame(const FrameIndex& frames, long long busTime) {
+  const int count = frames.Count;
+  const auto& busTimeOf = frames.BusTimeOf;
   long long earliest = busTimeOf(1);
   long long latest = earliest;
   int best = 1;
@@ -67,28 +62,49 @@ std::optional<std::int32_t> ParseDayTime(const QString& text) {
   return days * 86400 + hours * 3600 + minutes * 60 + seconds;
 }
 
+FrameIndex IndexOf(const kestrovan::TelemetryStore& store) {
+  FrameIndex index;
+  index.Count = store.FrameCount;
+  index.BusTimeOf = [&store](int n) {
+    return static_cast<long long>(store.Frames[static_cast<std::size_t>(n)].BusTime);
+  };
+  return index;
+}
+
 FrameChoice FindFrame(const kestrovan::TelemetryStore& store, const QString& text) {
+  return FindFrame(IndexOf(store), text);
+}
+
+FrameChoice FindFrame(const FrameIndex& frames, const QString& text) {
   static const QRegularExpression kFrameNumber(QStringLiteral("^(#)?\\s*(\\d{1,9})$"));
   // Seconds with their unit, and after them, as the BusTime box shows it,
   // perhaps the same time in days and clock time.
   static const QRegularExpression kSeconds(
       QStringLiteral("^(\\d{1,9})\\s*(s|sec|seconds)?(\\s*\\[.*\\])?$"),
       QRegularExpression::CaseInsensitiveOption);
-  const int count = store.FrameCount;
+  const int count = frames.Count;
   if (count < 1) return {std::nullopt, NoFramesHeldText()};
   const QString typed = text.trimmed();
+
+  // A receive time, "2026-12-01 10:14", when the frames have them.
+  if (const auto utc = kestrovan::ParseUtcMoment(typed.toStdString())) {
+    const std::optional<int> nearest =
+        frames.NearestReceived ? frames.NearestReceived(*utc) : std::nullopt;
+    if (!nearest) return {std::nullopt, NoFrameAtTimeText(typed)};
+    return {nearest, QString()};
+  }
 
   if (const QRegularExpressionMatch match = kFrameNumber.match(typed); match.hasMatch()) {
     const long long number = match.captured(2).toLongLong();
     const bool marked = match.capturedLength(1) > 0;
     if (number >= 1 && number <= count) return {static_cast<int>(number), QString()};
-    if (!marked && number > kLargestFrameNumber) return NearestFrame(store, number);
+    if (!marked && number > frames.LargestFrameNumber) return NearestFrame(frames, number);
     return {
         std::nullopt,
         NoSuchFrameText(typed, count, marked ? std::nullopt : std::optional<long long>(number))};
   }
   if (const std::optional<std::int32_t> busTime = ParseDayTime(typed)) {
-    return NearestFrame(store, *busTime);
+    return NearestFrame(frames, *busTime);
   }
   if (const QRegularExpressionMatch match = kSeconds.match(typed);
       match.hasMatch() && (match.capturedLength(2) > 0 || match.capturedLength(3) > 0)) {
@@ -102,14 +118,14 @@ FrameChoice FindFrame(const kestrovan::TelemetryStore& store, const QString& tex
                                      match.captured(3).trimmed())};
       }
     }
-    return NearestFrame(store, seconds);
+    return NearestFrame(frames, seconds);
   }
   return {std::nullopt, NeitherFrameNorBusTimeText(typed)};
 }
 
-GoToFrameDialog::GoToFrameDialog(QWidget* parent, const kestrovan::TelemetryStore& store,
+GoToFrameDialog::GoToFrameDialog(QWidget* parent, std::function<FrameIndex()> frames,
                                  std::function<void(int)> show)
-    : QDialog(parent), store_(store), show_(std::move(show)) {
+    : QDialog(parent), frames_(std::move(frames)), show_(std::move(show)) {
   setObjectName(QStringLiteral("GoToFrame"));
   setWindowTitle(GoToFrameTitle());
   setAttribute(Qt::WA_DeleteOnClose);
@@ -131,7 +147,7 @@ GoToFrameDialog::GoToFrameDialog(QWidget* parent, const kestrovan::TelemetryStor
 }
 
 void GoToFrameDialog::accept() {
-  const FrameChoice choice = FindFrame(store_, input_->text());
+  const FrameChoice choice = FindFrame(frames_(), input_->text());
   if (!choice.Frame) {
     message_->setText(choice.Problem);
     return;

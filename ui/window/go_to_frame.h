@@ -25,6 +25,19 @@ struct FrameChoice {
   QString Problem;  // set when there is no frame
 };
 
+// The frames Go to Frame looks through: how many, the BusTime of frame n
+// (1-based), and for an archive the frame received nearest a UTC time.
+struct FrameIndex {
+  int Count = 0;
+  // A bare number up to this could be a frame number; above it, it can only
+  // be a BusTime in seconds (the window holds 999 frames of a log).
+  long long LargestFrameNumber = kestrovan::kMaxFrames;
+  std::function<long long(int)> BusTimeOf;
+  std::function<std::optional<int>(std::int64_t utcSeconds)> NearestReceived;  // empty for a log
+};
+// The frames of a log the window holds.
+FrameIndex IndexOf(const kestrovan::TelemetryStore& store);
+
 // The forms taken:
 //   "12", "#12"         frame 12, when the log has it;
 //   "1203408 s" ("sec", "seconds"), "13d 22:16:48", or the BusTime box's
@@ -34,6 +47,9 @@ struct FrameChoice {
 //   a BusTime in seconds too.
 // A bare number that is not a frame of the log (0, or 121 of 120 frames)
 // names no frame: it is never taken for a BusTime.
+//   "2026-12-01 10:14" (also with seconds, or a T): the frame received
+//   nearest that UTC time, when the frames have receive times (an archive).
+FrameChoice FindFrame(const FrameIndex& frames, const QString& text);
 FrameChoice FindFrame(const kestrovan::TelemetryStore& store, const QString& text);
 
 // Go to Frame (Ctrl+G): a small window that is not modal, with a box for a
@@ -42,13 +58,14 @@ FrameChoice FindFrame(const kestrovan::TelemetryStore& store, const QString& tex
 class GoToFrameDialog : public QDialog {
   Q_OBJECT
  public:
-  GoToFrameDialog(QWidget* parent, const kestrovan::TelemetryStore& store,
+  // `frames` is asked at every Enter, so frames that came meanwhile count.
+  GoToFrameDialog(QWidget* parent, std::function<FrameIndex()> frames,
                   std::function<void(int)> show);
 
   void accept() override;
 
  private:
-  const kestrovan::TelemetryStore& store_;
+  std::function<FrameIndex()> frames_;
   std::function<void(int)> show_;
   QLineEdit* input_ = nullptr;
   QLabel* message_ = nullptr;

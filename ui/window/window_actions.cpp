@@ -30,6 +30,8 @@ std::vector<ActionSpec> OwnActions() {
   return {
       {&WindowActions::Open, "MenuTextFileOpen", "Open Text File", QKeySequence::Open, false,
        false},
+      {&WindowActions::OpenArchive, "MenuOpenArchive", "Open Archive...",
+       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), false, false},
       {&WindowActions::Reload, "MenuReload", "Reload", QKeySequence(Qt::Key_F5), false, false},
       {&WindowActions::Exit, "MenuFileExit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_Q), false,
        false},
@@ -75,7 +77,9 @@ WindowActions::WindowActions(QWidget* window, const ExportActions& exports, Chan
 
 void WindowActions::BuildMenuBar(QMenuBar* bar) const {
   const MenuSpec menus[] = {
-      {"&File", "MnuFile", {Open, Reload, exports_.ExportFrames(), exports_.ExportChart(), Exit}},
+      {"&File",
+       "MnuFile",
+       {Open, OpenArchive, Reload, exports_.ExportFrames(), exports_.ExportChart(), Exit}},
       {"&Settings", "MnuSettings", {WriteReport, FollowLog}},
       {"&View",
        "MnuView",

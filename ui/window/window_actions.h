@@ -23,6 +23,7 @@ class WindowActions final : public QObject {
 
   // The window's own entries (the window connects them).
   QAction* Open = nullptr;         // File > Open Text File (Ctrl+O)
+  QAction* OpenArchive = nullptr;  // File > Open Archive (Ctrl+Shift+O)
   QAction* Reload = nullptr;       // File > Reload (F5)
   QAction* Exit = nullptr;         // File > Exit (Ctrl+Q)
   QAction* WriteReport = nullptr;  // Settings > Write TLM File (checkable)

@@ -149,7 +149,8 @@ QString GoToFrameTitle() {
 QString GoToFramePrompt() {
   return QStringLiteral(
       "Frame number (12 or #12), or BusTime in seconds (1203408 s)\n"
-      "or in days and clock time (13d 22:16:48).");
+      "or in days and clock time (13d 22:16:48);\n"
+      "in an archive also a receive time (2026-12-01 10:14, UTC).");
 }
 
 QString NoFramesHeldText() {
@@ -246,7 +247,8 @@ QString ArchiveNoReportText() {
 }
 
 QString NoFrameAtTimeText(const QString& typed) {
-  return QStringLiteral("No frame received near \"%1\": no frame of the archive has a receive time.")
+  return QStringLiteral(
+             "No frame received near \"%1\": no frame of the archive has a receive time.")
       .arg(typed);
 }
 

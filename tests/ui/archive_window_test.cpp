@@ -1,0 +1,203 @@
+// The window on a mission archive: opened by its content, every frame browsed
+// without the window's 999-frame limit, Go to Frame by receive time, the
+// header's receive time and stations, bad archives refused, the archive never
+// changed, and frames another program adds seen while it is open.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <random>
+#include <sstream>
+
+#include "archive/archive_import.h"
+#include "archive/mission_archive.h"
+#include "archive/receive_time.h"
+#include "archive/sqlite_database.h"
+#include "support/frame_encoder.h"
+#include "ui/document/archive_document.h"
+#include "ui/window/go_to_frame.h"
+#include "ui_test_support.h"
+
+namespace kestrovan::ui::testing {
+namespace {
+
+constexpr kestrovan::UtcSeconds kDecember1 = 20788 * kestrovan::kSecondsPerDay;
+constexpr kestrovan::UtcSeconds kTen = kDecember1 + 10 * 3600;  // 2026-12-01 10:00 UTC
+
+// Frame i: BusTime 1000 + i, the other fields from a fixed seed.
+std::string FrameLine(int i) {
+  std::mt19937 random(static_cast<unsigned>(i) + 1);
+  kestrovan::testing::RawFrame raw = kestrovan::testing::RandomRawFrame(random);
+  raw.busTime = static_cast<std::uint32_t>(1000 + i);
+  return kestrovan::testing::EncodeFrame(raw);
+}
+
+// Frames first..last, frame i received at kTen + 5 i seconds.
+std::string StampedLog(int first, int last) {
+  std::string log;
+  for (int i = first; i <= last; ++i) {
+    log += kestrovan::FormatUtc(kTen + 5 * i) + " " + FrameLine(i) + "\n";
+  }
+  return log;
+}
+
+void Import(const std::string& archivePath, const std::string& log, const std::string& logPath,
+            const std::string& station) {
+  kestrovan::MissionArchive archive;
+  ASSERT_FALSE(
+      archive.Open(kestrovan::BytePath(archivePath), kestrovan::MissionArchive::Access::Writable));
+  std::istringstream in(log);
+  kestrovan::LogInput input;
+  input.Adopt(in, kestrovan::BytePath(logPath));
+  kestrovan::ImportSource source;
+  source.LogPath = logPath;
+  source.Station = station;
+  kestrovan::ArchiveImport import(archive, source);
+  kestrovan::DecodeObserver* observers[] = {&import};
+  const kestrovan::DecodeResult result = kestrovan::DecodeLog(input, observers);
+  import.RunEnded(result.Ok());
+  ASSERT_FALSE(import.Error()) << import.Error()->Text();
+}
+
+// Two stations: DK0KSV hears frames 0..799, G4XYZ frames 700..1199; 1200
+// frames in all, more than a log's 999.
+class ArchiveWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    Import(path.toStdString(), StampedLog(0, 799), "dk0ksv.txt", "DK0KSV");
+    Import(path.toStdString(), StampedLog(700, 1199), "g4xyz.txt", "G4XYZ");
+  }
+  QScrollBar* Bar() { return Control<QScrollBar>(form, "HScroll1"); }
+  ArchiveDocument* Archive() { return form.findChild<ArchiveDocument*>(); }
+  QString GoTo(const QString& typed) {
+    const FrameChoice choice = FindFrame(IndexOfShown(), typed);
+    return choice.Frame ? QString::number(*choice.Frame) : choice.Problem;
+  }
+  FrameIndex IndexOfShown() {
+    FrameIndex index;
+    index.Count = Archive()->FrameCount();
+    index.LargestFrameNumber = index.Count;
+    index.BusTimeOf = [this](int n) {
+      return static_cast<long long>(
+          Archive()->BusTimes()[static_cast<std::size_t>(n - 1)].value_or(0));
+    };
+    index.NearestReceived = [this](std::int64_t utc) { return Archive()->FrameNearest(utc); };
+    return index;
+  }
+
+  // No .sqlite in the name: the archive is known by its content.
+  QString path = dir.filePath(QStringLiteral("mission.data"));
+};
+
+TEST_F(ArchiveWindowTest, OpensByContentAndBrowsesEveryFrame) {
+  form.OpenLog(path.toStdString());
+  EXPECT_TRUE(platform.Warnings.empty());
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 1200"));
+  EXPECT_EQ(Text("Text4"),
+            QStringLiteral("mission.data: 1200 frames from 2 logs, first received 2026-12-01 "
+                           "10:00 UTC, last received 2026-12-01 11:39 UTC"));
+  EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(0)));
+
+  // Beyond the 999 frames of a log, to the last one.
+  Bar()->setValue(1200);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1200 / 1200"));
+  EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(1199)));
+  EXPECT_EQ(Text("Text3(0)").section(QLatin1Char(' '), 0, 0), QStringLiteral("2199"));
+
+  // A frame both stations received names both, with its receive time.
+  Bar()->setValue(751);
+  EXPECT_EQ(Control<QLineEdit>(form, "Text3(1)")->toolTip(),
+            QStringLiteral("Received 2026-12-01 11:02:30 UTC by DK0KSV, G4XYZ"));
+}
+
+TEST_F(ArchiveWindowTest, GoToFrameTakesANumberAReceiveTimeOrABusTime) {
+  form.OpenLog(path.toStdString());
+  struct Case {
+    const char* typed;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"1100", "1100"},  // a frame number beyond a log's 999
+      {"#1200", "1200"},
+      {"2026-12-01 10:14", "169"},     // 10:14:00 is frame 168 (0-based), received 840 s after ten
+      {"2026-12-01T10:14:02", "169"},  // the nearer of 10:14:00 and 10:14:05
+      {"2026-12-01 10:14:03", "170"},
+      {"1205 s", "206"},  // BusTime 1000 + i
+      {"1201", "202"},    // beyond the frames: a BusTime in seconds
+      {"#1201", "no such frame"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString result = GoTo(QLatin1String(c.typed));
+    if (QLatin1String(c.result) == QLatin1String("no such frame")) {
+      EXPECT_TRUE(result.contains(QLatin1String("No frame"))) << result.toStdString();
+    } else {
+      EXPECT_EQ(result, QLatin1String(c.result));
+    }
+  }
+}
+
+TEST_F(ArchiveWindowTest, TheArchiveIsNeverChanged) {
+  struct stat before {};
+  ASSERT_EQ(stat(path.toLocal8Bit().constData(), &before), 0);
+  const QByteArray bytes = ReadBytes(path);
+  form.OpenLog(path.toStdString());
+  Bar()->setValue(900);
+  QTest::qWait(1100);  // a look for new frames
+  Control<QAction>(form, "MenuReload")->trigger();
+  struct stat after {};
+  ASSERT_EQ(stat(path.toLocal8Bit().constData(), &after), 0);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(ReadBytes(path), bytes);
+}
+
+TEST_F(ArchiveWindowTest, FramesAnotherProgramAddsAreSeenAndTheViewStaysPut) {
+  form.OpenLog(path.toStdString());
+  Bar()->setValue(10);
+  Import(path.toStdString(), StampedLog(1200, 1209), "pa3abc.txt", "PA3ABC");
+  Archive()->LookForNewFrames();
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#10 / 1210"));
+  // Whoever watches the newest frame keeps watching the newest one.
+  Bar()->setValue(1210);
+  Import(path.toStdString(), StampedLog(1210, 1211), "pa3abc-2.txt", "PA3ABC");
+  Archive()->LookForNewFrames();
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1212 / 1212"));
+  EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(1211)));
+}
+
+TEST_F(ArchiveWindowTest, ALogOpenedAfterTheArchiveTakesItsPlace) {
+  form.OpenLog(path.toStdString());
+  Open(Copy("ui-two-frames.txt"));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 2"));
+  EXPECT_FALSE(Archive()->IsOpen());
+}
+
+TEST_F(ArchiveWindowTest, BadArchivesAreRefusedAndChangeNothing) {
+  form.OpenLog(path.toStdString());
+  // Another program's SQLite file, and a text file chosen as an archive.
+  const QString foreign = dir.filePath(QStringLiteral("other.sqlite"));
+  {
+    kestrovan::SqliteDatabase other(foreign.toStdString(),
+                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    other.Execute("CREATE TABLE notes (text TEXT)");
+  }
+  const QString text = Copy("ui-two-frames.txt");
+  for (const QString& bad : {foreign, text}) {
+    SCOPED_TRACE(bad.toStdString());
+    platform.Warnings.clear();
+    platform.NextFile = bad;
+    Trigger(form, "MenuOpenArchive");
+    ASSERT_EQ(platform.Warnings.size(), 1u);
+    EXPECT_TRUE(platform.Warnings.front().contains(bad)) << platform.Warnings.front().toStdString();
+    EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 1200"));
+  }
+}
+
+}  // namespace
+}  // namespace kestrovan::ui::testing
