@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdio>
 #include <random>
 #include <sstream>
 
@@ -102,6 +103,8 @@ TEST_F(ArchiveWindowTest, OpensByContentAndBrowsesEveryFrame) {
             QStringLiteral("mission.data: 1200 frames from 2 logs, first received 2026-12-01 "
                            "10:00 UTC, last received 2026-12-01 11:39 UTC"));
   EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(0)));
+  // The CSV of frames is that of a log's frames in the window.
+  EXPECT_FALSE(Control<QAction>(form, "MenuExportFrames")->isEnabled());
 
   // Beyond the 999 frames of a log, to the last one.
   Bar()->setValue(1200);
@@ -171,6 +174,15 @@ TEST_F(ArchiveWindowTest, FramesAnotherProgramAddsAreSeenAndTheViewStaysPut) {
   EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(1211)));
 }
 
+TEST_F(ArchiveWindowTest, AnArchiveCopiedOverTheOpenOneIsOpenedAfresh) {
+  form.OpenLog(path.toStdString());
+  const QString other = dir.filePath(QStringLiteral("other.data"));
+  Import(other.toStdString(), StampedLog(0, 9), "short.txt", "DK0KSV");
+  ASSERT_EQ(std::rename(other.toLocal8Bit().constData(), path.toLocal8Bit().constData()), 0);
+  Archive()->LookForNewFrames();
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 10"));
+}
+
 TEST_F(ArchiveWindowTest, ALogOpenedAfterTheArchiveTakesItsPlace) {
   form.OpenLog(path.toStdString());
   Open(Copy("ui-two-frames.txt"));
@@ -188,7 +200,10 @@ TEST_F(ArchiveWindowTest, BadArchivesAreRefusedAndChangeNothing) {
     other.Execute("CREATE TABLE notes (text TEXT)");
   }
   const QString text = Copy("ui-two-frames.txt");
-  for (const QString& bad : {foreign, text}) {
+  // A file that begins like an archive and is broken after its header.
+  const QString broken = dir.filePath(QStringLiteral("broken.sqlite"));
+  WriteBytes(broken, ReadBytes(path).left(100) + QByteArray(4096, '\x5a'));
+  for (const QString& bad : {foreign, text, broken}) {
     SCOPED_TRACE(bad.toStdString());
     platform.Warnings.clear();
     platform.NextFile = bad;

@@ -46,6 +46,7 @@ kestrovan::FileResult ArchiveDocument::Open(const kestrovan::BytePath& path) {
   archive_ = std::move(archive);
   order_ = std::move(order);
   path_ = path;
+  identity_ = kestrovan::IdentityOf(path);
   DropColumns();
   timer_.start();
   return std::nullopt;
@@ -56,6 +57,7 @@ void ArchiveDocument::Close() {
   archive_.reset();
   order_ = {};
   path_ = {};
+  identity_.reset();
   DropColumns();
 }
 
@@ -157,6 +159,16 @@ QString ArchiveDocument::SummaryText() {
 
 void ArchiveDocument::LookForNewFrames() {
   if (archive_ == nullptr) return;
+  // A new archive copied over the old one is not a change the old file's
+  // connection sees: it is opened afresh. One that is gone keeps what was read.
+  if (const auto now = kestrovan::IdentityOf(path_); now && now != identity_) {
+    const kestrovan::BytePath path = path_;
+    if (!Open(path)) {
+      emit FramesReordered();
+      emit Message(SummaryText());
+    }
+    return;
+  }
   using Change = kestrovan::ArchiveOrder::Change;
   const std::uint64_t before = order_.Size();
   Change change = Change::None;

@@ -12,6 +12,7 @@
 #include "archive/archive_order.h"
 #include "archive/mission_archive.h"
 #include "decoder/decoder.h"
+#include "decoder/log_follower.h"
 
 namespace kestrovan::ui {
 
@@ -60,7 +61,8 @@ class ArchiveDocument final : public QObject {
   void LookForNewFrames();
 
  signals:
-  // Another program changed the archive's order (frames put before others).
+  // Another program changed the archive's order (frames put before others),
+  // or put another archive in its place.
   void FramesReordered();
   // Another program added frames after the last ones.
   void FramesAppended();
@@ -70,6 +72,8 @@ class ArchiveDocument final : public QObject {
   void DropColumns();
 
   kestrovan::BytePath path_;
+  // The file opened: another file put in its place is opened afresh.
+  std::optional<kestrovan::FileIdentity> identity_;
   std::unique_ptr<kestrovan::MissionArchive> archive_;
   kestrovan::ArchiveOrder order_;
   kestrovan::FrameRecord frame_;
