@@ -167,6 +167,13 @@ def mission_read_figures(build, mission, frames, tmp):
     seconds, peak, code = run([program, mission])
     print("  the whole run: %.2f s, peak %.1f MB%s" % (seconds, peak,
                                                     "" if code == 0 else " (exit %d)" % code))
+    window = os.path.join(build, "bin", "archive-window")
+    if os.access(window, os.X_OK):
+        print("the window on it (targets: open and draw under 1 s of CPU, another channel "
+              "under 500 ms, a zoom or pan step under 16 ms, a step to the next frame under "
+              "2 ms, under 150 MB):")
+        sys.stdout.flush()
+        subprocess.run([window, mission], check=True)
 
 
 def main():
