@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_input.h"
 #include "bench/bench_platform.h"
 #include "ui/widgets/house_style.h"
 #include "ui/window/form1.h"
@@ -23,12 +24,7 @@
 namespace {
 
 using kestrovan::bench::BenchPlatform;
-
-double ThreadCpuMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+using kestrovan::bench::ThreadCpuMilliseconds;
 
 template <typename Step>
 double CpuOf(Step&& step) {
@@ -79,13 +75,10 @@ int main(int argc, char* argv[]) {
   auto* chart = form.findChild<QChartView*>(QStringLiteral("MissionChart"));
   QWidget* viewport = chart->viewport();
   auto wheel = [viewport](QPointF at, int notches) {
-    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(viewport, &event);
+    kestrovan::bench::Wheel(viewport, at, notches);
   };
   auto mouse = [viewport](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &event);
+    kestrovan::bench::Mouse(viewport, type, at, buttons);
   };
   const QPointF centre = QRectF(viewport->rect()).center();
   std::vector<double> zoom;

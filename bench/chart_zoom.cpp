@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/bench_input.h"
 #include "bench/bench_platform.h"
 #include "ui/chart/channel_chart.h"
 #include "ui/widgets/house_style.h"
@@ -66,13 +67,10 @@ int main(int argc, char* argv[]) {
     return Summarise(ms);
   };
   auto wheel = [viewport](QPointF at, int notches) {
-    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(viewport, &event);
+    kestrovan::bench::Wheel(viewport, at, notches);
   };
   auto mouse = [viewport](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &event);
+    kestrovan::bench::Mouse(viewport, type, at, buttons);
   };
   const int frames = form.State().Telemetry.FrameCount;
   const QPointF centre = QRectF(viewport->rect()).center();

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/bench_input.h"
 #include "bench/bench_platform.h"
 #include "ui/widgets/house_style.h"
 #include "ui/window/form1.h"
@@ -24,12 +25,7 @@
 namespace {
 
 using kestrovan::bench::BenchPlatform;
-
-double ThreadCpuMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+using kestrovan::bench::ThreadCpuMilliseconds;
 
 // Open, run and paint the whole window once; the best of five fresh windows.
 double OpenToDrawnMilliseconds(const char* log) {
