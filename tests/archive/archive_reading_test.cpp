@@ -25,10 +25,7 @@ constexpr UtcSeconds kTen = kDecember1 + 10 * 3600;        // 10:00:00 that day
 
 // Frame i of the tests: BusTime i, the other fields from a fixed seed.
 std::string FrameLine(int i) {
-  std::mt19937 random(static_cast<unsigned>(i) + 1);
-  testing::RawFrame raw = testing::RandomRawFrame(random);
-  raw.busTime = static_cast<std::uint32_t>(i);
-  return testing::EncodeFrame(raw);
+  return testing::SeededFrame(static_cast<unsigned>(i) + 1, static_cast<std::uint32_t>(i));
 }
 
 // A log stamped with ISO date-times: frames `first`..`last`, frame i

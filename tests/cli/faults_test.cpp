@@ -30,23 +30,16 @@ using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
 
-std::string FrameLine(std::uint32_t n) {
-  testing::RawFrame raw;
-  raw.busTime = n * 10;
-  raw.wellNumber = static_cast<std::uint8_t>(n);
-  raw.a = static_cast<std::uint16_t>(n * 977);
-  return "10:14:00 RX> " + testing::EncodeFrame(raw);
-}
-
 // A line's frame as the decoder reads it: from the marker on.
 FrameRecord FrameOf(std::uint32_t n) {
-  const std::string line = FrameLine(n);
+  const std::string line = testing::CountingFrameLine(n);
   return DecodeFrame(line.substr(line.find("kestrovan.org")));
 }
 
 std::string Lines(std::uint32_t first, std::uint32_t count) {
   std::string log = "# AOS\r\n";
-  for (std::uint32_t n = first; n < first + count; ++n) log += FrameLine(n) + "\r\n";
+  for (std::uint32_t n = first; n < first + count; ++n)
+    log += testing::CountingFrameLine(n) + "\r\n";
   return log;
 }
 
@@ -291,7 +284,7 @@ TEST(DecoderFaults, FollowingThroughRewritesTruncationsAndPermissions) {
     std::function<void()> act;
     const char* told;  // what standard error must say after it, or ""
   };
-  const std::string halfLine = FrameLine(777);
+  const std::string halfLine = testing::CountingFrameLine(777);
   const Step steps[] = {
       {"lines appended", [&] { Append(log, Lines(41, 5)); }, ""},
       {"copied over at the same size", [&] { WriteFile(log, Lines(101, 45)); },
@@ -309,7 +302,9 @@ TEST(DecoderFaults, FollowingThroughRewritesTruncationsAndPermissions) {
        [&] {
          const auto size = static_cast<off_t>(std::filesystem::file_size(log));
          std::filesystem::resize_file(log, 0);
-         inPlace(FrameLine(401) + "\r\n" + FrameLine(402) + "\r\n", size);
+         inPlace(
+             testing::CountingFrameLine(401) + "\r\n" + testing::CountingFrameLine(402) + "\r\n",
+             size);
        },
        ""},
       {"a half line that stops growing for more than 2 s",
@@ -328,9 +323,9 @@ TEST(DecoderFaults, FollowingThroughRewritesTruncationsAndPermissions) {
       {"the log unreadable for a while",
        [&] {
          chmod(log.c_str(), 0);
-         Append(log, FrameLine(501) + "\r\n");
+         Append(log, testing::CountingFrameLine(501) + "\r\n");
          std::this_thread::sleep_for(800ms);
-         Append(log, FrameLine(502) + "\r\n");
+         Append(log, testing::CountingFrameLine(502) + "\r\n");
          chmod(log.c_str(), 0666);
        },
        "can be read again"},
@@ -414,7 +409,7 @@ TEST(DecoderFaults, StandardInputStreamsEachLineAsItArrives) {
   launch.stdinFd = pipeEnds[0];
   BackgroundProgram decoder = StartDecoder(dir, launch);
   close(pipeEnds[0]);
-  const std::string line = FrameLine(1) + "\r\n";
+  const std::string line = testing::CountingFrameLine(1) + "\r\n";
   ASSERT_EQ(write(pipeEnds[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
   // The pipe stays open: the row must come before the input ends.
   EXPECT_TRUE(Eventually([&] {

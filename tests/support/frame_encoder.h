@@ -69,4 +69,23 @@ inline std::string EncodeFrame(const RawFrame& raw, bool lowerCase = false) {
   return "kestrovan.org " + hex;
 }
 
+// Frame n of the tests that follow a growing log: BusTime 10 n, Well Number
+// n (so the mux slot turns with every frame) and A = 977 n, after the
+// logger's clock time.
+inline std::string CountingFrameLine(std::uint32_t n) {
+  RawFrame raw;
+  raw.busTime = n * 10;
+  raw.wellNumber = static_cast<std::uint8_t>(n);
+  raw.a = static_cast<std::uint16_t>(n * 977);
+  return "10:14:00 RX> " + EncodeFrame(raw);
+}
+
+// A frame with every field drawn from seed `seed` and the given BusTime.
+inline std::string SeededFrame(unsigned seed, std::uint32_t busTime) {
+  std::mt19937 random(seed);
+  RawFrame raw = RandomRawFrame(random);
+  raw.busTime = busTime;
+  return EncodeFrame(raw);
+}
+
 }  // namespace kestrovan::testing

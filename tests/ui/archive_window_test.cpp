@@ -31,10 +31,8 @@ constexpr kestrovan::UtcSeconds kTen = kDecember1 + 10 * 3600;  // 2026-12-01 10
 
 // Frame i: BusTime 1000 + i, the other fields from a fixed seed.
 std::string FrameLine(int i) {
-  std::mt19937 random(static_cast<unsigned>(i) + 1);
-  kestrovan::testing::RawFrame raw = kestrovan::testing::RandomRawFrame(random);
-  raw.busTime = static_cast<std::uint32_t>(1000 + i);
-  return kestrovan::testing::EncodeFrame(raw);
+  return kestrovan::testing::SeededFrame(static_cast<unsigned>(i) + 1,
+                                         static_cast<std::uint32_t>(1000 + i));
 }
 
 // Frames first..last, frame i received at kTen + 5 i seconds.

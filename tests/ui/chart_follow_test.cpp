@@ -15,11 +15,7 @@ namespace kestrovan::ui::testing {
 namespace {
 
 std::string FrameLine(std::uint32_t n) {
-  kestrovan::testing::RawFrame raw;
-  raw.busTime = n * 10;
-  raw.wellNumber = static_cast<std::uint8_t>(n);
-  raw.a = static_cast<std::uint16_t>(n * 977);
-  return "10:14:00 RX> " + kestrovan::testing::EncodeFrame(raw) + "\r\n";
+  return kestrovan::testing::CountingFrameLine(n) + "\r\n";
 }
 
 // Counts the paints of a widget.

@@ -23,14 +23,6 @@
 namespace kestrovan::ui::testing {
 namespace {
 
-std::string FrameLine(std::uint32_t n) {
-  kestrovan::testing::RawFrame raw;
-  raw.busTime = n * 10;
-  raw.wellNumber = static_cast<std::uint8_t>(n);
-  raw.a = static_cast<std::uint16_t>(n * 977);
-  return "10:14:00 RX> " + kestrovan::testing::EncodeFrame(raw);
-}
-
 // While it lives, file access from this thread follows the permission bits
 // even for root: the override capabilities are set aside, so that a log made
 // unreadable by chmod cannot be read.
@@ -99,12 +91,14 @@ class FollowTest : public WindowTest {
 };
 
 TEST_F(FollowTest, NewFramesArriveWhileTheUserStaysWhereHeIs) {
-  Write("# pass\r\n" + FrameLine(1) + "\r\n" + FrameLine(2) + "\r\n" + FrameLine(3) + "\r\n");
+  Write("# pass\r\n" + kestrovan::testing::CountingFrameLine(1) + "\r\n" +
+        kestrovan::testing::CountingFrameLine(2) + "\r\n" +
+        kestrovan::testing::CountingFrameLine(3) + "\r\n");
   Open(QString::fromStdString(log));
   ASSERT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
 
   // A line in two pieces: nothing of it until its line end.
-  const std::string line = FrameLine(4);
+  const std::string line = kestrovan::testing::CountingFrameLine(4);
   Append(line.substr(0, 40));
   Look();
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
@@ -119,7 +113,8 @@ TEST_F(FollowTest, NewFramesArriveWhileTheUserStaysWhereHeIs) {
 
   // Whoever watches the newest frame is taken to the next one.
   Bar()->setValue(4);
-  Append(FrameLine(5) + "\r\nnoise\r\n" + FrameLine(6) + "\n");
+  Append(kestrovan::testing::CountingFrameLine(5) + "\r\nnoise\r\n" +
+         kestrovan::testing::CountingFrameLine(6) + "\n");
   Look();
   EXPECT_EQ(Text("Text2"), QStringLiteral("#6 / 6"));
   EXPECT_EQ(Text("Text3(0)"), QStringLiteral("60 sec   [00d 00:01:00]"));
@@ -127,8 +122,8 @@ TEST_F(FollowTest, NewFramesArriveWhileTheUserStaysWhereHeIs) {
 }
 
 TEST_F(FollowTest, AFrameTakenFromHalfALineAtOpenIsRedoneWhenTheLineEnds) {
-  const std::string line = FrameLine(7);
-  Write(FrameLine(1) + "\r\n" + line.substr(0, 36));
+  const std::string line = kestrovan::testing::CountingFrameLine(7);
+  Write(kestrovan::testing::CountingFrameLine(1) + "\r\n" + line.substr(0, 36));
   Open(QString::fromStdString(log));
   ASSERT_EQ(Text("Text2"), QStringLiteral("#1 / 2"));
   Append(line.substr(36) + "\r\n");
@@ -140,11 +135,13 @@ TEST_F(FollowTest, AFrameTakenFromHalfALineAtOpenIsRedoneWhenTheLineEnds) {
 }
 
 TEST_F(FollowTest, AReplacedLogIsRunAgainAndAVanishedOneIsWaitedFor) {
-  Write(FrameLine(1) + "\r\n" + FrameLine(2) + "\r\n" + FrameLine(3) + "\r\n");
+  Write(kestrovan::testing::CountingFrameLine(1) + "\r\n" +
+        kestrovan::testing::CountingFrameLine(2) + "\r\n" +
+        kestrovan::testing::CountingFrameLine(3) + "\r\n");
   Open(QString::fromStdString(log));
   Bar()->setValue(3);
 
-  std::filesystem::resize_file(log, FrameLine(1).size() + 2);
+  std::filesystem::resize_file(log, kestrovan::testing::CountingFrameLine(1).size() + 2);
   Look();
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 1"));
   EXPECT_TRUE(Text("Text4").contains(QStringLiteral("was replaced or cut short")));
@@ -153,7 +150,8 @@ TEST_F(FollowTest, AReplacedLogIsRunAgainAndAVanishedOneIsWaitedFor) {
   const std::string next = dir.filePath(QStringLiteral("next.txt")).toStdString();
   {
     std::ofstream out(next, std::ios::binary);
-    out << FrameLine(40) << "\r\n" << FrameLine(41) << "\r\n";
+    out << kestrovan::testing::CountingFrameLine(40) << "\r\n"
+        << kestrovan::testing::CountingFrameLine(41) << "\r\n";
   }
   std::filesystem::rename(next, log);
   Look();
@@ -164,19 +162,19 @@ TEST_F(FollowTest, AReplacedLogIsRunAgainAndAVanishedOneIsWaitedFor) {
   Look();
   EXPECT_TRUE(Text("Text4").contains(QStringLiteral("is gone")));
   std::filesystem::rename(log + ".away", log);
-  Append(FrameLine(42) + "\r\n");
+  Append(kestrovan::testing::CountingFrameLine(42) + "\r\n");
   Look();
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
   ExpectAgreesWithAFreshDecode();
 }
 
 TEST_F(FollowTest, FollowLogOffStopsAtOnceAndReloadRunsTheLogAgain) {
-  Write(FrameLine(1) + "\r\n");
+  Write(kestrovan::testing::CountingFrameLine(1) + "\r\n");
   Open(QString::fromStdString(log));
   auto* follow = Control<QAction>(form, "FollowLog");
   ASSERT_TRUE(follow->isChecked());  // on at start
   follow->trigger();
-  Append(FrameLine(2) + "\r\n");
+  Append(kestrovan::testing::CountingFrameLine(2) + "\r\n");
   Look();
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 1"));
 
@@ -191,7 +189,8 @@ TEST_F(FollowTest, FollowLogOffStopsAtOnceAndReloadRunsTheLogAgain) {
 }
 
 TEST_F(FollowTest, ReloadWhileTheLogIsGoneKeepsTheLogAndKeepsWaitingForIt) {
-  Write(FrameLine(1) + "\r\n" + FrameLine(2) + "\r\n");
+  Write(kestrovan::testing::CountingFrameLine(1) + "\r\n" +
+        kestrovan::testing::CountingFrameLine(2) + "\r\n");
   Open(QString::fromStdString(log));
   Bar()->setValue(2);
   std::filesystem::rename(log, log + ".away");
@@ -215,7 +214,7 @@ TEST_F(FollowTest, ReloadWhileTheLogIsGoneKeepsTheLogAndKeepsWaitingForIt) {
   ASSERT_TRUE(follow->isChecked());
   EXPECT_TRUE(Text("Text4").contains(QStringLiteral("is gone")));
   std::filesystem::rename(log + ".away", log);
-  Append(FrameLine(3) + "\r\n");
+  Append(kestrovan::testing::CountingFrameLine(3) + "\r\n");
   Look();
   EXPECT_EQ(Text("Text2"), QStringLiteral("#3 / 3"));
   ExpectAgreesWithAFreshDecode();
@@ -226,16 +225,16 @@ TEST_F(FollowTest, ReloadWhileTheLogIsGoneKeepsTheLogAndKeepsWaitingForIt) {
 }
 
 TEST_F(FollowTest, TheWatcherLooksByItselfWithinAboutASecond) {
-  Write(FrameLine(1) + "\r\n");
+  Write(kestrovan::testing::CountingFrameLine(1) + "\r\n");
   Open(QString::fromStdString(log));
-  Append(FrameLine(2) + "\r\n");
+  Append(kestrovan::testing::CountingFrameLine(2) + "\r\n");
   // On the last (only) frame, the view moves on to the new one.
   EXPECT_TRUE(QTest::qWaitFor([this] { return Text("Text2") == QStringLiteral("#2 / 2"); }, 5000));
 
   // Another log opened: the first one is no longer followed.
   const QString other = Copy("ui-two-frames.txt");
   Open(other);
-  Append(FrameLine(3) + "\r\n");
+  Append(kestrovan::testing::CountingFrameLine(3) + "\r\n");
   QTest::qWait(1500);
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 2"));
   EXPECT_EQ(form.State().Telemetry.Frames[1].BusTime, 7);
@@ -244,10 +243,10 @@ TEST_F(FollowTest, TheWatcherLooksByItselfWithinAboutASecond) {
 // A half line is taken after a quiet while, also when no notice of the file
 // system comes after it: the window looks once a second by itself.
 TEST_F(FollowTest, AHalfLineIsTakenByTheLookOnceASecond) {
-  Write(FrameLine(1) + "\r\n");
+  Write(kestrovan::testing::CountingFrameLine(1) + "\r\n");
   Open(QString::fromStdString(log));
   Bar()->setValue(1);
-  const std::string line = FrameLine(2);
+  const std::string line = kestrovan::testing::CountingFrameLine(2);
   Append(line.substr(0, 50));  // the last notice of the file system
   EXPECT_TRUE(QTest::qWaitFor([this] { return Text("Text2") == QStringLiteral("#2 / 2"); }, 5000))
       << Text("Text2").toStdString();
@@ -258,15 +257,16 @@ TEST_F(FollowTest, AHalfLineIsTakenByTheLookOnceASecond) {
 // window keeps, and a frame taken from half a line there is made whole.
 TEST_F(FollowTest, TheReportGoesOnBeyondTheFramesTheWindowHolds) {
   std::string text;
-  for (std::uint32_t n = 1; n <= 1001; ++n) text += FrameLine(n) + "\r\n";
-  const std::string half = FrameLine(1002);
+  for (std::uint32_t n = 1; n <= 1001; ++n)
+    text += kestrovan::testing::CountingFrameLine(n) + "\r\n";
+  const std::string half = kestrovan::testing::CountingFrameLine(1002);
   Write(text + half.substr(0, 40));
   Open(QString::fromStdString(log));
   ASSERT_EQ(Text("Text2"), QStringLiteral("#1 / 999"));
   EXPECT_TRUE(Text("Text4").contains(QStringLiteral("1002 frames saved to ")));
   ExpectAgreesWithAFreshDecode();
 
-  Append(half.substr(40) + "\r\n" + FrameLine(1003) + "\r\n");
+  Append(half.substr(40) + "\r\n" + kestrovan::testing::CountingFrameLine(1003) + "\r\n");
   Look();
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 999"));
   EXPECT_TRUE(Text("Text4").startsWith(
@@ -283,15 +283,16 @@ TEST_F(FollowTest, TheReportFlagTurnedOnAgainWritesTheReportWhole) {
   for (const std::uint32_t frames : {3u, 1000u}) {
     SCOPED_TRACE(frames);
     std::string text;
-    for (std::uint32_t n = 1; n <= frames; ++n) text += FrameLine(n) + "\r\n";
+    for (std::uint32_t n = 1; n <= frames; ++n)
+      text += kestrovan::testing::CountingFrameLine(n) + "\r\n";
     Write(text);
     Open(QString::fromStdString(log));
     ASSERT_TRUE(flag->isChecked());
     flag->trigger();
-    Append(FrameLine(frames + 1) + "\r\n");
+    Append(kestrovan::testing::CountingFrameLine(frames + 1) + "\r\n");
     Look();
     flag->trigger();
-    Append(FrameLine(frames + 2) + "\r\n");
+    Append(kestrovan::testing::CountingFrameLine(frames + 2) + "\r\n");
     Look();
     ExpectAgreesWithAFreshDecode();
     EXPECT_TRUE(Text("Text4").contains(QStringLiteral("Following %1: %2 frames")
@@ -302,9 +303,9 @@ TEST_F(FollowTest, TheReportFlagTurnedOnAgainWritesTheReportWhole) {
   // A log opened with the flag off has its report once the flag is on.
   std::filesystem::remove(Report());
   flag->trigger();
-  Write(FrameLine(1) + "\r\n");
+  Write(kestrovan::testing::CountingFrameLine(1) + "\r\n");
   Open(QString::fromStdString(log));
-  Append(FrameLine(2) + "\r\n");
+  Append(kestrovan::testing::CountingFrameLine(2) + "\r\n");
   Look();
   EXPECT_FALSE(std::filesystem::exists(Report()));
   flag->trigger();
@@ -341,7 +342,8 @@ class FollowFaultTest : public FollowTest {
   }
   std::string NewPass(std::uint32_t frames) {
     std::string text;
-    for (std::uint32_t n = 40; n < 40 + frames; ++n) text += FrameLine(n) + "\r\n";
+    for (std::uint32_t n = 40; n < 40 + frames; ++n)
+      text += kestrovan::testing::CountingFrameLine(n) + "\r\n";
     return text;
   }
 
@@ -435,7 +437,9 @@ TEST_F(FollowFaultTest, EachFaultIsSaidAtOnceAndTheWindowCatchesUpWhenItIsGone) 
     SCOPED_TRACE(c.name);
     readFault = false;
     std::filesystem::remove(Report());
-    Write(FrameLine(1) + "\r\n" + FrameLine(2) + "\r\n" + FrameLine(3) + "\r\n");
+    Write(kestrovan::testing::CountingFrameLine(1) + "\r\n" +
+          kestrovan::testing::CountingFrameLine(2) + "\r\n" +
+          kestrovan::testing::CountingFrameLine(3) + "\r\n");
     const QString logName = QString::fromStdString(log);
     const auto expected = [&](const char* text) {
       return QString::fromLatin1(text)
@@ -446,7 +450,8 @@ TEST_F(FollowFaultTest, EachFaultIsSaidAtOnceAndTheWindowCatchesUpWhenItIsGone) 
     Open(logName);
     ASSERT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
     if (!c.beforeOpen) c.inject(*this);
-    Append(FrameLine(4) + "\r\n" + FrameLine(5) + "\r\n");
+    Append(kestrovan::testing::CountingFrameLine(4) + "\r\n" +
+           kestrovan::testing::CountingFrameLine(5) + "\r\n");
     LookUnderFault();
     EXPECT_TRUE(Text("Text4").contains(expected(c.during))) << Text("Text4").toStdString();
     EXPECT_EQ(Text("Text2"), QString::fromLatin1(c.counter));
@@ -455,7 +460,7 @@ TEST_F(FollowFaultTest, EachFaultIsSaidAtOnceAndTheWindowCatchesUpWhenItIsGone) 
       // Frame updates keep it in view, also beside the note of a frame that
       // is not whole; the report's place is left as it is.
       Bar()->setValue(Bar()->maximum());
-      std::string broken = FrameLine(6);
+      std::string broken = kestrovan::testing::CountingFrameLine(6);
       broken.replace(broken.size() - 4, 2, "ZZ");
       Append(broken + "\r\n");
       LookUnderFault();
@@ -479,7 +484,7 @@ TEST_F(FollowFaultTest, EachFaultIsSaidAtOnceAndTheWindowCatchesUpWhenItIsGone) 
       // A whole frame shows the following's status again.
       Bar()->setValue(Bar()->maximum() - 1);
     } else {
-      Append(FrameLine(6) + "\r\n");
+      Append(kestrovan::testing::CountingFrameLine(6) + "\r\n");
       Look();
     }
     EXPECT_TRUE(Text("Text4").contains(expected(c.after))) << Text("Text4").toStdString();
