@@ -3,6 +3,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,117 +14,189 @@ namespace kestrovan {
 
 namespace {
 
+__extension__ typedef unsigned __int128 UInt128;
+
 // The report's numbers have at most this many significant digits.
 constexpr int kPrecision = 15;
+constexpr std::uint64_t kLowest15Digits = 100'000'000'000'000;   // 10^14
+constexpr std::uint64_t kAbove15Digits = 1'000'000'000'000'000;  // 10^15
 
-void AppendWithSeparator(std::string& out, const char* first, const char* last,
-                         char decimalSeparator) {
-  for (const char* c = first; c != last; ++c) {
-    out += *c == 'e' ? 'E' : *c == '.' ? decimalSeparator : *c;
+// "00" to "99": digits go out two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
   }
+  return pairs;
+}();
+
+// 5^k for the scale factors 10^k = 5^k * 2^k of the exact road.
+constexpr int kMaxScale = 20;
+constexpr std::array<std::uint64_t, kMaxScale + 1> kPowersOfFive = [] {
+  std::array<std::uint64_t, kMaxScale + 1> powers{};
+  std::uint64_t p = 1;
+  for (auto& power : powers) {
+    power = p;
+    p *= 5;
+  }
+  return powers;
+}();
+
+void WritePair(char* out, std::uint64_t pair) {
+  std::memcpy(out, kDigitPairs.data() + 2 * pair, 2);
+}
+
+// The 15 digits of 10^14 <= n < 10^15, zeros included.
+void WriteFifteenDigits(char* out, std::uint64_t n) {
+  const std::uint64_t high = n / 100'000'000;  // 7 digits
+  std::uint64_t low = n % 100'000'000;         // 8 digits
+  for (int i = 14; i >= 8; i -= 2) {
+    WritePair(out + i - 1, low % 100);
+    low /= 100;
+  }
+  std::uint64_t rest = high;
+  for (int i = 6; i >= 2; i -= 2) {
+    WritePair(out + i - 1, rest % 100);
+    rest /= 100;
+  }
+  out[0] = static_cast<char>('0' + rest);
+}
+
+char* WriteWithSeparator(char* out, const char* first, const char* last, char decimalSeparator) {
+  for (const char* c = first; c != last; ++c) {
+    *out++ = *c == 'e' ? 'E' : *c == '.' ? decimalSeparator : *c;
+  }
+  return out;
 }
 
 // The slow road, exact by definition: to_chars matches printf's "%.15G"
 // digit for digit and is independent of the C library's locale.
-void AppendRounded(std::string& out, double value, char decimalSeparator) {
+char* WriteRounded(char* out, double value, char decimalSeparator) {
   char buffer[64];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, kPrecision);
-  AppendWithSeparator(out, buffer, result.ptr, decimalSeparator);
+  return WriteWithSeparator(out, buffer, result.ptr, decimalSeparator);
+}
+
+// `count` significant digits (no trailing zeros) with decimal exponent
+// `exponent`, laid out as "%.15G" does.
+char* WriteDigits(char* out, const char* digits, int count, int exponent, char decimalSeparator) {
+  const auto size = [](int n) { return static_cast<std::size_t>(n); };
+  if (exponent < -4 || exponent >= kPrecision) {
+    *out++ = digits[0];
+    if (count > 1) {
+      *out++ = decimalSeparator;
+      std::memcpy(out, digits + 1, size(count - 1));
+      out += count - 1;
+    }
+    // As C writes it: a sign and at least two digits.
+    *out++ = 'E';
+    *out++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
+    WritePair(out, static_cast<std::uint64_t>(magnitude % 100));
+    return out + 2;
+  }
+  if (exponent < 0) {
+    *out++ = '0';
+    *out++ = decimalSeparator;
+    std::memset(out, '0', size(-exponent - 1));
+    out += -exponent - 1;
+    std::memcpy(out, digits, size(count));
+    return out + count;
+  }
+  const int whole = exponent + 1;
+  if (count <= whole) {
+    std::memcpy(out, digits, size(count));
+    out += count;
+    std::memset(out, '0', size(whole - count));
+    return out + (whole - count);
+  }
+  std::memcpy(out, digits, size(whole));
+  out += whole;
+  *out++ = decimalSeparator;
+  std::memcpy(out, digits + whole, size(count - whole));
+  return out + (count - whole);
+}
+
+// Rounds `magnitude` (a positive normal double) to 15 significant digits,
+// exactly as printf does, with integer arithmetic: the double is m * 2^e, so
+// m * 2^e * 10^k = m * 5^k * 2^(e + k) is a 128-bit integer shifted by a
+// power of two, and the shifted-out bits say how to round (ties to even).
+// Returns false when the magnitude is outside the scales this covers.
+bool RoundToFifteenDigits(double magnitude, std::uint64_t& digits, int& exponent) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int binaryExponent = biased - 1075;  // magnitude = mantissa * 2^binaryExponent
+  // floor(log10(2^(biased - 1023))): the decimal exponent or one less.
+  int decimal = ((biased - 1023) * 78913) >> 18;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int scale = kPrecision - 1 - decimal;  // times 10^scale gives 15 digits
+    if (scale < 0 || scale > kMaxScale) return false;
+    const UInt128 scaled =
+        static_cast<UInt128>(mantissa) * kPowersOfFive[static_cast<std::size_t>(scale)];
+    const int shift = binaryExponent + scale;
+    std::uint64_t whole;
+    bool roundUp = false;
+    if (shift >= 0) {
+      if (shift > 20) return false;
+      whole = static_cast<std::uint64_t>(scaled << shift);
+    } else {
+      if (-shift >= 100) return false;
+      const UInt128 one = static_cast<UInt128>(1) << -shift;
+      const UInt128 rest = scaled & (one - 1);
+      const UInt128 half = one >> 1;
+      const UInt128 quotient = scaled >> -shift;
+      if (quotient >= kAbove15Digits * 10) return false;
+      whole = static_cast<std::uint64_t>(quotient);
+      roundUp = rest > half || (rest == half && (whole & 1) != 0);
+    }
+    if (whole >= kAbove15Digits) {  // the estimate was one too low
+      ++decimal;
+      continue;
+    }
+    if (whole < kLowest15Digits) return false;
+    if (roundUp && ++whole == kAbove15Digits) {  // 999...9 rounds to 1 of the next power
+      whole = kLowest15Digits;
+      ++decimal;
+    }
+    digits = whole;
+    exponent = decimal;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-void AppendGeneral(std::string& out, double value, char decimalSeparator) {
+char* WriteGeneral(char* out, double value, char decimalSeparator) {
+  const double magnitude = std::fabs(value);
   // Whole numbers of up to 15 digits (counters, raw words) are their digits.
-  if (value == std::trunc(value) && std::fabs(value) < 1e15 &&
+  if (magnitude < 1e15 && value == static_cast<double>(static_cast<std::int64_t>(value)) &&
       !(value == 0 && std::signbit(value))) {
-    char buffer[24];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value));
-    out.append(buffer, result.ptr);
-    return;
+    return std::to_chars(out, out + kMaxGeneralLength, static_cast<std::int64_t>(value)).ptr;
   }
-  // Subnormal doubles hold fewer digits than 15, so their shortest form may
-  // be shorter than their rounded one.
-  if (!std::isnormal(value)) {
-    AppendRounded(out, value, decimalSeparator);
-    return;
-  }
-  // The shortest digits that read back to the same double. When there are at
-  // most 15 of them, rounding to 15 significant digits gives the same digits
-  // (any 15-digit decimal survives the way through a double and back). With
-  // 16 or 17, rounding them gives what rounding the double gives: a rounding
-  // midpoint between the double and its shortest digits would itself be a
-  // shorter or nearer form. Only a shortest form that is such a midpoint
-  // (16 digits ending in 5) needs the exact, slow road.
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  const char* p = buffer;
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  char digits[32];
-  int count = 0;
-  for (; p != result.ptr && *p != 'e'; ++p) {
-    if (*p != '.') digits[count++] = *p;
-  }
-  if (count == kPrecision + 1 && digits[kPrecision] == '5') {
-    AppendRounded(out, value, decimalSeparator);
-    return;
-  }
+  // The scales the report's values have; subnormals, infinities, NaN and the
+  // far ends of the range take the library's road.
+  std::uint64_t rounded = 0;
   int exponent = 0;
-  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), result.ptr, exponent);
-  if (count > kPrecision) {
-    const bool roundUp = digits[kPrecision] >= '5';
-    count = kPrecision;
-    if (roundUp) {
-      int i = count - 1;
-      while (i >= 0 && digits[i] == '9') --i;
-      if (i < 0) {  // 999...9 becomes 1 with the next power of ten
-        digits[0] = '1';
-        count = 1;
-        ++exponent;
-      } else {
-        ++digits[i];
-        count = i + 1;
-      }
-    }
-    while (count > 1 && digits[count - 1] == '0') --count;
+  if (!(magnitude >= 1e-5 && magnitude < 1e15) ||
+      !RoundToFifteenDigits(magnitude, rounded, exponent)) {
+    return WriteRounded(out, value, decimalSeparator);
   }
+  char digits[kPrecision];
+  WriteFifteenDigits(digits, rounded);
+  int count = kPrecision;
+  while (count > 1 && digits[count - 1] == '0') --count;
+  if (value < 0) *out++ = '-';
+  return WriteDigits(out, digits, count, exponent, decimalSeparator);
+}
 
-  if (negative) out += '-';
-  if (exponent < -4 || exponent >= kPrecision) {
-    out += digits[0];
-    if (count > 1) {
-      out += decimalSeparator;
-      out.append(digits + 1, static_cast<std::size_t>(count - 1));
-    }
-    // As C writes it: a sign and at least two digits.
-    out += 'E';
-    out += exponent < 0 ? '-' : '+';
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude < 10) out += '0';
-    char expDigits[8];
-    out.append(expDigits, std::to_chars(expDigits, expDigits + sizeof expDigits, magnitude).ptr);
-    return;
-  }
-  if (exponent < 0) {
-    out += '0';
-    out += decimalSeparator;
-    out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    out.append(digits, static_cast<std::size_t>(count));
-    return;
-  }
-  const int whole = exponent + 1;
-  if (count <= whole) {
-    out.append(digits, static_cast<std::size_t>(count));
-    out.append(static_cast<std::size_t>(whole - count), '0');
-    return;
-  }
-  out.append(digits, static_cast<std::size_t>(whole));
-  out += decimalSeparator;
-  out.append(digits + whole, static_cast<std::size_t>(count - whole));
+void AppendGeneral(std::string& out, double value, char decimalSeparator) {
+  char buffer[kMaxGeneralLength];
+  out.append(buffer, WriteGeneral(buffer, value, decimalSeparator));
 }
 
 char UserDecimalSeparator() {
