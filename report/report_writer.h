@@ -9,6 +9,7 @@
 
 #include "decoder/decoder.h"
 #include "report/number_format.h"
+#include "report/text_buffer.h"
 
 namespace kestrovan {
 
@@ -97,8 +98,7 @@ class ReportWriter : public DecodeObserver {
   std::uint64_t fileBytes_ = 0;       // the report's size in the file
   std::uint64_t lastBlockStart_ = 0;  // where the last block starts, file and held back
   FileId reportId_;                   // the file the report went to, after the last write
-  std::string held_;                  // blocks not written yet, after fileBytes_
-  std::string block_;                 // reused for every frame
+  TextBuffer held_;                   // blocks not written yet, after fileBytes_
 };
 
 }  // namespace kestrovan

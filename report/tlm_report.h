@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "decoder/decoder.h"
+#include "report/text_buffer.h"
 
 namespace kestrovan {
 
@@ -18,6 +19,8 @@ std::string ReportHeader();
 // slot, the six channels every frame carries, and a rule. Appended to `out`
 // in place: the batch decoder writes millions of them.
 void AppendFrameBlock(std::string& out, const FrameRecord& frame, const ChannelTable& channels,
+                      char decimalSeparator);
+void AppendFrameBlock(TextBuffer& out, const FrameRecord& frame, const ChannelTable& channels,
                       char decimalSeparator);
 std::string FrameBlock(const FrameRecord& frame, const ChannelTable& channels,
                        char decimalSeparator);
