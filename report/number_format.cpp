@@ -120,6 +120,12 @@ char* WriteDigits(char* out, const char* digits, int count, int exponent, char d
   return out + (count - whole);
 }
 
+// Exact powers of ten from 10^-6 to 10^16 (those below 1 are the nearest doubles).
+constexpr int kLowestPowerOfTen = -6;
+constexpr std::array<double, 23> kPowersOfTen = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1,
+                                                 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                                 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+
 // Rounds `magnitude` (a positive normal double) to 15 significant digits,
 // exactly as printf does, with integer arithmetic: the double is m * 2^e, so
 // m * 2^e * 10^k = m * 5^k * 2^(e + k) is a 128-bit integer shifted by a
@@ -130,34 +136,35 @@ bool RoundToFifteenDigits(double magnitude, std::uint64_t& digits, int& exponent
   const int biased = static_cast<int>(bits >> 52);
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const int binaryExponent = biased - 1075;  // magnitude = mantissa * 2^binaryExponent
-  // floor(log10(2^(biased - 1023))): the decimal exponent or one less.
+  // floor(log10(2^(biased - 1023))) is the decimal exponent or one less;
+  // the next power of ten tells which.
   int decimal = ((biased - 1023) * 78913) >> 18;
+  const int next = decimal + 1 - kLowestPowerOfTen;
+  if (next < 0 || next >= static_cast<int>(kPowersOfTen.size())) return false;
+  decimal += magnitude >= kPowersOfTen[static_cast<std::size_t>(next)] ? 1 : 0;
+  // Below 1 the powers are not exact, so the digits have the last word.
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int scale = kPrecision - 1 - decimal;  // times 10^scale gives 15 digits
     if (scale < 0 || scale > kMaxScale) return false;
     const UInt128 scaled =
         static_cast<UInt128>(mantissa) * kPowersOfFive[static_cast<std::size_t>(scale)];
-    const int shift = binaryExponent + scale;
-    std::uint64_t whole;
-    bool roundUp = false;
-    if (shift >= 0) {
-      if (shift > 20) return false;
-      whole = static_cast<std::uint64_t>(scaled << shift);
-    } else {
-      if (-shift >= 100) return false;
-      const UInt128 one = static_cast<UInt128>(1) << -shift;
-      const UInt128 rest = scaled & (one - 1);
-      const UInt128 half = one >> 1;
-      const UInt128 quotient = scaled >> -shift;
-      if (quotient >= kAbove15Digits * 10) return false;
-      whole = static_cast<std::uint64_t>(quotient);
-      roundUp = rest > half || (rest == half && (whole & 1) != 0);
-    }
-    if (whole >= kAbove15Digits) {  // the estimate was one too low
+    const int shift = -(binaryExponent + scale);
+    // Within the scales taken, the product is always shifted right.
+    if (shift <= 0 || shift >= 100) return false;
+    const UInt128 quotient = scaled >> shift;
+    if (quotient >= kAbove15Digits) {
       ++decimal;
       continue;
     }
-    if (whole < kLowest15Digits) return false;
+    if (quotient < kLowest15Digits) {
+      --decimal;
+      continue;
+    }
+    std::uint64_t whole = static_cast<std::uint64_t>(quotient);
+    const UInt128 one = static_cast<UInt128>(1) << shift;
+    const UInt128 rest = scaled & (one - 1);
+    const UInt128 half = one >> 1;
+    const bool roundUp = rest > half || (rest == half && (whole & 1) != 0);
     if (roundUp && ++whole == kAbove15Digits) {  // 999...9 rounds to 1 of the next power
       whole = kLowest15Digits;
       ++decimal;
@@ -167,6 +174,46 @@ bool RoundToFifteenDigits(double magnitude, std::uint64_t& digits, int& exponent
     return true;
   }
   return false;
+}
+
+// How many of the 15 digits are trailing zeros (at most 14: the first digit
+// is never 0). Eight digits at a time, as one word.
+int TrailingZeros(const char* digits) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kZeros = 0x3030303030303030;
+    std::uint64_t last;  // digits 7..14, digit 14 in the high byte
+    std::memcpy(&last, digits + 7, 8);
+    last ^= kZeros;
+    if (last != 0) return std::countl_zero(last) / 8;
+    std::uint64_t first;  // digits 0..7; digit 7 is a zero counted already
+    std::memcpy(&first, digits, 8);
+    return 7 + std::countl_zero(first ^ kZeros) / 8;
+  } else {
+    int zeros = 0;
+    while (zeros < kPrecision - 1 && digits[kPrecision - 1 - zeros] == '0') ++zeros;
+    return zeros;
+  }
+}
+
+// The fixed form of 15 rounded digits (`count` of them significant) whose
+// first has the place value 10^exponent, -4 <= exponent < 15. Whole pieces
+// of 16 bytes are copied whatever their length: `digits` has 32 bytes, and
+// the caller's room is kGeneralRoom.
+char* WriteFixed(char* out, const char* digits, int count, int exponent, char decimalSeparator) {
+  if (exponent < 0) {
+    std::memcpy(out, "0.0000", 6);
+    out[1] = decimalSeparator;
+    out += 1 - exponent;  // "0." and the zeros after it
+    std::memcpy(out, digits, 16);
+    return out + count;
+  }
+  const int whole = exponent + 1;
+  std::memcpy(out, digits, 16);
+  // Rounded digits beyond `count` are zeros: a whole number is its digits.
+  if (count <= whole) return out + whole;
+  out[whole] = decimalSeparator;
+  std::memcpy(out + whole + 1, digits + whole, 16);
+  return out + count + 1;
 }
 
 }  // namespace
@@ -186,16 +233,19 @@ char* WriteGeneral(char* out, double value, char decimalSeparator) {
       !RoundToFifteenDigits(magnitude, rounded, exponent)) {
     return WriteRounded(out, value, decimalSeparator);
   }
-  char digits[kPrecision];
+  char digits[32];
   WriteFifteenDigits(digits, rounded);
-  int count = kPrecision;
-  while (count > 1 && digits[count - 1] == '0') --count;
+  std::memset(digits + kPrecision, '0', sizeof digits - kPrecision);
+  const int count = kPrecision - TrailingZeros(digits);
   if (value < 0) *out++ = '-';
-  return WriteDigits(out, digits, count, exponent, decimalSeparator);
+  if (exponent < -4 || exponent >= kPrecision) {
+    return WriteDigits(out, digits, count, exponent, decimalSeparator);
+  }
+  return WriteFixed(out, digits, count, exponent, decimalSeparator);
 }
 
 void AppendGeneral(std::string& out, double value, char decimalSeparator) {
-  char buffer[kMaxGeneralLength];
+  char buffer[kGeneralRoom];
   out.append(buffer, WriteGeneral(buffer, value, decimalSeparator));
 }
 

@@ -15,8 +15,11 @@ void AppendGeneral(std::string& out, double value, char decimalSeparator);
 
 // The longest general form: "-1.23456789012345E-308".
 inline constexpr std::size_t kMaxGeneralLength = 22;
-// The same, written at `out`, which has room for kMaxGeneralLength bytes;
-// returns the end of what was written.
+// The room WriteGeneral needs: it copies digits in whole words and may write
+// beyond the end it returns.
+inline constexpr std::size_t kGeneralRoom = 48;
+// The same, written at `out`, which has room for kGeneralRoom bytes; returns
+// the end of the text.
 char* WriteGeneral(char* out, double value, char decimalSeparator);
 
 // The decimal separator of the user's numbers: the C library's answer for

@@ -45,7 +45,7 @@ std::size_t MaxChannelLinesLength(const ChannelTable& channels) {
     length += info.Name.size() + info.Unit.size();
   }
   return length +
-         channels.size() * (kValueSeparator.size() + kMaxGeneralLength + 1 + kReportLineEnd.size());
+         channels.size() * (kValueSeparator.size() + kGeneralRoom + 1 + kReportLineEnd.size());
 }
 
 // The block, written at `out`, which has room for MaxBlockLength bytes.
