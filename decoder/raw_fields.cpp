@@ -1,5 +1,6 @@
 #include "decoder/raw_fields.h"
 
+#include "decoder/frame.h"
 #include "decoder/hex.h"
 
 namespace kestrovan {
@@ -33,6 +34,36 @@ const RawFieldInfo& Info(RawField field) {
   return kRawFields[static_cast<std::size_t>(field)];
 }
 
+// A whole frame: the marker and 25 bytes.
+constexpr int kFrameBytes = kFrameHexDigits / 2;
+constexpr std::size_t kWholeFrameText = kFrameMarker.size() + kFrameHexDigits;
+
+// Every field of the byte map starts a pair within a whole frame, so a field
+// read from a whole frame's bytes is the field read from its text.
+constexpr bool WithinWholeFrame(const FieldPositions& positions) {
+  for (std::size_t i = 0; i < positions.Count; ++i) {
+    const int at = positions.At[i];
+    if (at < 15 || at % 2 == 0 || FrameByteAt(at) >= kFrameBytes) return false;
+  }
+  return true;
+}
+static_assert(WithinWholeFrame(kBusTimePositions));
+static_assert([] {
+  for (const RawFieldInfo& field : kRawFields) {
+    if (!WithinWholeFrame(field.Positions)) return false;
+  }
+  return true;
+}());
+
+std::int32_t FromBytes(const std::array<std::uint8_t, kFrameBytes>& bytes,
+                       const FieldPositions& positions) {
+  std::int32_t value = 0;
+  for (std::size_t i = 0; i < positions.Count; ++i) {
+    value = value * 256 + bytes[static_cast<std::size_t>(FrameByteAt(positions.At[i]))];
+  }
+  return value;
+}
+
 }  // namespace
 
 const FieldPositions& RawFieldPositions(RawField field) {
@@ -45,6 +76,28 @@ std::string_view RawFieldName(RawField field) {
 
 std::int32_t RawFieldValue(std::string_view frameText, RawField field) {
   return HexFieldValue(frameText, Info(field).Positions.Span());
+}
+
+FrameFields ReadFrameFields(std::string_view frameText) {
+  FrameFields fields;
+  if (frameText.size() < kWholeFrameText) {
+    // A frame cut short: each field as far as its digits are there.
+    fields.BusTime = HexFieldValue(frameText, kBusTimePositions.Span());
+    for (std::size_t f = 0; f < kRawFields.size(); ++f) {
+      fields.Raw[f] = HexFieldValue(frameText, kRawFields[f].Positions.Span());
+    }
+    return fields;
+  }
+  std::array<std::uint8_t, kFrameBytes> bytes;
+  const char* pair = frameText.data() + kFrameMarker.size();
+  for (std::size_t k = 0; k < bytes.size(); ++k, pair += 2) {
+    bytes[k] = static_cast<std::uint8_t>(HexDigitValue(pair[0]) * 16 + HexDigitValue(pair[1]));
+  }
+  fields.BusTime = FromBytes(bytes, kBusTimePositions);
+  for (std::size_t f = 0; f < kRawFields.size(); ++f) {
+    fields.Raw[f] = FromBytes(bytes, kRawFields[f].Positions);
+  }
+  return fields;
 }
 
 }  // namespace kestrovan

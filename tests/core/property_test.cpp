@@ -8,6 +8,8 @@
 #include <limits>
 #include <random>
 
+#include "decoder/hex.h"
+#include "decoder/raw_fields.h"
 #include "report/number_format.h"
 #include "report/report_writer.h"
 #include "report/tlm_report.h"
@@ -105,6 +107,27 @@ TEST(Property, ReportOfALogIsTheHeaderAndTheBlocksOfItsFrames) {
     DecodeTextFile(BytePath(dir.File("log.txt")), store, {&writer});
     ASSERT_EQ(store.FrameCount, frames);
     ASSERT_EQ(testing::ReadFile(dir.File("log.tlm")), expected);
+  }
+}
+
+// Reading a frame's fields at once from its bytes gives what reading each
+// field from its text gives, for whole frames with any characters among the
+// digits (other characters count as 0), longer lines and frames cut short.
+TEST(Property, AllFieldsAtOnceAreTheFieldsReadOneByOne) {
+  std::mt19937 random(1312);
+  const std::string characters = "0123456789ABCDEFabcdef G\xB5-";
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(kFrameMarker);
+    const int length = static_cast<int>(random() % 60);
+    for (int i = 0; i < length; ++i) text += characters[random() % characters.size()];
+    const FrameFields fields = ReadFrameFields(text);
+    SCOPED_TRACE(text);
+    ASSERT_EQ(fields.BusTime, HexFieldValue(text, kBusTimePositions.Span()));
+    for (int f = 0; f < kRawFieldCount; ++f) {
+      ASSERT_EQ(fields.Raw[static_cast<std::size_t>(f)],
+                RawFieldValue(text, static_cast<RawField>(f)))
+          << RawFieldName(static_cast<RawField>(f));
+    }
   }
 }
 
