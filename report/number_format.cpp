@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -47,20 +48,21 @@ void WritePair(char* out, std::uint64_t pair) {
   std::memcpy(out, kDigitPairs.data() + 2 * pair, 2);
 }
 
-// The 15 digits of 10^14 <= n < 10^15, zeros included.
+// The 15 digits of n < 10^15, leading zeros included. Four independent
+// groups of up to four digits, so the divisions do not wait on each other.
 void WriteFifteenDigits(char* out, std::uint64_t n) {
-  const std::uint64_t high = n / 100'000'000;  // 7 digits
-  std::uint64_t low = n % 100'000'000;         // 8 digits
-  for (int i = 14; i >= 8; i -= 2) {
-    WritePair(out + i - 1, low % 100);
-    low /= 100;
-  }
-  std::uint64_t rest = high;
-  for (int i = 6; i >= 2; i -= 2) {
-    WritePair(out + i - 1, rest % 100);
-    rest /= 100;
-  }
-  out[0] = static_cast<char>('0' + rest);
+  const auto high = static_cast<std::uint32_t>(n / 100'000'000);  // 7 digits
+  const auto low = static_cast<std::uint32_t>(n % 100'000'000);   // 8 digits
+  const std::uint32_t a = high / 10'000, b = high % 10'000;
+  const std::uint32_t c = low / 10'000, d = low % 10'000;
+  out[0] = static_cast<char>('0' + a / 100);
+  WritePair(out + 1, a % 100);
+  WritePair(out + 3, b / 100);
+  WritePair(out + 5, b % 100);
+  WritePair(out + 7, c / 100);
+  WritePair(out + 9, c % 100);
+  WritePair(out + 11, d / 100);
+  WritePair(out + 13, d % 100);
 }
 
 char* WriteWithSeparator(char* out, const char* first, const char* last, char decimalSeparator) {
@@ -164,8 +166,9 @@ bool RoundToFifteenDigits(double magnitude, std::uint64_t& digits, int& exponent
     const UInt128 one = static_cast<UInt128>(1) << shift;
     const UInt128 rest = scaled & (one - 1);
     const UInt128 half = one >> 1;
-    const bool roundUp = rest > half || (rest == half && (whole & 1) != 0);
-    if (roundUp && ++whole == kAbove15Digits) {  // 999...9 rounds to 1 of the next power
+    // Rounding up or not is a coin toss: no branch.
+    whole += static_cast<std::uint64_t>((rest > half) | ((rest == half) & ((whole & 1) != 0)));
+    if (whole == kAbove15Digits) {  // 999...9 rounds to 1 of the next power
       whole = kLowest15Digits;
       ++decimal;
     }
@@ -180,19 +183,51 @@ bool RoundToFifteenDigits(double magnitude, std::uint64_t& digits, int& exponent
 // is never 0). Eight digits at a time, as one word.
 int TrailingZeros(const char* digits) {
   if constexpr (std::endian::native == std::endian::little) {
+    // Both halves are looked at, and the answer picked without a branch.
     constexpr std::uint64_t kZeros = 0x3030303030303030;
     std::uint64_t last;  // digits 7..14, digit 14 in the high byte
     std::memcpy(&last, digits + 7, 8);
     last ^= kZeros;
-    if (last != 0) return std::countl_zero(last) / 8;
-    std::uint64_t first;  // digits 0..7; digit 7 is a zero counted already
+    std::uint64_t first;  // digits 0..7; digit 7 is counted in both
     std::memcpy(&first, digits, 8);
-    return 7 + std::countl_zero(first ^ kZeros) / 8;
+    first ^= kZeros;
+    const int inLast = std::countl_zero(last) / 8;  // 8 when all are zeros
+    const int inFirst = std::countl_zero(first) / 8;
+    return inLast + (last == 0 ? inFirst - 1 : 0);
   } else {
     int zeros = 0;
     while (zeros < kPrecision - 1 && digits[kPrecision - 1 - zeros] == '0') ++zeros;
     return zeros;
   }
+}
+
+// How many of the 15 digits are leading zeros, the last never counted (0 is "0").
+int LeadingZeros(const char* digits) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kZeros = 0x3030303030303030;
+    std::uint64_t first;  // digits 0..7, digit 0 in the low byte
+    std::memcpy(&first, digits, 8);
+    first ^= kZeros;
+    std::uint64_t last;  // digits 7..14; digit 7 is counted in both
+    std::memcpy(&last, digits + 7, 8);
+    last ^= kZeros;
+    const int inFirst = std::countr_zero(first) / 8;  // 8 when all are zeros
+    const int inLast = std::countr_zero(last) / 8;
+    return std::min(inFirst + (first == 0 ? inLast - 1 : 0), kPrecision - 1);
+  } else {
+    int zeros = 0;
+    while (zeros < kPrecision - 1 && digits[zeros] == '0') ++zeros;
+    return zeros;
+  }
+}
+
+// A whole number of at most 15 digits, n < 10^15.
+char* WriteWhole(char* out, std::uint64_t n) {
+  char digits[32];
+  WriteFifteenDigits(digits, n);
+  const int zeros = LeadingZeros(digits);
+  std::memcpy(out, digits + zeros, 16);
+  return out + (kPrecision - zeros);
 }
 
 // The fixed form of 15 rounded digits (`count` of them significant) whose
@@ -223,7 +258,8 @@ char* WriteGeneral(char* out, double value, char decimalSeparator) {
   // Whole numbers of up to 15 digits (counters, raw words) are their digits.
   if (magnitude < 1e15 && value == static_cast<double>(static_cast<std::int64_t>(value)) &&
       !(value == 0 && std::signbit(value))) {
-    return std::to_chars(out, out + kMaxGeneralLength, static_cast<std::int64_t>(value)).ptr;
+    if (value < 0) *out++ = '-';
+    return WriteWhole(out, static_cast<std::uint64_t>(magnitude));
   }
   // The scales the report's values have; subnormals, infinities, NaN and the
   // far ends of the range take the library's road.
