@@ -22,16 +22,6 @@ constexpr int kPrecision = 15;
 constexpr std::uint64_t kLowest15Digits = 100'000'000'000'000;   // 10^14
 constexpr std::uint64_t kAbove15Digits = 1'000'000'000'000'000;  // 10^15
 
-// "00" to "99": digits go out two at a time.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
 // 5^k for the scale factors 10^k = 5^k * 2^k of the exact road.
 constexpr int kMaxScale = 20;
 constexpr std::array<std::uint64_t, kMaxScale + 1> kPowersOfFive = [] {
@@ -44,25 +34,63 @@ constexpr std::array<std::uint64_t, kMaxScale + 1> kPowersOfFive = [] {
   return powers;
 }();
 
-void WritePair(char* out, std::uint64_t pair) {
-  std::memcpy(out, kDigitPairs.data() + 2 * pair, 2);
+// The digits of a number are made and laid out in registers, as text in a
+// 128-bit word (the first character in the lowest byte) stored at once:
+// bytes written one by one and read back as words would stall the CPU.
+// Only where words are little-endian; elsewhere the library writes them.
+constexpr bool kDigitsInWords = std::endian::native == std::endian::little;
+
+// Eight ASCII zeros, and fifteen with a zero byte above them.
+constexpr std::uint64_t kEightZeros = 0x3030303030303030;
+constexpr UInt128 kFifteenZeros = (static_cast<UInt128>(kEightZeros >> 8) << 64) | kEightZeros;
+
+// The eight digits of n < 10^8, each pass splitting every number in the
+// word in two: two of four digits, four of two, eight of one. Inlined, so
+// that the two halves of a number are worked on side by side.
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint32_t n) {
+  std::uint64_t v = (n / 10'000) | (static_cast<std::uint64_t>(n % 10'000) << 32);
+  std::uint64_t q = ((v * 10'486) >> 20) & 0x0000'007F'0000'007F;  // / 100 below 10^4
+  v = q | ((v - q * 100) << 16);
+  q = ((v * 103) >> 10) & 0x000F'000F'000F'000F;  // / 10 below 100
+  v = q | ((v - q * 10) << 8);
+  return v + kEightZeros;
 }
 
-// The 15 digits of n < 10^15, leading zeros included. Four independent
-// groups of up to four digits, so the divisions do not wait on each other.
-void WriteFifteenDigits(char* out, std::uint64_t n) {
-  const auto high = static_cast<std::uint32_t>(n / 100'000'000);  // 7 digits
-  const auto low = static_cast<std::uint32_t>(n % 100'000'000);   // 8 digits
-  const std::uint32_t a = high / 10'000, b = high % 10'000;
-  const std::uint32_t c = low / 10'000, d = low % 10'000;
-  out[0] = static_cast<char>('0' + a / 100);
-  WritePair(out + 1, a % 100);
-  WritePair(out + 3, b / 100);
-  WritePair(out + 5, b % 100);
-  WritePair(out + 7, c / 100);
-  WritePair(out + 9, c % 100);
-  WritePair(out + 11, d / 100);
-  WritePair(out + 13, d % 100);
+// The 15 digits of n < 10^15, leading zeros included, in bytes 0..14; byte 15 is 0.
+[[gnu::always_inline]] inline UInt128 FifteenDigits(std::uint64_t n) {
+  const std::uint64_t high = EightDigits(static_cast<std::uint32_t>(n / 100'000'000));
+  const std::uint64_t low = EightDigits(static_cast<std::uint32_t>(n % 100'000'000));
+  return ((static_cast<UInt128>(low) << 64) | high) >> 8;  // the high part's first digit is 0
+}
+
+void Store(char* out, UInt128 text) {
+  std::memcpy(out, &text, sizeof text);
+}
+
+// How many of the 15 digits end in zeros (the first digit is not 0).
+int TrailingZeros(UInt128 digits) {
+  const UInt128 marked = digits ^ kFifteenZeros;  // a zero digit is a zero byte; byte 15 is 0
+  const auto high = static_cast<std::uint64_t>(marked >> 64);
+  const auto low = static_cast<std::uint64_t>(marked);
+  const int zeroBytes = high != 0 ? std::countl_zero(high) / 8 : 8 + std::countl_zero(low) / 8;
+  return zeroBytes - 1;
+}
+
+// How many of the 15 digits are leading zeros, the last never counted (0 is "0").
+int LeadingZeros(UInt128 digits) {
+  const UInt128 marked = digits ^ kFifteenZeros;
+  const auto high = static_cast<std::uint64_t>(marked >> 64);
+  const auto low = static_cast<std::uint64_t>(marked);
+  const int zeroBytes = low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8;
+  return std::min(zeroBytes, kPrecision - 1);
+}
+
+// A whole number of at most 15 digits, n < 10^15.
+char* WriteWhole(char* out, std::uint64_t n) {
+  const UInt128 digits = FifteenDigits(n);
+  const int zeros = LeadingZeros(digits);
+  Store(out, digits >> (8 * zeros));
+  return out + (kPrecision - zeros);
 }
 
 char* WriteWithSeparator(char* out, const char* first, const char* last, char decimalSeparator) {
@@ -81,45 +109,24 @@ char* WriteRounded(char* out, double value, char decimalSeparator) {
   return WriteWithSeparator(out, buffer, result.ptr, decimalSeparator);
 }
 
-// `count` significant digits (no trailing zeros) with decimal exponent
-// `exponent`, laid out as "%.15G" does.
-char* WriteDigits(char* out, const char* digits, int count, int exponent, char decimalSeparator) {
-  const auto size = [](int n) { return static_cast<std::size_t>(n); };
-  if (exponent < -4 || exponent >= kPrecision) {
-    *out++ = digits[0];
-    if (count > 1) {
-      *out++ = decimalSeparator;
-      std::memcpy(out, digits + 1, size(count - 1));
-      out += count - 1;
-    }
-    // As C writes it: a sign and at least two digits.
-    *out++ = 'E';
-    *out++ = exponent < 0 ? '-' : '+';
-    const int magnitude = exponent < 0 ? -exponent : exponent;
-    if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
-    WritePair(out, static_cast<std::uint64_t>(magnitude % 100));
-    return out + 2;
-  }
-  if (exponent < 0) {
-    *out++ = '0';
+// The exponent form of `count` significant digits whose first has the place
+// value 10^exponent: "1.5E+20", "1E-05".
+char* WriteExponentForm(char* out, const char* digits, int count, int exponent,
+                        char decimalSeparator) {
+  *out++ = digits[0];
+  if (count > 1) {
     *out++ = decimalSeparator;
-    std::memset(out, '0', size(-exponent - 1));
-    out += -exponent - 1;
-    std::memcpy(out, digits, size(count));
-    return out + count;
+    std::memcpy(out, digits + 1, static_cast<std::size_t>(count - 1));
+    out += count - 1;
   }
-  const int whole = exponent + 1;
-  if (count <= whole) {
-    std::memcpy(out, digits, size(count));
-    out += count;
-    std::memset(out, '0', size(whole - count));
-    return out + (whole - count);
-  }
-  std::memcpy(out, digits, size(whole));
-  out += whole;
-  *out++ = decimalSeparator;
-  std::memcpy(out, digits + whole, size(count - whole));
-  return out + (count - whole);
+  // As C writes it: a sign and at least two digits.
+  *out++ = 'E';
+  *out++ = exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
+  *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *out++ = static_cast<char>('0' + magnitude % 10);
+  return out;
 }
 
 // Exact powers of ten from 10^-6 to 10^16 (those below 1 are the nearest doubles).
@@ -179,81 +186,37 @@ bool RoundToFifteenDigits(double magnitude, std::uint64_t& digits, int& exponent
   return false;
 }
 
-// How many of the 15 digits are trailing zeros (at most 14: the first digit
-// is never 0). Eight digits at a time, as one word.
-int TrailingZeros(const char* digits) {
-  if constexpr (std::endian::native == std::endian::little) {
-    // Both halves are looked at, and the answer picked without a branch.
-    constexpr std::uint64_t kZeros = 0x3030303030303030;
-    std::uint64_t last;  // digits 7..14, digit 14 in the high byte
-    std::memcpy(&last, digits + 7, 8);
-    last ^= kZeros;
-    std::uint64_t first;  // digits 0..7; digit 7 is counted in both
-    std::memcpy(&first, digits, 8);
-    first ^= kZeros;
-    const int inLast = std::countl_zero(last) / 8;  // 8 when all are zeros
-    const int inFirst = std::countl_zero(first) / 8;
-    return inLast + (last == 0 ? inFirst - 1 : 0);
-  } else {
-    int zeros = 0;
-    while (zeros < kPrecision - 1 && digits[kPrecision - 1 - zeros] == '0') ++zeros;
-    return zeros;
-  }
-}
-
-// How many of the 15 digits are leading zeros, the last never counted (0 is "0").
-int LeadingZeros(const char* digits) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kZeros = 0x3030303030303030;
-    std::uint64_t first;  // digits 0..7, digit 0 in the low byte
-    std::memcpy(&first, digits, 8);
-    first ^= kZeros;
-    std::uint64_t last;  // digits 7..14; digit 7 is counted in both
-    std::memcpy(&last, digits + 7, 8);
-    last ^= kZeros;
-    const int inFirst = std::countr_zero(first) / 8;  // 8 when all are zeros
-    const int inLast = std::countr_zero(last) / 8;
-    return std::min(inFirst + (first == 0 ? inLast - 1 : 0), kPrecision - 1);
-  } else {
-    int zeros = 0;
-    while (zeros < kPrecision - 1 && digits[zeros] == '0') ++zeros;
-    return zeros;
-  }
-}
-
-// A whole number of at most 15 digits, n < 10^15.
-char* WriteWhole(char* out, std::uint64_t n) {
-  char digits[32];
-  WriteFifteenDigits(digits, n);
-  const int zeros = LeadingZeros(digits);
-  std::memcpy(out, digits + zeros, 16);
-  return out + (kPrecision - zeros);
-}
-
-// The fixed form of 15 rounded digits (`count` of them significant) whose
-// first has the place value 10^exponent, -4 <= exponent < 15. Whole pieces
-// of 16 bytes are copied whatever their length: `digits` has 32 bytes, and
-// the caller's room is kGeneralRoom.
-char* WriteFixed(char* out, const char* digits, int count, int exponent, char decimalSeparator) {
+// The fixed form of 15 rounded digits (`count` of them significant, the
+// rest zeros) whose first has the place value 10^exponent, -4 <= exponent < 15.
+// At most 16 bytes are the text; up to 23 are written.
+char* WriteFixed(char* out, UInt128 digits, int count, int exponent, char decimalSeparator) {
   if (exponent < 0) {
-    std::memcpy(out, "0.0000", 6);
+    std::memcpy(out, "0.000000", 8);
     out[1] = decimalSeparator;
     out += 1 - exponent;  // "0." and the zeros after it
-    std::memcpy(out, digits, 16);
+    Store(out, digits);
     return out + count;
   }
   const int whole = exponent + 1;
-  std::memcpy(out, digits, 16);
   // Rounded digits beyond `count` are zeros: a whole number is its digits.
-  if (count <= whole) return out + whole;
-  out[whole] = decimalSeparator;
-  std::memcpy(out + whole + 1, digits + whole, 16);
+  if (count <= whole) {
+    Store(out, digits);
+    return out + whole;
+  }
+  // The separator goes in after `whole` digits (at most 14 here); the
+  // fifteen digits and it fill the sixteen bytes.
+  const UInt128 wholeDigits = (static_cast<UInt128>(1) << (8 * whole)) - 1;
+  Store(out,
+        (digits & wholeDigits) |
+            (static_cast<UInt128>(static_cast<unsigned char>(decimalSeparator)) << (8 * whole)) |
+            ((digits & ~wholeDigits) << 8));
   return out + count + 1;
 }
 
 }  // namespace
 
 char* WriteGeneral(char* out, double value, char decimalSeparator) {
+  if constexpr (!kDigitsInWords) return WriteRounded(out, value, decimalSeparator);
   const double magnitude = std::fabs(value);
   // Whole numbers of up to 15 digits (counters, raw words) are their digits.
   if (magnitude < 1e15 && value == static_cast<double>(static_cast<std::int64_t>(value)) &&
@@ -269,13 +232,13 @@ char* WriteGeneral(char* out, double value, char decimalSeparator) {
       !RoundToFifteenDigits(magnitude, rounded, exponent)) {
     return WriteRounded(out, value, decimalSeparator);
   }
-  char digits[32];
-  WriteFifteenDigits(digits, rounded);
-  std::memset(digits + kPrecision, '0', sizeof digits - kPrecision);
+  const UInt128 digits = FifteenDigits(rounded);
   const int count = kPrecision - TrailingZeros(digits);
   if (value < 0) *out++ = '-';
   if (exponent < -4 || exponent >= kPrecision) {
-    return WriteDigits(out, digits, count, exponent, decimalSeparator);
+    char text[sizeof digits];
+    std::memcpy(text, &digits, sizeof digits);
+    return WriteExponentForm(out, text, count, exponent, decimalSeparator);
   }
   return WriteFixed(out, digits, count, exponent, decimalSeparator);
 }
