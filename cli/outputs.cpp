@@ -76,7 +76,7 @@ void ReportOutput::AppendHeader(TextBuffer& out) {
 }
 
 void ReportOutput::AppendFrame(TextBuffer& out, std::uint64_t, const FrameRecord& frame) {
-  AppendFrameBlock(out, frame, DefaultChannels(), decimalSeparator_);
+  blocks_.Append(out, frame);
 }
 
 void CsvOutput::AppendHeader(TextBuffer& out) {

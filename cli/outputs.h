@@ -8,6 +8,7 @@
 #include "decoder/log_decoder.h"
 #include "report/csv.h"
 #include "report/text_buffer.h"
+#include "report/tlm_report.h"
 
 namespace kestrovan {
 
@@ -66,12 +67,12 @@ class BatchOutput : public DecodeObserver {
 class ReportOutput final : public BatchOutput {
  public:
   ReportOutput(BytePath path, char decimalSeparator)
-      : BatchOutput(std::move(path)), decimalSeparator_(decimalSeparator) {}
+      : BatchOutput(std::move(path)), blocks_(DefaultChannels(), decimalSeparator) {}
 
  private:
   void AppendHeader(TextBuffer& out) override;
   void AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRecord& frame) override;
-  char decimalSeparator_;
+  FrameBlockWriter blocks_;
 };
 
 class CsvOutput final : public BatchOutput {

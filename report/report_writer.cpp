@@ -109,7 +109,7 @@ class FramesAfter final : public DecodeObserver {
 }  // namespace
 
 ReportWriter::ReportWriter(const ChannelTable& channels, char decimalSeparator)
-    : channels_(channels), decimalSeparator_(decimalSeparator) {}
+    : blocks_(channels, decimalSeparator) {}
 
 void ReportWriter::Fail(std::string why) {
   failed_ = true;
@@ -214,7 +214,7 @@ void ReportWriter::FrameDecoded(std::uint64_t number, const FrameRecord& frame) 
   if (!started_ || failed_ || missed_) return;
   lastBlockStart_ = fileBytes_ + held_.Size();
   lastNumber_ = number;
-  AppendFrameBlock(held_, frame, channels_, decimalSeparator_);
+  blocks_.Append(held_, frame);
   // The frames the window holds each reach the file at once; beyond them, the
   // blocks go a megabyte at a time.
   if (number <= static_cast<std::uint64_t>(kMaxFrames) || held_.Size() >= kHeldBytes) Flush();
@@ -238,7 +238,7 @@ void ReportWriter::FrameReplaced(std::uint64_t number, const FrameRecord& frame)
     held_.Clear();
     fileBytes_ = lastBlockStart_;
   }
-  AppendFrameBlock(held_, frame, channels_, decimalSeparator_);
+  blocks_.Append(held_, frame);
   if (number <= static_cast<std::uint64_t>(kMaxFrames)) Flush();
 }
 
@@ -267,7 +267,7 @@ void ReportWriter::WriteWhole(const BytePath& log, std::span<const FrameRecord> 
   std::string text = ReportHeader();
   for (const FrameRecord& frame : stored) {
     lastBlockStart_ = text.size();
-    AppendFrameBlock(text, frame, channels_, decimalSeparator_);
+    blocks_.Append(text, frame);
   }
   if (!WriteOut(text, true)) return;
   lastNumber_ = savedNumber_ = stored.size();

@@ -23,13 +23,13 @@ void AppendRule(std::string& out, char c) {
   AppendLineEnd(out);
 }
 
-char* Write(char* out, std::string_view text) {
+char* WriteText(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
 
 char* WriteLineEnd(char* out) {
-  return Write(out, kReportLineEnd);
+  return WriteText(out, kReportLineEnd);
 }
 
 // The bytes of a block beside its frame text and channel lines: the BusTime
@@ -37,48 +37,84 @@ char* WriteLineEnd(char* out) {
 constexpr std::size_t kBlockFrameLength =
     kReportLineEnd.size() * 6 + kBusTimeCaption.size() + 11 + 8 + kMaxBusTimeLength + 1 + 64;
 
-// The most bytes a block's channel lines can take: every channel carried,
-// every number at its longest.
-std::size_t MaxChannelLinesLength(const ChannelTable& channels) {
-  std::size_t length = 0;
-  for (const ChannelInfo& info : channels) {
-    length += info.Name.size() + info.Unit.size();
-  }
-  return length +
-         channels.size() * (kValueSeparator.size() + kGeneralRoom + 1 + kReportLineEnd.size());
+// Captions and line endings are copied in pieces of these sizes.
+constexpr std::size_t kCaptionPiece = 32;
+constexpr std::size_t kEndingPiece = 16;
+
+// `text` padded with blanks to at least `piece` bytes.
+std::string Padded(std::string text, std::size_t piece) {
+  if (text.size() < piece) text.resize(piece, ' ');
+  return text;
 }
 
-// The block, written at `out`, which has room for MaxBlockLength bytes.
-char* WriteFrameBlock(char* out, const FrameRecord& frame, const ChannelTable& channels,
-                      char decimalSeparator) {
-  out = WriteLineEnd(Write(out, frame.FrameText));
-  out = Write(out, kBusTimeCaption);
+// Copies `text` whole: a piece of fixed size (the compiler's few moves), or
+// all of a longer one.
+template <std::size_t piece>
+char* WritePiece(char* out, const std::string& text, std::size_t length) {
+  if (text.size() == piece) {
+    std::memcpy(out, text.data(), piece);
+  } else {
+    std::memcpy(out, text.data(), text.size());
+  }
+  return out + length;
+}
+
+}  // namespace
+
+FrameBlockWriter::FrameBlockWriter(const ChannelTable& channels, char decimalSeparator)
+    : channels_(channels), decimalSeparator_(decimalSeparator) {
+  for (std::size_t channel = 0; channel < lines_.size(); ++channel) {
+    const ChannelInfo& info = channels[channel];
+    LinePieces& line = lines_[channel];
+    const std::string caption = info.Name + std::string(kValueSeparator);
+    const std::string ending = " " + info.Unit + std::string(kReportLineEnd);
+    line.Caption = Padded(caption, kCaptionPiece);
+    line.CaptionLength = caption.size();
+    line.Ending = Padded(ending, kEndingPiece);
+    line.EndingLength = ending.size();
+    maxChannelLines_ += line.Caption.size() + kGeneralRoom + line.Ending.size();
+  }
+}
+
+std::size_t FrameBlockWriter::MaxLength(const FrameRecord& frame) const {
+  return frame.FrameText.size() + kBlockFrameLength + maxChannelLines_;
+}
+
+// The block, written at `out`, which has room for MaxLength bytes.
+char* FrameBlockWriter::Write(char* out, const FrameRecord& frame) const {
+  out = WriteLineEnd(WriteText(out, frame.FrameText));
+  out = WriteText(out, kBusTimeCaption);
   out = std::to_chars(out, out + 11, frame.BusTime).ptr;
-  out = Write(out, " sec   [");
+  out = WriteText(out, " sec   [");
   out = WriteBusTime(out, frame.BusTime);
   *out++ = ']';
   out = WriteLineEnd(WriteLineEnd(out));
   // The frame's channels in index order: its six rotating ones, a blank
   // line, then the six of every frame.
   const int slot = frame.MuxSlot();
-  for (int channel = 0; channel < kChannelCount; ++channel) {
-    if (channel == kFirstFixedChannel) out = WriteLineEnd(out);
-    const ChannelInfo& info = channels[static_cast<std::size_t>(channel)];
-    if (!info.CarriedIn(slot)) continue;
-    out = Write(Write(out, info.Name), kValueSeparator);
-    out = WriteGeneral(out, frame.Values[static_cast<std::size_t>(channel)], decimalSeparator);
-    *out++ = ' ';
-    out = WriteLineEnd(Write(out, info.Unit));
+  for (std::size_t channel = 0; channel < lines_.size(); ++channel) {
+    if (channel == static_cast<std::size_t>(kFirstFixedChannel)) out = WriteLineEnd(out);
+    if (!channels_[channel].CarriedIn(slot)) continue;
+    const LinePieces& line = lines_[channel];
+    out = WritePiece<kCaptionPiece>(out, line.Caption, line.CaptionLength);
+    out = WriteGeneral(out, frame.Values[channel], decimalSeparator_);
+    out = WritePiece<kEndingPiece>(out, line.Ending, line.EndingLength);
   }
   std::memset(out, '-', 64);
   return WriteLineEnd(WriteLineEnd(out + 64));
 }
 
-std::size_t MaxBlockLength(const FrameRecord& frame, const ChannelTable& channels) {
-  return frame.FrameText.size() + kBlockFrameLength + MaxChannelLinesLength(channels);
+void FrameBlockWriter::Append(TextBuffer& out, const FrameRecord& frame) const {
+  char* room = out.Reserve(MaxLength(frame));
+  out.Commit(Write(room, frame));
 }
 
-}  // namespace
+void FrameBlockWriter::Append(std::string& out, const FrameRecord& frame) const {
+  const std::size_t start = out.size();
+  out.resize(start + MaxLength(frame));
+  const char* end = Write(out.data() + start, frame);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
 
 std::string ReportHeader() {
   std::string out;
@@ -93,16 +129,7 @@ std::string ReportHeader() {
 
 void AppendFrameBlock(std::string& out, const FrameRecord& frame, const ChannelTable& channels,
                       char decimalSeparator) {
-  const std::size_t start = out.size();
-  out.resize(start + MaxBlockLength(frame, channels));
-  const char* end = WriteFrameBlock(out.data() + start, frame, channels, decimalSeparator);
-  out.resize(static_cast<std::size_t>(end - out.data()));
-}
-
-void AppendFrameBlock(TextBuffer& out, const FrameRecord& frame, const ChannelTable& channels,
-                      char decimalSeparator) {
-  char* room = out.Reserve(MaxBlockLength(frame, channels));
-  out.Commit(WriteFrameBlock(room, frame, channels, decimalSeparator));
+  FrameBlockWriter(channels, decimalSeparator).Append(out, frame);
 }
 
 std::string FrameBlock(const FrameRecord& frame, const ChannelTable& channels,
