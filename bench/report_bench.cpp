@@ -67,9 +67,11 @@ void DecodeFrameAnd(benchmark::State& state, Append append) {
 }
 
 void DecodeFrameAndBlock(benchmark::State& state) {
-  DecodeFrameAnd(state, [](std::string& out, std::uint64_t, const kestrovan::FrameRecord& frame) {
-    kestrovan::AppendFrameBlock(out, frame, kestrovan::DefaultChannels(), '.');
-  });
+  const kestrovan::FrameBlockWriter blocks(kestrovan::DefaultChannels(), '.');
+  DecodeFrameAnd(state,
+                 [&blocks](std::string& out, std::uint64_t, const kestrovan::FrameRecord& frame) {
+                   blocks.Append(out, frame);
+                 });
 }
 BENCHMARK(DecodeFrameAndBlock);
 

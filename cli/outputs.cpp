@@ -39,10 +39,10 @@ void BatchOutput::Started(const BytePath&) {
 
 void BatchOutput::FrameDecoded(std::uint64_t number, const FrameRecord& frame) {
   lastNumber_ = number;
-  lastFrameStart_ = target_.Size() + pending_.size();
+  lastFrameStart_ = target_.Size() + pending_.Size();
   AppendFrame(pending_, numberOffset_ + number, frame);
   ++frames_;
-  if (flushEachFrame_ || pending_.size() >= kWriteSize) WritePending();
+  if (flushEachFrame_ || pending_.Size() >= kWriteSize) WritePending();
 }
 
 void BatchOutput::FrameReplaced(std::uint64_t number, const FrameRecord& frame) {
@@ -63,28 +63,30 @@ void BatchOutput::Finished() {
 }
 
 void BatchOutput::WritePending() {
-  if (pending_.empty()) return;
+  if (pending_.Empty()) return;
   const std::uint64_t before = target_.Size();
   // A failed write leaves whole blocks and rows: what went out of this
   // piece is cut off again.
-  if (!target_.Write(pending_) && target_.Rewindable()) target_.TruncateTo(before);
-  pending_.clear();
+  if (!target_.Write(pending_.View()) && target_.Rewindable()) target_.TruncateTo(before);
+  pending_.Clear();
 }
 
-void ReportOutput::AppendHeader(std::string& out) {
-  out += ReportHeader();
+void ReportOutput::AppendHeader(TextBuffer& out) {
+  out.Append(ReportHeader());
 }
 
-void ReportOutput::AppendFrame(std::string& out, std::uint64_t, const FrameRecord& frame) {
-  AppendFrameBlock(out, frame, DefaultChannels(), decimalSeparator_);
+void ReportOutput::AppendFrame(TextBuffer& out, std::uint64_t, const FrameRecord& frame) {
+  blocks_.Append(out, frame);
 }
 
-void CsvOutput::AppendHeader(std::string& out) {
-  out += CsvHeader(DefaultChannels(), columns_);
+void CsvOutput::AppendHeader(TextBuffer& out) {
+  out.Append(CsvHeader(DefaultChannels(), columns_));
 }
 
-void CsvOutput::AppendFrame(std::string& out, std::uint64_t number, const FrameRecord& frame) {
-  AppendCsvRow(out, number, frame, columns_);
+void CsvOutput::AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRecord& frame) {
+  row_.clear();
+  AppendCsvRow(row_, number, frame, columns_);
+  out.Append(row_);
 }
 
 ProgressLine::ProgressLine(std::FILE* err, std::uint64_t totalBytes)

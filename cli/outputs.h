@@ -7,6 +7,8 @@
 #include "cli/output_target.h"
 #include "decoder/log_decoder.h"
 #include "report/csv.h"
+#include "report/text_buffer.h"
+#include "report/tlm_report.h"
 
 namespace kestrovan {
 
@@ -42,15 +44,15 @@ class BatchOutput : public DecodeObserver {
   void Finished() override;
 
  protected:
-  virtual void AppendHeader(std::string& out) = 0;
-  virtual void AppendFrame(std::string& out, std::uint64_t number, const FrameRecord& frame) = 0;
+  virtual void AppendHeader(TextBuffer& out) = 0;
+  virtual void AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRecord& frame) = 0;
 
  private:
   void WritePending();
 
   BytePath path_;
   OutputTarget target_;
-  std::string pending_;
+  TextBuffer pending_;
   bool flushEachFrame_ = false;
   bool headerWritten_ = false;
   bool staleFrame_ = false;
@@ -65,12 +67,12 @@ class BatchOutput : public DecodeObserver {
 class ReportOutput final : public BatchOutput {
  public:
   ReportOutput(BytePath path, char decimalSeparator)
-      : BatchOutput(std::move(path)), decimalSeparator_(decimalSeparator) {}
+      : BatchOutput(std::move(path)), blocks_(DefaultChannels(), decimalSeparator) {}
 
  private:
-  void AppendHeader(std::string& out) override;
-  void AppendFrame(std::string& out, std::uint64_t number, const FrameRecord& frame) override;
-  char decimalSeparator_;
+  void AppendHeader(TextBuffer& out) override;
+  void AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRecord& frame) override;
+  FrameBlockWriter blocks_;
 };
 
 class CsvOutput final : public BatchOutput {
@@ -78,9 +80,10 @@ class CsvOutput final : public BatchOutput {
   CsvOutput(BytePath path, CsvColumns columns) : BatchOutput(std::move(path)), columns_(columns) {}
 
  private:
-  void AppendHeader(std::string& out) override;
-  void AppendFrame(std::string& out, std::uint64_t number, const FrameRecord& frame) override;
+  void AppendHeader(TextBuffer& out) override;
+  void AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRecord& frame) override;
   CsvColumns columns_;
+  std::string row_;  // reused for every frame
 };
 
 // "Decoding:  42%  123456 frames" on a terminal, for logs large enough to wait for.

@@ -1,38 +1,48 @@
 #include "decoder/bus_time.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace kestrovan {
 
 namespace {
 
-void AppendTwoDigits(std::string& out, std::int32_t n) {
-  if (n < 10) out += '0';
-  char digits[16];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+// n in decimal, with a leading "0" below 10; at most 12 bytes.
+char* WriteTwoDigits(char* out, std::int32_t n) {
+  if (n >= 0 && n < 100) {
+    *out++ = static_cast<char>('0' + n / 10);
+    *out++ = static_cast<char>('0' + n % 10);
+    return out;
+  }
+  if (n < 10) *out++ = '0';
+  return std::to_chars(out, out + 11, n).ptr;
 }
 
 }  // namespace
 
 std::string TwoDigits(std::int32_t n) {
-  std::string text;
-  AppendTwoDigits(text, n);
-  return text;
+  char text[12];
+  return std::string(text, WriteTwoDigits(text, n));
 }
 
-void AppendBusTime(std::string& out, std::int32_t busTime) {
+char* WriteBusTime(char* out, std::int32_t busTime) {
   // BusTime is a 24-bit count, never negative, so integer division is exact.
   const std::int32_t days = busTime / 86400;
   const std::int32_t hours = (busTime - days * 86400) / 3600;
   const std::int32_t minutes = (busTime - days * 86400 - hours * 3600) / 60;
   const std::int32_t seconds = busTime - days * 86400 - hours * 3600 - minutes * 60;
-  AppendTwoDigits(out, days);
-  out += "d ";
-  AppendTwoDigits(out, hours);
-  out += ':';
-  AppendTwoDigits(out, minutes);
-  out += ':';
-  AppendTwoDigits(out, seconds);
+  out = WriteTwoDigits(out, days);
+  std::memcpy(out, "d ", 2);
+  out = WriteTwoDigits(out + 2, hours);
+  *out++ = ':';
+  out = WriteTwoDigits(out, minutes);
+  *out++ = ':';
+  return WriteTwoDigits(out, seconds);
+}
+
+void AppendBusTime(std::string& out, std::int32_t busTime) {
+  char text[kMaxBusTimeLength];
+  out.append(text, WriteBusTime(text, busTime));
 }
 
 std::string FormatBusTime(std::int32_t busTime) {

@@ -51,7 +51,9 @@ struct ChannelInfo {
 
   // The one rule of what a frame carries: the channel is in every frame, or
   // in the frames of its mux slot.
-  bool CarriedIn(int muxSlot) const { return MuxSlot == kEveryFrame || MuxSlot == muxSlot; }
+  // Both comparisons are made (no branch): which channels a frame carries
+  // changes from frame to frame, faster than a branch predictor learns.
+  bool CarriedIn(int muxSlot) const { return (MuxSlot == kEveryFrame) | (MuxSlot == muxSlot); }
 };
 
 using ChannelTable = std::array<ChannelInfo, kChannelCount>;

@@ -27,9 +27,9 @@ FrameIntegrity CheckFrameText(std::string_view t) {
 
 void DecodeFrame(std::string_view t, FrameRecord& r) {
   r.FrameText.assign(t);
-  r.BusTime = HexFieldValue(t, kBusTimePositions.Span());
-  std::array<std::int32_t, kRawFieldCount> raw{};
-  for (std::size_t f = 0; f < raw.size(); ++f) raw[f] = RawFieldValue(t, static_cast<RawField>(f));
+  const FrameFields fields = ReadFrameFields(t);
+  r.BusTime = fields.BusTime;
+  const std::array<std::int32_t, kRawFieldCount>& raw = fields.Raw;
   const int slot = MuxSlotOf(raw[static_cast<std::size_t>(RawField::WellNumber)]);
 
   // The channels of the frame's slot and of every frame get their calibrated

@@ -7,25 +7,6 @@ namespace kestrovan {
 
 namespace {
 
-// The value of every byte read as one hex digit: 0-9, A-F and a-f give
-// 0..15, every other byte 0. A table, since every frame reads 50 digits.
-constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
-  std::array<std::uint8_t, 256> values{};
-  for (int c = 0; c < 256; ++c) {
-    if (c >= '0' && c <= '9')
-      values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
-    if (c >= 'A' && c <= 'F')
-      values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f')
-      values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a' + 10);
-  }
-  return values;
-}();
-
-int HexDigitValue(char c) {
-  return kDigitValues[static_cast<unsigned char>(c)];
-}
-
 // Texts longer than this read as 0.
 constexpr std::size_t kMaxHexDigits = 12;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -11,6 +13,25 @@ namespace kestrovan {
 // 0-9, A-F and a-f; every other character reads as the digit 0.
 constexpr bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The value of every byte read as one hex digit: 0-9, A-F and a-f give
+// 0..15, every other byte 0. A table, since every frame reads 50 digits.
+inline constexpr std::array<std::uint8_t, 256> kHexDigitValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  for (int c = 0; c < 256; ++c) {
+    if (c >= '0' && c <= '9')
+      values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
+    if (c >= 'A' && c <= 'F')
+      values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A' + 10);
+    if (c >= 'a' && c <= 'f')
+      values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a' + 10);
+  }
+  return values;
+}();
+
+constexpr int HexDigitValue(char c) {
+  return kHexDigitValues[static_cast<unsigned char>(c)];
 }
 
 // Joins the two-character pieces of `text` that start at the given 1-based

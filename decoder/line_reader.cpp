@@ -35,7 +35,8 @@ bool FrameLineReader::Next(FrameLine& line) {
   // `pending` holds the part of the current line that may still matter:
   // before the marker is found, at most the last (marker length - 1) bytes,
   // in case the marker straddles two chunks; after it, the frame text.
-  std::string pending;
+  std::string& pending = pending_;
+  pending.clear();
   // The line's first bytes, and how many bytes of the line came before
   // `pending`'s first one (to find where the marker stands in the line).
   std::string& head = head_;
@@ -51,7 +52,7 @@ bool FrameLineReader::Next(FrameLine& line) {
     if (pos_ == end_ && !FillBuffer()) {
       // End of the log: a last line without a line end still counts.
       if (found) {
-        line.text = std::move(pending);
+        line.text.swap(pending);
         line.truncated = truncated;
         line.terminated = false;
         line.start = lineStart;
@@ -81,6 +82,28 @@ bool FrameLineReader::Next(FrameLine& line) {
         std::memchr(chunk, '\r', lf ? static_cast<std::size_t>(lf - chunk) : available));
     const char* lineEnd = cr ? cr : lf;
     const std::size_t pieceLength = lineEnd ? static_cast<std::size_t>(lineEnd - chunk) : available;
+
+    if (lineEnd && lineLength == 0) {
+      // The whole line lies in the chunk (nearly every line): taken from there.
+      const std::string_view whole(chunk, pieceLength);
+      const auto markerPos = whole.find(kFrameMarker);
+      pos_ += pieceLength;
+      skipLineFeed_ = buffer_[pos_] == '\r';
+      ++pos_;
+      completeBytes_ = bytesRead_ - (end_ - pos_);
+      if (markerPos == std::string_view::npos) {
+        if (otherLines_ != nullptr) otherLines_->OtherLine(whole.substr(0, kLineHeadLength));
+        startKnown = false;
+        continue;
+      }
+      const std::string_view text = whole.substr(markerPos);
+      line.text.assign(text.substr(0, maxFrameText_));
+      line.truncated = text.size() > maxFrameText_;
+      line.terminated = true;
+      line.start = lineStart;
+      line.head.assign(whole.substr(0, std::min(markerPos, kLineHeadLength)));
+      return true;
+    }
 
     if (head.size() < kLineHeadLength && !found) {
       head.append(chunk, std::min(kLineHeadLength - head.size(), pieceLength));
@@ -113,7 +136,7 @@ bool FrameLineReader::Next(FrameLine& line) {
       ++pos_;
       completeBytes_ = bytesRead_ - (end_ - pos_);
       if (found) {
-        line.text = std::move(pending);
+        line.text.swap(pending);
         line.truncated = truncated;
         line.terminated = true;
         line.start = lineStart;

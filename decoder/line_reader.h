@@ -69,7 +69,8 @@ class FrameLineReader {
   std::uint64_t bytesRead_ = 0;
   std::uint64_t completeBytes_ = 0;
   OtherLineListener* otherLines_ = nullptr;
-  std::string head_;  // the current line's first bytes (kept to reuse its memory)
+  std::string head_;     // the current line's first bytes (kept to reuse its memory)
+  std::string pending_;  // what of the current line may still matter (likewise)
 };
 
 }  // namespace kestrovan

@@ -32,6 +32,14 @@ std::string_view RawFieldName(RawField field);
 // The field's value in `frameText`, as the decoder reads it.
 std::int32_t RawFieldValue(std::string_view frameText, RawField field);
 
+// The on-board time and every raw field of a frame text, as RawFieldValue
+// and HexFieldValue read them one by one; a whole frame's bytes are read once.
+struct FrameFields {
+  std::int32_t BusTime = 0;
+  std::array<std::int32_t, kRawFieldCount> Raw{};
+};
+FrameFields ReadFrameFields(std::string_view frameText);
+
 // Byte k of a frame is the hex pair at positions 15 + 2k and 16 + 2k.
 constexpr int FrameByteAt(int position) {
   return (position - 15) / 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kestrovan {
@@ -11,6 +12,15 @@ namespace kestrovan {
 std::string FormatGeneral(double value, char decimalSeparator = '.');
 // The same, appended to `out` (the report writes millions of them).
 void AppendGeneral(std::string& out, double value, char decimalSeparator);
+
+// The longest general form: "-1.23456789012345E-308".
+inline constexpr std::size_t kMaxGeneralLength = 22;
+// The room WriteGeneral needs: it copies digits in whole words and may write
+// beyond the end it returns.
+inline constexpr std::size_t kGeneralRoom = 48;
+// The same, written at `out`, which has room for kGeneralRoom bytes; returns
+// the end of the text.
+char* WriteGeneral(char* out, double value, char decimalSeparator);
 
 // The decimal separator of the user's numbers: the C library's answer for
 // the locale that LC_ALL, LC_NUMERIC or LANG name, "." when that locale is

@@ -109,11 +109,11 @@ class FramesAfter final : public DecodeObserver {
 }  // namespace
 
 ReportWriter::ReportWriter(const ChannelTable& channels, char decimalSeparator)
-    : channels_(channels), decimalSeparator_(decimalSeparator) {}
+    : blocks_(channels, decimalSeparator) {}
 
 void ReportWriter::Fail(std::string why) {
   failed_ = true;
-  held_.clear();
+  held_.Clear();
   status_ = std::move(why);
 }
 
@@ -181,7 +181,7 @@ void ReportWriter::Started(const BytePath& log) {
   missed_ = false;
   wentToDevice_ = false;
   status_.reset();
-  held_.clear();
+  held_.Clear();
   lastNumber_ = savedNumber_ = fileBytes_ = lastBlockStart_ = 0;
   if (!enabled_) return;
   Start(log, false);
@@ -212,12 +212,12 @@ void ReportWriter::FrameDecoded(std::uint64_t number, const FrameRecord& frame) 
     return;
   }
   if (!started_ || failed_ || missed_) return;
-  lastBlockStart_ = fileBytes_ + held_.size();
+  lastBlockStart_ = fileBytes_ + held_.Size();
   lastNumber_ = number;
-  AppendFrameBlock(held_, frame, channels_, decimalSeparator_);
+  blocks_.Append(held_, frame);
   // The frames the window holds each reach the file at once; beyond them, the
   // blocks go a megabyte at a time.
-  if (number <= static_cast<std::uint64_t>(kMaxFrames) || held_.size() >= kHeldBytes) Flush();
+  if (number <= static_cast<std::uint64_t>(kMaxFrames) || held_.Size() >= kHeldBytes) Flush();
 }
 
 void ReportWriter::FrameReplaced(std::uint64_t number, const FrameRecord& frame) {
@@ -231,23 +231,21 @@ void ReportWriter::FrameReplaced(std::uint64_t number, const FrameRecord& frame)
     missed_ = true;
     return;
   }
-  block_.clear();
-  AppendFrameBlock(block_, frame, channels_, decimalSeparator_);
   if (lastBlockStart_ >= fileBytes_) {
-    held_.resize(static_cast<std::size_t>(lastBlockStart_ - fileBytes_));
+    held_.Shrink(static_cast<std::size_t>(lastBlockStart_ - fileBytes_));
   } else {
     // The old block is in the file, and nothing is held back after it.
-    held_.clear();
+    held_.Clear();
     fileBytes_ = lastBlockStart_;
   }
-  held_ += block_;
+  blocks_.Append(held_, frame);
   if (number <= static_cast<std::uint64_t>(kMaxFrames)) Flush();
 }
 
 void ReportWriter::Flush() {
-  if (held_.empty() || !started_ || failed_) return;
-  if (!WriteOut(held_, false)) return;
-  held_.clear();
+  if (held_.Empty() || !started_ || failed_) return;
+  if (!WriteOut(held_.View(), false)) return;
+  held_.Clear();
   savedNumber_ = lastNumber_;
   Saved();
 }
@@ -261,7 +259,7 @@ void ReportWriter::WriteWhole(const BytePath& log, std::span<const FrameRecord> 
   if (!enabled_) return;
   failed_ = false;
   missed_ = false;
-  held_.clear();
+  held_.Clear();
   lastNumber_ = savedNumber_ = fileBytes_ = lastBlockStart_ = 0;
   Start(log, wentToDevice_);
   if (failed_) return;
@@ -269,7 +267,7 @@ void ReportWriter::WriteWhole(const BytePath& log, std::span<const FrameRecord> 
   std::string text = ReportHeader();
   for (const FrameRecord& frame : stored) {
     lastBlockStart_ = text.size();
-    AppendFrameBlock(text, frame, channels_, decimalSeparator_);
+    blocks_.Append(text, frame);
   }
   if (!WriteOut(text, true)) return;
   lastNumber_ = savedNumber_ = stored.size();

@@ -9,6 +9,8 @@
 
 #include "decoder/decoder.h"
 #include "report/number_format.h"
+#include "report/text_buffer.h"
+#include "report/tlm_report.h"
 
 namespace kestrovan {
 
@@ -81,8 +83,6 @@ class ReportWriter : public DecodeObserver {
   bool WriteOut(std::string_view data, bool replace);
   void Saved();
 
-  const ChannelTable& channels_;
-  char decimalSeparator_;
   bool enabled_ = true;
   BytePath tlmPath_;
   bool started_ = false;
@@ -97,8 +97,8 @@ class ReportWriter : public DecodeObserver {
   std::uint64_t fileBytes_ = 0;       // the report's size in the file
   std::uint64_t lastBlockStart_ = 0;  // where the last block starts, file and held back
   FileId reportId_;                   // the file the report went to, after the last write
-  std::string held_;                  // blocks not written yet, after fileBytes_
-  std::string block_;                 // reused for every frame
+  FrameBlockWriter blocks_;
+  TextBuffer held_;  // blocks not written yet, after fileBytes_
 };
 
 }  // namespace kestrovan

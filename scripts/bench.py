@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints speed and peak memory of kestrovan-decode on large logs.
 
-  scripts/bench.py [--build DIR] [--frames N]
+  scripts/bench.py [--build DIR] [--frames N] [--floor-only]
 
 Targets: the batch decoder within 64 MB and the window within 300 MB of
 memory on any input; the batch decoder within twice the I/O floor in CPU time
@@ -70,6 +70,18 @@ def io_floor_ratio(decode, log, tmp):
     os.remove(zeros)
     os.remove(report)
     return best_decode, best_floor
+
+
+def floor_figure(decode, tmp):
+    """Prints the CPU time against the I/O floor, on a 200,000-frame log; the log's path."""
+    floor_log = os.path.join(tmp, "floor.txt")
+    with open(floor_log, "wb") as out:
+        subprocess.run([sys.executable, os.path.join(HERE, "make-log.py"), "synthetic",
+                        "--frames", "200000"], stdout=out, check=True)
+    decode_cpu, floor_cpu = io_floor_ratio(decode, floor_log, tmp)
+    print("batch decoder, 200000 frames with report: %.3f s CPU; I/O floor %.3f s CPU; "
+          "ratio %.2f" % (decode_cpu, floor_cpu, decode_cpu / floor_cpu))
+    return floor_log
 
 
 def write_repeated(path, prefix, piece, count, suffix):
@@ -186,6 +198,8 @@ def main():
     parser.add_argument("--mission", help="an archive to time the window's reads on, or 'make'")
     parser.add_argument("--mission-only", action="store_true",
                         help="only the figures of --mission")
+    parser.add_argument("--floor-only", action="store_true",
+                        help="only the batch decoder's CPU time against the I/O floor")
     args = parser.parse_args()
     decode = os.path.join(args.build, "bin", "kestrovan-decode")
     if not os.access("/usr/bin/time", os.X_OK):
@@ -199,6 +213,9 @@ def main():
             mission_read_figures(args.build, args.mission, args.archive_frames, tmp)
             if args.mission_only:
                 return
+        if args.floor_only:
+            floor_figure(decode, tmp)
+            return
         archive_figures(decode, tmp, args.archive_frames)
         if args.archive_only:
             return
@@ -230,14 +247,7 @@ def main():
                 ("window: 1200 frame lines of 100 kB", overlong, None),
                 ("window: 10 million frame lines", ten_million, None),
             ]
-        # The CPU time against the I/O floor, on a 200,000-frame log.
-        floor_log = os.path.join(tmp, "floor.txt")
-        with open(floor_log, "wb") as out:
-            subprocess.run([sys.executable, os.path.join(HERE, "make-log.py"), "synthetic",
-                            "--frames", "200000"], stdout=out, check=True)
-        decode_cpu, floor_cpu = io_floor_ratio(decode, floor_log, tmp)
-        print("batch decoder, 200000 frames with report: %.3f s CPU; I/O floor %.3f s CPU; "
-              "ratio %.2f" % (decode_cpu, floor_cpu, decode_cpu / floor_cpu))
+        floor_log = floor_figure(decode, tmp)
         if os.access(window, os.X_OK):
             frames_999 = os.path.join(tmp, "999.txt")
             with open(frames_999, "wb") as out:

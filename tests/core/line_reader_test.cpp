@@ -97,6 +97,51 @@ TEST(FrameLineReader, CrAtTheEndOfAChunkPairsWithTheLfOfTheNext) {
   EXPECT_EQ(frames.texts[1], M + "07");
 }
 
+// Every line's first bytes, in log order: a frame line's text before its
+// marker, another line's beginning; "F:" or "O:" says which.
+class HeadsHeard final : public OtherLineListener {
+ public:
+  void OtherLine(std::string_view head) override { heads.push_back("O:" + std::string(head)); }
+  std::vector<std::string> heads;
+};
+
+std::vector<std::string> Heads(const std::string& log) {
+  std::istringstream in(log);
+  FrameLineReader reader(in);
+  HeadsHeard heard;
+  reader.SetOtherLineListener(&heard);
+  FrameLine line;
+  while (reader.Next(line)) heard.heads.push_back("F:" + line.head);
+  return heard.heads;
+}
+
+TEST(FrameLineReader, HandsOnAtMostTheFirst256BytesOfEveryLine) {
+  const std::size_t chunk = 64 * 1024;
+  const std::string longHead(300, 'h');
+  const std::string cut = longHead.substr(0, kLineHeadLength);
+  const std::string filler(kLineHeadLength, '#');
+  struct Case {
+    const char* name;
+    std::string log;
+    std::vector<std::string> heads;
+  };
+  const Case cases[] = {
+      {"short heads",
+       "12:00 " + M + "01\r\n# pass\r\n" + M + "02\n",
+       {"F:12:00 ", "O:# pass", "F:"}},
+      {"long heads", longHead + M + "01\n" + longHead + "\n", {"F:" + cut, "O:" + cut}},
+      {"a head of exactly 256 bytes", cut + M + "01\n" + cut + "\n", {"F:" + cut, "O:" + cut}},
+      // The second line of each begins before a chunk boundary and ends after it.
+      {"long heads across a chunk boundary",
+       std::string(chunk - 100, '#') + "\n" + longHead + M + "01\n" + longHead + "\n",
+       {"O:" + filler, "F:" + cut, "O:" + cut}},
+      {"a long other line across a chunk boundary",
+       std::string(chunk - 100, '#') + "\n" + longHead + "\n" + M + "01\n",
+       {"O:" + filler, "O:" + cut, "F:"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Heads(c.log), c.heads) << c.name;
+}
+
 TEST(FrameLineReader, CutsOverlongFrameTextsAndSaysSo) {
   const std::string log = "prefix " + M + std::string(100, 'A') + "\n" + M + "01\n";
   const ReadFrames frames = Read(log, 40);

@@ -3,9 +3,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 
+#include "decoder/hex.h"
+#include "decoder/raw_fields.h"
 #include "report/number_format.h"
 #include "report/report_writer.h"
 #include "report/tlm_report.h"
@@ -106,6 +110,27 @@ TEST(Property, ReportOfALogIsTheHeaderAndTheBlocksOfItsFrames) {
   }
 }
 
+// Reading a frame's fields at once from its bytes gives what reading each
+// field from its text gives, for whole frames with any characters among the
+// digits (other characters count as 0), longer lines and frames cut short.
+TEST(Property, AllFieldsAtOnceAreTheFieldsReadOneByOne) {
+  std::mt19937 random(1312);
+  const std::string characters = "0123456789ABCDEFabcdef G\xB5-";
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(kFrameMarker);
+    const int length = static_cast<int>(random() % 60);
+    for (int i = 0; i < length; ++i) text += characters[random() % characters.size()];
+    const FrameFields fields = ReadFrameFields(text);
+    SCOPED_TRACE(text);
+    ASSERT_EQ(fields.BusTime, HexFieldValue(text, kBusTimePositions.Span()));
+    for (int f = 0; f < kRawFieldCount; ++f) {
+      ASSERT_EQ(fields.Raw[static_cast<std::size_t>(f)],
+                RawFieldValue(text, static_cast<RawField>(f)))
+          << RawFieldName(static_cast<RawField>(f));
+    }
+  }
+}
+
 // "%.15G" by definition: rounded to 15 significant digits by the C++ library.
 std::string RoundedGeneral(double value, char separator) {
   char buffer[64];
@@ -158,6 +183,74 @@ TEST(FormatGeneralProperty, AgreesWithRoundingToFifteenDigits) {
     values.push_back(std::pow(10.0, static_cast<int>(random() % 40) - 20) *
                      (1 - 1e-16 * (random() % 5)));
   }
+  for (const double value : values) {
+    for (const char separator : {'.', ','}) {
+      ASSERT_EQ(FormatGeneral(value, separator), RoundedGeneral(value, separator))
+          << "bits " << std::hexfloat << value;
+    }
+  }
+}
+
+// Values where a general-form writer goes wrong: halfway between two
+// 15-digit decimals and a few ulps either side (ties go to the even digit),
+// the ends of each decimal scale (where the exponent form starts, and where
+// rounding carries into the next power of ten), subnormals, infinities and
+// NaN; each also negated.
+TEST(FormatGeneralProperty, AgreesAtRoundingTiesAndScaleEdges) {
+  std::vector<double> values = {
+      100000000000000.5,  // a tie, even: stays
+      100000000000001.5,  // a tie, odd: rounds up
+      999999999999998.5,  // a tie below 10^15, even: stays
+      999999999999999.5,  // a tie that carries into 1E+15
+      999999999999999.4,  // and just below it
+      0.5,
+      2.5e-5,
+      9.999999999999995,
+      9.9999999999999953e-5,
+      1e-5,
+      std::nextafter(1e-5, 0.0),
+      std::nextafter(1e-5, 1.0),
+      0.0001,
+      std::nextafter(0.0001, 0.0),
+      std::nextafter(1e15, 0.0),
+      1e15,
+      std::nextafter(1e15, 2e15),
+      2.2250738585072014e-308,  // the smallest normal double
+      2.2250738585072009e-308,  // the largest subnormal
+      4.9406564584124654e-324,
+      1.23456789012345e-310,
+      std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::quiet_NaN(),
+      16614.1685,
+      -0.8665,
+  };
+  std::mt19937_64 random(13122026);
+  for (int i = 0; i < 100000; ++i) {
+    // A random 15-digit decimal and a half at every scale the report meets:
+    // as near to a tie as doubles come.
+    const int exponent = static_cast<int>(random() % 26) - 7;  // 1e-7 .. 1e18
+    const std::uint64_t digits = 100'000'000'000'000 + random() % 900'000'000'000'000;
+    char text[64];
+    std::snprintf(text, sizeof text, "%llu5e%d", static_cast<unsigned long long>(digits),
+                  exponent - 15);
+    double tie = 0;
+    std::from_chars(text, text + std::strlen(text), tie);
+    for (int ulps = -2; ulps <= 2; ++ulps) {
+      double near = tie;
+      for (int k = 0; k < std::abs(ulps); ++k) near = std::nextafter(near, ulps < 0 ? 0.0 : 1e300);
+      values.push_back(near);
+    }
+    // A power of ten and its neighbours.
+    const double power = std::pow(10.0, static_cast<int>(random() % 30) - 10);
+    values.push_back(std::nextafter(power, 0.0));
+    values.push_back(std::nextafter(power, 1e300));
+    // Any mantissa at a scale of the report's values (2^-20 .. 2^52).
+    const double scaled =
+        std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 73) - 73);
+    values.push_back(scaled);
+  }
+  const std::size_t count = values.size();
+  for (std::size_t i = 0; i < count; ++i) values.push_back(-values[i]);
   for (const double value : values) {
     for (const char separator : {'.', ','}) {
       ASSERT_EQ(FormatGeneral(value, separator), RoundedGeneral(value, separator))

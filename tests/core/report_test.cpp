@@ -51,6 +51,38 @@ TEST(FrameBlock, WorkedExampleByteForByte) {
   EXPECT_EQ(FrameBlock(DecodeFrame(kExampleFrame), DefaultChannels(), '.'), kExampleBlock);
 }
 
+// Captions and units are copied in pieces of fixed size; a table whose
+// captions or units are longer than those pieces writes them whole too, and
+// one writer writes block after block the same.
+TEST(FrameBlock, LongCaptionsAndUnitsAreWrittenWhole) {
+  ChannelTable longer = DefaultChannels();
+  for (ChannelInfo& channel : longer) {
+    channel.Name += std::string(40, '.');
+    channel.Unit += " per unit of a long name";
+  }
+  const FrameRecord frame = DecodeFrame(kExampleFrame);
+  std::string expected;
+  for (std::size_t start = 0; start < kExampleBlock.size();) {
+    const std::size_t end = kExampleBlock.find("\r\n", start) + 2;
+    std::string line = kExampleBlock.substr(start, end - start);
+    if (line.size() > 20 && line.compare(17, 3, " : ") == 0 && line.rfind("BusTime", 0) != 0) {
+      const std::size_t unitAt = line.find(' ', 20) + 1;
+      line = line.substr(0, 17) + std::string(40, '.') + line.substr(17, unitAt - 17) +
+             line.substr(unitAt, line.size() - 2 - unitAt) + " per unit of a long name\r\n";
+    }
+    expected += line;
+    start = end;
+  }
+  const FrameBlockWriter writer(longer, '.');
+  std::string twice;
+  writer.Append(twice, frame);
+  writer.Append(twice, frame);
+  EXPECT_EQ(twice, expected + expected);
+  TextBuffer buffer;
+  writer.Append(buffer, frame);
+  EXPECT_EQ(buffer.View(), expected);
+}
+
 TEST(FrameBlock, ListsTheSixChannelsOfTheFramesSlot) {
   const std::pair<const char*, std::vector<std::string>> cases[] = {
       {"kestrovan.org ",
