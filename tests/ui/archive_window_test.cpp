@@ -19,6 +19,7 @@
 #include "archive/receive_time.h"
 #include "archive/sqlite_database.h"
 #include "support/frame_encoder.h"
+#include "support/run_program.h"
 #include "ui/document/archive_document.h"
 #include "ui/window/go_to_frame.h"
 #include "ui_test_support.h"
@@ -160,13 +161,25 @@ TEST_F(ArchiveWindowTest, TheArchiveIsNeverChanged) {
 
 TEST_F(ArchiveWindowTest, FramesAnotherProgramAddsAreSeenAndTheViewStaysPut) {
   form.OpenLog(path.toStdString());
+  // The batch decoder imports a pass while the window shows the archive.
+  const auto importPass = [this](int first, int last, const char* name) {
+    const QString log = dir.filePath(QLatin1String(name));
+    WriteBytes(log, QByteArray::fromStdString(StampedLog(first, last)));
+    const auto run = kestrovan::testing::RunProgram(
+        KESTROVAN_DECODE_PROGRAM,
+        {"--archive", path.toStdString(), "--station", "PA3ABC", "--no-report", log.toStdString()},
+        {"LC_ALL=C"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  };
   Bar()->setValue(10);
-  Import(path.toStdString(), StampedLog(1200, 1209), "pa3abc.txt", "PA3ABC");
-  Archive()->LookForNewFrames();
-  EXPECT_EQ(Text("Text2"), QStringLiteral("#10 / 1210"));
+  importPass(1200, 1209, "pa3abc.txt");
+  // Within about a second, without any user action.
+  EXPECT_TRUE(
+      QTest::qWaitFor([this] { return Text("Text2") == QStringLiteral("#10 / 1210"); }, 3000))
+      << Text("Text2").toStdString();
   // Whoever watches the newest frame keeps watching the newest one.
   Bar()->setValue(1210);
-  Import(path.toStdString(), StampedLog(1210, 1211), "pa3abc-2.txt", "PA3ABC");
+  importPass(1210, 1211, "pa3abc-2.txt");
   Archive()->LookForNewFrames();
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1212 / 1212"));
   EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(1211)));
