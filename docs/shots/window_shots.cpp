@@ -114,6 +114,17 @@ void FeatureShots(Form1& form, const QString& log, const QDir& out) {
   form.grab().save(out.filePath(QStringLiteral("main-window-not-whole.png")));
 }
 
+// A mission archive: battery voltage and a panel current over the months,
+// along receive time.
+void MissionShot(Form1& form, const QDir& out) {
+  form.SelectChannel(16);
+  form.ToggleChartChannel(0);
+  auto* bar = form.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+  bar->setValue(bar->maximum() / 2);
+  Pause(300);
+  form.grab().save(out.filePath(QStringLiteral("main-window-mission.png")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +149,7 @@ int main(int argc, char** argv) {
     if (args.size() > 4 && args.at(4) == QLatin1String("features")) {
       FeatureShots(form, args.at(2), out);
     }
+    if (args.size() > 4 && args.at(4) == QLatin1String("mission")) MissionShot(form, out);
     QApplication::quit();
   });
   return QApplication::exec();
