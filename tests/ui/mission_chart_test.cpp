@@ -122,6 +122,13 @@ class MissionChartTest : public ::testing::Test {
     QTest::mouseRelease(chart.viewport(), Qt::LeftButton, Qt::NoModifier, to);
   }
   QPoint Centre() { return chart.chart()->plotArea().center().toPoint(); }
+  // The lines drawn for a channel; the chart keeps lines it does not need
+  // now, empty.
+  std::vector<QLineSeries*> DrawnLines(int channel = 0) {
+    std::vector<QLineSeries*> lines = Probe().LinesOf(channel);
+    std::erase_if(lines, [](QLineSeries* line) { return line->count() == 0; });
+    return lines;
+  }
   // Every segment the chart draws for a channel.
   std::vector<QLineF> Segments(int channel = 0) {
     std::vector<QLineF> segments;
@@ -217,7 +224,7 @@ TEST_F(MissionChartTest, NoLineCrossesAPassGap) {
     chart.SetAxis(c.axis);
     for (int channel : {0, 1}) {
       SCOPED_TRACE(static_cast<int>(c.axis) * 10 + channel);
-      EXPECT_EQ(Probe().LinesOf(channel).size(), c.lines);
+      EXPECT_EQ(DrawnLines(channel).size(), c.lines);
       for (const QLineF& s : Segments(channel)) {
         EXPECT_GT(s.dx(), 0);
         EXPECT_LE(s.dx(), c.maxGap);
@@ -278,7 +285,7 @@ TEST_F(MissionChartTest, DrawnMinAndMaxPerColumnAreTheDatas) {
         const std::vector<QPointF> drawnPoints(drawn.begin(), drawn.end());
         EXPECT_EQ(ColumnsOf(drawnPoints, Columns()), ColumnsOf(data, Columns()));
         // A few hundred lines at most, however many passes are in view.
-        EXPECT_LE(Probe().LinesOf(0).size(), 400u);
+        EXPECT_LE(DrawnLines(0).size(), 400u);
       }
     }
   }
@@ -293,7 +300,7 @@ TEST_F(MissionChartTest, JoinedPassesLeaveNoVisibleLineAcrossAGap) {
     SCOPED_TRACE(zoom);
     chart.ResetView();
     Wheel(Centre(), zoom);
-    EXPECT_LE(Probe().LinesOf(0).size(), 400u);
+    EXPECT_LE(DrawnLines(0).size(), 400u);
     const double perSecond = chart.chart()->plotArea().width() / View().Width();
     for (const QLineF& s : Segments()) {
       // A gap between passes is drawn only when it is under 2 pixels wide.
@@ -305,7 +312,7 @@ TEST_F(MissionChartTest, JoinedPassesLeaveNoVisibleLineAcrossAGap) {
   // Zoomed in to a few passes, each has its own line.
   chart.ResetView();
   Wheel(Centre(), 24);
-  EXPECT_GE(Probe().LinesOf(0).size(), 2u);
+  EXPECT_GE(DrawnLines(0).size(), 2u);
   for (const QLineF& s : Segments()) EXPECT_LE(s.dx(), kReceiveGapSeconds);
 }
 
@@ -376,8 +383,8 @@ TEST_F(MissionChartTest, ClickReadoutAndMarkerFindTheFrame) {
   chart.SetAxis(MissionAxis::ReceiveTime);
   const QRectF plot = chart.chart()->plotArea();
   Wheel(QPoint(static_cast<int>(plot.left()) + 1, Centre().y()), 14);
-  ASSERT_FALSE(Probe().LinesOf(0).empty());
-  EXPECT_TRUE(Probe().LinesOf(0).front()->pointsVisible());
+  ASSERT_FALSE(DrawnLines(0).empty());
+  EXPECT_TRUE(DrawnLines(0).front()->pointsVisible());
 
   const int frame = 12;
   const QPointF value(*m.Received[frame - 1], *m.Values[0][frame - 1]);
@@ -459,7 +466,7 @@ TEST_F(MissionChartTest, NothingToPlotSaysSo) {
   m.Values.resize(1);
   Plot(m, {m.Channel(0)});
   EXPECT_EQ(chart.chart()->title(), QStringLiteral("No frames to plot"));
-  EXPECT_TRUE(Probe().LinesOf(0).empty());
+  EXPECT_TRUE(DrawnLines(0).empty());
   // Frames without any receive time start in archive order.
   Mission noTimes = TwoPasses();
   for (auto& t : noTimes.Received) t.reset();
@@ -468,7 +475,7 @@ TEST_F(MissionChartTest, NothingToPlotSaysSo) {
   EXPECT_EQ(chart.chart()->title(), QString());
   chart.SetAxis(MissionAxis::ReceiveTime);
   EXPECT_EQ(chart.chart()->title(), QStringLiteral("No frames with a receive time"));
-  EXPECT_TRUE(Probe().LinesOf(0).empty());
+  EXPECT_TRUE(DrawnLines(0).empty());
 }
 
 }  // namespace

@@ -259,18 +259,40 @@ void MissionChart::ApplyView() {
   }
   drawn_ = now;
   if (lines_.empty()) {
-    DrawLines();
+    DrawLines(std::vector<std::vector<QList<QPointF>>>(pool_.size()));
     UpdateLegend();
     UpdateMarker();
     viewport()->update();
     return;
   }
   const XRange view = viewport_.View();
-  for (std::size_t i = 0; i < lines_.size(); ++i)
+  std::vector<std::vector<QList<QPointF>>> wanted(pool_.size());
+  const DecimationView inColumns{view.Low, view.High, columns};
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
     inView_[i] = lines_[i].StatisticsIn(view.Low, view.High);
+    wanted[i] = lines_[i].LinesIn(inColumns);
+  }
+  // Every change of an axis lays each line out again, as does every change
+  // of its points; lines about to change are emptied first, so that each is
+  // laid out once, with its new points.
+  for (std::size_t i = 0; i < pool_.size(); ++i) {
+    for (std::size_t k = 0; k < pool_[i].size(); ++k) {
+      QLineSeries* line = pool_[i][k];
+      if (line->count() > 0 && (k >= wanted[i].size() || line->points() != wanted[i][k]))
+        line->clear();
+    }
+  }
   LabelX();
   if (!yFixed_) FitY();
-  DrawLines();
+  DrawLines(wanted);
+  // Smoothing thousands of vertical strokes costs more than the whole rest of
+  // a step and shows nothing: the lines are smoothed only where the points
+  // stand apart.
+  bool apart = true;
+  for (const ChartStatistics& s : inView_)
+    apart = apart && s.Count * kPixelsBetweenShownPoints <= static_cast<double>(columns);
+  if (renderHints().testFlag(QPainter::Antialiasing) != apart)
+    setRenderHint(QPainter::Antialiasing, apart);
   UpdateLegend();
   UpdateMarker();
   viewport()->update();
@@ -294,26 +316,24 @@ void MissionChart::LabelX() {
   }
 }
 
-void MissionChart::DrawLines() {
-  const XRange view = viewport_.View();
-  const DecimationView columns{view.Low, view.High, drawn_.Columns};
+void MissionChart::DrawLines(const std::vector<std::vector<QList<QPointF>>>& wanted) {
+  const int columns = drawn_.Columns;
   for (std::size_t i = 0; i < pool_.size(); ++i) {
-    std::vector<QList<QPointF>> drawn;
-    bool everyPoint = false;
-    if (i < lines_.size()) {
-      drawn = lines_[i].LinesIn(columns);
-      everyPoint =
-          inView_[i].Count * kPixelsBetweenShownPoints <= static_cast<double>(columns.Columns);
-    }
+    const std::vector<QList<QPointF>>& drawn = wanted[i];
+    // Points are drawn once they stand a few pixels apart.
+    const bool everyPoint = i < lines_.size() && inView_[i].Count * kPixelsBetweenShownPoints <=
+                                                     static_cast<double>(columns);
+    // Lines not needed now stay in the chart, empty: every change of a
+    // series' visibility goes through the chart's legend, which takes time
+    // in proportion to the number of series.
     for (std::size_t k = 0; k < std::max(drawn.size(), pool_[i].size()); ++k) {
       QLineSeries* line = k < drawn.size() ? LineOf(i, k) : pool_[i][k];
       if (k < drawn.size()) {
         if (line->points() != drawn[k]) line->replace(drawn[k]);
         if (line->pointsVisible() != everyPoint) line->setPointsVisible(everyPoint);
         if (!line->isVisible()) line->setVisible(true);
-      } else {
-        if (line->count() > 0) line->clear();
-        if (line->isVisible()) line->setVisible(false);
+      } else if (line->count() > 0) {
+        line->clear();
       }
     }
   }

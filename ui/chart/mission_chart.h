@@ -114,7 +114,8 @@ class MissionChart : public ChartView, private ChartGestureTarget {
   // nothing it depends on changed.
   void ApplyView();
   void LabelX();
-  void DrawLines();
+  // Puts each channel's lines in the view in the pool's series.
+  void DrawLines(const std::vector<std::vector<QList<QPointF>>>& wanted);
   void FitY();
   void UpdateMarker();
   void UpdateLegend();
