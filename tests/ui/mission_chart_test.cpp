@@ -305,7 +305,7 @@ TEST_F(MissionChartTest, JoinedPassesLeaveNoVisibleLineAcrossAGap) {
     for (const QLineF& s : Segments()) {
       // A gap between passes is drawn only when it is under 2 pixels wide.
       if (s.dx() > kReceiveGapSeconds) {
-        EXPECT_LT(s.dx() * perSecond, kJoinPixels);
+        EXPECT_LT(s.dx() * perSecond, 2.0);
       }
     }
   }
