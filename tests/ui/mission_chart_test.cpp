@@ -335,7 +335,7 @@ TEST_F(MissionChartTest, ZoomPanBoxAndResetWork) {
   QTest::mouseDClick(chart.viewport(), Qt::LeftButton, Qt::NoModifier, Centre());
   EXPECT_EQ(View(), whole);
   Wheel(Centre(), 4);
-  Action("ResetZoom")->trigger();
+  Action("ShowWholeArchive")->trigger();
   EXPECT_EQ(View(), whole);
   // A Shift+drag shows the box's frames.
   const QRectF plot = chart.chart()->plotArea();

@@ -38,8 +38,13 @@ constexpr std::array<AxisEntry, 3> kAxisEntries = {{
 const QString kFrameAxisTitle = QStringLiteral("Frame (archive order)");
 
 bool AnyReceiveTime(const MissionFrames& frames) {
-  return frames.ReceiveTimes != nullptr && frames.Count > 0 && !frames.ReceiveTimes->empty() &&
-         frames.ReceiveTimes->front().has_value();
+  if (frames.ReceiveTimes == nullptr) return false;
+  const auto end =
+      frames.ReceiveTimes->begin() +
+      std::min<std::ptrdiff_t>(std::max(0, frames.Count),
+                               static_cast<std::ptrdiff_t>(frames.ReceiveTimes->size()));
+  return std::any_of(frames.ReceiveTimes->begin(), end,
+                     [](const std::optional<double>& t) { return t.has_value(); });
 }
 
 std::optional<double> TimeOf(const std::vector<std::optional<double>>* times, int frame) {
@@ -78,7 +83,8 @@ MissionChart::MissionChart(QWidget* parent)
     axisActions_ << action;
   }
   showWholeAction_ = new QAction(QStringLiteral("Show Whole Archive"), this);
-  showWholeAction_->setObjectName(QStringLiteral("ResetZoom"));
+  // Not "ResetZoom": the log's chart has that one, and both stand in the window.
+  showWholeAction_->setObjectName(QStringLiteral("ShowWholeArchive"));
   connect(showWholeAction_, &QAction::triggered, this, &MissionChart::ResetView);
 
   // The legend's height and the axes' labels move the plot area; the columns
