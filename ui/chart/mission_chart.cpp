@@ -15,7 +15,6 @@
 #include <limits>
 
 #include "ui/chart/chart_axes.h"
-#include "ui/chart/chart_series.h"
 
 namespace kestrovan::ui {
 
@@ -57,6 +56,7 @@ std::optional<double> TimeOf(const std::vector<std::optional<double>>* times, in
 // The view owns the chart handed to its constructor (see ChannelChart).
 MissionChart::MissionChart(QWidget* parent)
     : ChartView(new QChart(), parent),
+      series_(chart(), static_cast<std::size_t>(kMaxChannels)),
       overlay_(std::make_unique<ChartOverlay>(chart())),
       gestures_(*this) {
   setRenderHint(QPainter::Antialiasing);
@@ -159,89 +159,8 @@ void MissionChart::Prepare() {
                                     ? QStringLiteral("No frames to plot")
                                     : QStringLiteral("No frames with a receive time"))
                              : QString());
-  BuildAxes();
-}
-
-QValueAxis* MissionChart::YAxisSlot(std::size_t slot) {
-  while (yPool_.size() <= slot) {
-    QValueAxis* y = chart_series::CreateValueAxis();
-    chart()->addAxis(y, yPool_.empty() ? Qt::AlignLeft : Qt::AlignRight);
-    if (yPool_.empty()) defaultTitleBrush_ = y->titleBrush();
-    yPool_.push_back(y);
-  }
-  return yPool_[slot];
-}
-
-QLineSeries* MissionChart::LineOf(std::size_t channel, std::size_t k) {
-  std::vector<QLineSeries*>& pool = pool_[channel];
-  while (pool.size() <= k) {
-    QLineSeries* line =
-        chart_series::CreateLine(channels_[channel].Name, chart_style::ChannelColour(channel), {});
-    chart()->addSeries(line);
-    line->attachAxis(xAxis_);
-    line->attachAxis(yAxisOfChannel_[channel]);
-    pool.push_back(line);
-  }
-  return pool[k];
-}
-
-void MissionChart::BuildAxes() {
-  if (xAxis_ == nullptr) {
-    xAxis_ = chart_series::CreateFrameAxis();
-    xAxis_->setObjectName(QStringLiteral("MissionAxis"));
-    chart()->addAxis(xAxis_, Qt::AlignBottom);
-    pool_.resize(static_cast<std::size_t>(kMaxChannels));
-  }
-  if (axis_ == MissionAxis::FrameNumber) xAxis_->setTitleText(kFrameAxisTitle);
-  // One y axis per unit, in order of first use; with several, each title
-  // takes the colour of its first channel.
-  std::vector<QString> units;
-  yAxes_.clear();
-  yAxisOfChannel_.clear();
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const auto found = std::find(units.begin(), units.end(), channels_[i].Unit);
-    QValueAxis* y = nullptr;
-    if (found == units.end()) {
-      units.push_back(channels_[i].Unit);
-      y = YAxisSlot(yAxes_.size());
-      y->setTitleText(channels_[i].Unit);
-      y->setTitleBrush(defaultTitleBrush_);
-      yAxes_.push_back(y);
-    } else {
-      y = yAxes_[static_cast<std::size_t>(found - units.begin())];
-    }
-    yAxisOfChannel_.push_back(y);
-  }
-  if (yAxes_.size() > 1) {
-    for (std::size_t u = 0; u < yAxes_.size(); ++u) {
-      const auto first = std::find(yAxisOfChannel_.begin(), yAxisOfChannel_.end(), yAxes_[u]);
-      yAxes_[u]->setTitleBrush(
-          chart_style::ChannelColour(static_cast<std::size_t>(first - yAxisOfChannel_.begin())));
-    }
-  }
-  // The kept lines go to their channel's axis and name; those of colours
-  // no longer plotted are emptied and hidden.
-  for (std::size_t i = 0; i < pool_.size(); ++i) {
-    for (QLineSeries* line : pool_[i]) {
-      if (i >= lines_.size()) {
-        if (line->count() > 0) line->clear();
-        if (line->isVisible()) line->setVisible(false);
-        continue;
-      }
-      if (line->name() != channels_[i].Name) line->setName(channels_[i].Name);
-      for (QAbstractAxis* axis : line->attachedAxes()) {
-        if (axis->orientation() == Qt::Vertical && axis != yAxisOfChannel_[i])
-          line->detachAxis(axis);
-      }
-      if (!line->attachedAxes().contains(yAxisOfChannel_[i])) line->attachAxis(yAxisOfChannel_[i]);
-    }
-    // Every plotted channel has a line, so that its values map to pixels.
-    if (i < lines_.size()) LineOf(i, 0);
-  }
-  xAxis_->setVisible(!lines_.empty());
-  for (QValueAxis* y : yPool_) {
-    y->setVisible(std::find(yAxes_.begin(), yAxes_.end(), y) != yAxes_.end());
-  }
+  series_.Build(std::span<const MissionChannel>(channels_).first(lines_.size()));
+  if (axis_ == MissionAxis::FrameNumber) series_.XAxis()->setTitleText(kFrameAxisTitle);
 }
 
 ChartViewport& MissionChart::Viewport() {
@@ -265,38 +184,29 @@ void MissionChart::ApplyView() {
   }
   drawn_ = now;
   if (lines_.empty()) {
-    DrawLines(std::vector<std::vector<QList<QPointF>>>(pool_.size()));
+    series_.Draw({}, {});
     UpdateLegend();
     UpdateMarker();
     viewport()->update();
     return;
   }
   const XRange view = viewport_.View();
-  std::vector<std::vector<QList<QPointF>>> wanted(pool_.size());
+  MissionDrawing drawing(lines_.size());
+  std::vector<bool> everyPoint(lines_.size());
   const DecimationView inColumns{view.Low, view.High, columns};
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     inView_[i] = lines_[i].StatisticsIn(view.Low, view.High);
-    wanted[i] = lines_[i].LinesIn(inColumns);
+    drawing[i] = lines_[i].LinesIn(inColumns);
+    // Points are drawn once they stand a few pixels apart.
+    everyPoint[i] = inView_[i].Count * kPixelsBetweenShownPoints <= static_cast<double>(columns);
   }
-  // Every change of an axis lays each line out again, as does every change
-  // of its points; lines about to change are emptied first, so that each is
-  // laid out once, with its new points.
-  for (std::size_t i = 0; i < pool_.size(); ++i) {
-    for (std::size_t k = 0; k < pool_[i].size(); ++k) {
-      QLineSeries* line = pool_[i][k];
-      if (line->count() > 0 && (k >= wanted[i].size() || line->points() != wanted[i][k]))
-        line->clear();
-    }
-  }
+  series_.EmptyChanging(drawing);
   LabelX();
   if (!yFixed_) FitY();
-  DrawLines(wanted);
-  // Smoothing thousands of vertical strokes costs more than the whole rest of
-  // a step and shows nothing: the lines are smoothed only where the points
-  // stand apart.
-  bool apart = true;
-  for (const ChartStatistics& s : inView_)
-    apart = apart && s.Count * kPixelsBetweenShownPoints <= static_cast<double>(columns);
+  series_.Draw(drawing, everyPoint);
+  // Smoothing thousands of vertical strokes costs more than the rest of a
+  // step and shows nothing: lines are smoothed only where points stand apart.
+  const bool apart = std::all_of(everyPoint.begin(), everyPoint.end(), [](bool b) { return b; });
   if (renderHints().testFlag(QPainter::Antialiasing) != apart)
     setRenderHint(QPainter::Antialiasing, apart);
   UpdateLegend();
@@ -307,50 +217,27 @@ void MissionChart::ApplyView() {
 void MissionChart::LabelX() {
   const XRange view = viewport_.View();
   const double plotWidth = chart()->plotArea().width() > 0 ? chart()->plotArea().width() : width();
-  if (xAxis_->min() != view.Low || xAxis_->max() != view.High)
-    xAxis_->setRange(view.Low, view.High);
+  QCategoryAxis* x = series_.XAxis();
+  if (x->min() != view.Low || x->max() != view.High) x->setRange(view.Low, view.High);
   switch (axis_) {
     case MissionAxis::FrameNumber:
-      chart_axes::LabelFrameNumbers(xAxis_, view, plotWidth);
+      chart_axes::LabelFrameNumbers(x, view, plotWidth);
       break;
     case MissionAxis::ReceiveTime:
-      chart_axes::LabelDateTimes(xAxis_, view, plotWidth);
+      chart_axes::LabelDateTimes(x, view, plotWidth);
       break;
     case MissionAxis::BusTime:
-      chart_axes::LabelTimes(xAxis_, view, plotWidth);
+      chart_axes::LabelTimes(x, view, plotWidth);
       break;
-  }
-}
-
-void MissionChart::DrawLines(const std::vector<std::vector<QList<QPointF>>>& wanted) {
-  const int columns = drawn_.Columns;
-  for (std::size_t i = 0; i < pool_.size(); ++i) {
-    const std::vector<QList<QPointF>>& drawn = wanted[i];
-    // Points are drawn once they stand a few pixels apart.
-    const bool everyPoint = i < lines_.size() && inView_[i].Count * kPixelsBetweenShownPoints <=
-                                                     static_cast<double>(columns);
-    // Lines not needed now stay in the chart, empty: every change of a
-    // series' visibility goes through the chart's legend, which takes time
-    // in proportion to the number of series.
-    for (std::size_t k = 0; k < std::max(drawn.size(), pool_[i].size()); ++k) {
-      QLineSeries* line = k < drawn.size() ? LineOf(i, k) : pool_[i][k];
-      if (k < drawn.size()) {
-        if (line->points() != drawn[k]) line->replace(drawn[k]);
-        if (line->pointsVisible() != everyPoint) line->setPointsVisible(everyPoint);
-        if (!line->isVisible()) line->setVisible(true);
-      } else if (line->count() > 0) {
-        line->clear();
-      }
-    }
   }
 }
 
 void MissionChart::FitY() {
-  for (QValueAxis* axis : yAxes_) {
+  for (QValueAxis* axis : series_.YAxes()) {
     std::vector<ChartStatistics> inView;
     std::vector<ChartStatistics> whole;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-      if (yAxisOfChannel_[i] != axis) continue;
+      if (series_.YAxisOf(i) != axis) continue;
       inView.push_back(inView_[i]);
       whole.push_back(whole_[i]);
     }
@@ -377,7 +264,7 @@ void MissionChart::ZoomToBox(const QRectF& box, bool alsoY) {
   // The box's y in every axis's values, read before the x range changes.
   const QRectF plot = chart()->plotArea();
   std::vector<std::pair<double, double>> yRanges;
-  for (QValueAxis* axis : yAxes_) {
+  for (QValueAxis* axis : series_.YAxes()) {
     const double span = axis->max() - axis->min();
     yRanges.emplace_back(axis->min() + (plot.bottom() - box.bottom()) / plot.height() * span,
                          axis->min() + (plot.bottom() - box.top()) / plot.height() * span);
@@ -386,8 +273,8 @@ void MissionChart::ZoomToBox(const QRectF& box, bool alsoY) {
   Viewport().ZoomToPixels(box.left(), box.right());
   ApplyView();
   if (alsoY) {
-    for (std::size_t i = 0; i < yAxes_.size(); ++i)
-      chart_axes::SetYRange(yAxes_[i], yRanges[i].first, yRanges[i].second);
+    for (std::size_t i = 0; i < series_.YAxes().size(); ++i)
+      chart_axes::SetYRange(series_.YAxes()[i], yRanges[i].first, yRanges[i].second);
     UpdateMarker();
   }
 }
@@ -416,7 +303,7 @@ ChartPoint MissionChart::PointAt(const QPointF& viewPos) const {
   ChartPoint best;
   double bestDistance = kHitRadius;
   for (std::size_t c = 0; c < lines_.size(); ++c) {
-    const QValueAxis* y = yAxisOfChannel_[c];
+    const QValueAxis* y = series_.YAxisOf(c);
     const PixelMapping mapping{viewport_.View(), plot.left(),   plot.width(), y->min(),
                                y->max(),         plot.bottom(), plot.height()};
     const auto hit = lines_[c].NearestTo(mapping, at, kHitRadius);
@@ -442,7 +329,7 @@ void MissionChart::ShowReadout(const ChartPoint& point, bool /*explain*/) {
   const QString text =
       MissionReadoutText(channels_[c], frame, ValueOf(point).y(), received,
                          TimeOf(frames_.BusTimes, frame), lines_.size() > 1, decimalSeparator_);
-  overlay_->Readout().Show(point, text, ValueOf(point), pool_[c].front(), font());
+  overlay_->Readout().Show(point, text, ValueOf(point), series_.FirstLineOf(c), font());
   QToolTip::hideText();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QBrush>
 #include <QList>
 #include <memory>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "ui/chart/chart_view.h"
 #include "ui/chart/chart_viewport.h"
 #include "ui/chart/mission_chart_data.h"
+#include "ui/chart/mission_series.h"
 
 QT_BEGIN_NAMESPACE
 class QAction;
@@ -105,17 +105,12 @@ class MissionChart : public ChartView, private ChartGestureTarget {
 
   // The frames placed along the axis and each channel's line, made again.
   void Prepare();
-  void BuildAxes();
-  QValueAxis* YAxisSlot(std::size_t slot);
-  QLineSeries* LineOf(std::size_t channel, std::size_t k);
   // The viewport with the plot area's pixels as they stand.
   ChartViewport& Viewport();
   // Draws the view: axes, lines, y ranges, legend, marker; nothing when
   // nothing it depends on changed.
   void ApplyView();
   void LabelX();
-  // Puts each channel's lines in the view in the pool's series.
-  void DrawLines(const std::vector<std::vector<QList<QPointF>>>& wanted);
   void FitY();
   void UpdateMarker();
   void UpdateLegend();
@@ -130,14 +125,6 @@ class MissionChart : public ChartView, private ChartGestureTarget {
   std::vector<ChartStatistics> inView_;  // per channel, over the view
   std::vector<ChartStatistics> whole_;   // per channel, over the archive
 
-  // Lines are kept and used again: per colour, as many as a view needed.
-  std::vector<std::vector<QLineSeries*>> pool_;
-  std::vector<QValueAxis*> yAxisOfChannel_;
-  std::vector<QValueAxis*> yAxes_;  // those in use, one per unit
-  std::vector<QValueAxis*> yPool_;  // every y axis made so far: left, then right
-  QBrush defaultTitleBrush_;
-  QCategoryAxis* xAxis_ = nullptr;
-
   ChartViewport viewport_;
   bool yFixed_ = false;  // a box zoom chose y; the next zoom or pan fits it again
   int markedFrame_ = 0;
@@ -151,6 +138,7 @@ class MissionChart : public ChartView, private ChartGestureTarget {
   unsigned plotNumber_ = 0;
   Drawn drawn_;
 
+  MissionSeries series_;
   std::unique_ptr<ChartOverlay> overlay_;
   ChartGestures gestures_;
 
