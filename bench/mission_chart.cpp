@@ -1,4 +1,4 @@
-// mission-chart [FRAMES]: the chart over a generated mission archive of a
+// mission-chart [FRAMES [CHANNELS]]: the chart over a generated mission archive of a
 // million frames (offscreen): plotting a channel, plotting another channel of
 // the same frames, and wheel zoom and drag pan steps, each with the chart's
 // repaint. Prints the median and the slowest step in milliseconds. The
@@ -77,6 +77,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   kestrovan::ui::ApplyHouseStyle(app);
   const int frames = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  const int channelCount = argc > 2 ? std::atoi(argv[2]) : 1;
   const Mission m = Generate(frames);
   const kestrovan::ui::MissionFrames along{frames, &m.Received, &m.BusTimes};
   MissionChart chart;
@@ -121,6 +122,13 @@ int main(int argc, char* argv[]) {
         chart.Plot(std::move(channels), along, MissionChart::Change::SameFrames);
       },
       6);
+  // The steps below with as many channels as asked (the default chart: one).
+  const std::vector<MissionChannel> all = {{25, "Median Crd Temp", "C", &m.Everywhere},
+                                           {16, "Rotating", "mA", &m.Rotating},
+                                           {27, "Third", "V", &m.Third}};
+  const auto shown = static_cast<std::size_t>(std::clamp(channelCount, 1, 3));
+  chart.Plot(std::vector<MissionChannel>(all.begin(), all.begin() + static_cast<long>(shown)),
+             along, MissionChart::Change::SameFrames);
 
   auto wheel = [viewport](QPointF at, int notches) {
     QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
@@ -168,7 +176,8 @@ int main(int argc, char* argv[]) {
   }
 
   std::printf("of which repaint: median %.2f ms\n", Median(paintMs));
-  std::printf("%d frames; first plot (1 channel) %.1f ms\n", frames, firstPlot);
+  std::printf("%d frames; first plot (1 channel) %.1f ms; steps with %zu channel(s)\n", frames,
+              firstPlot, shown);
   std::printf("%-28s %10s %10s %10s\n", "step", "median ms", "slowest ms", "median CPU");
   rows.insert(rows.begin(), {"plot another channel", another});
   for (const Row& r : rows) {

@@ -280,7 +280,8 @@ def micro_benchmarks(build):
     if os.access(program, os.X_OK):
         print("chart of a mission archive, 10^6 frames")
         sys.stdout.flush()
-        subprocess.run([program], stderr=subprocess.DEVNULL, check=True)
+        for channels in ("1", "3"):
+            subprocess.run([program, "1000000", channels], stderr=subprocess.DEVNULL, check=True)
 
 
 if __name__ == "__main__":
