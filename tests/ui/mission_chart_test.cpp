@@ -461,6 +461,37 @@ TEST_F(MissionChartTest, LegendCountsTheValuesInView) {
   }
 }
 
+// Frames without a receive time in the middle of the archive (an import of
+// a log without timestamps between two with them) are left off that axis,
+// and every other frame keeps its own value.
+TEST(MissionPlacementTest, FramesWithoutTimeAnywhereAreLeftOff) {
+  const Column received = {100, std::nullopt, 104, std::nullopt, std::nullopt, 110};
+  const Column values = {1, 2, 3, std::nullopt, 5, 6};
+  const MissionFrames frames{6, &received, &received};
+  const MissionPlacement placement(frames, MissionAxis::ReceiveTime);
+  ASSERT_EQ(placement.Size(), 3u);
+  EXPECT_FALSE(placement.FramesInPlace());
+  const std::vector<int> framesOnAxis = {placement.FrameAt(0), placement.FrameAt(1),
+                                         placement.FrameAt(2)};
+  EXPECT_EQ(framesOnAxis, (std::vector<int>{1, 3, 6}));
+  EXPECT_EQ(placement.PointOfFrame(3), 1u);
+  EXPECT_EQ(placement.PointOfFrame(2), std::nullopt);
+  EXPECT_EQ(placement.PointOfFrame(7), std::nullopt);
+  const MissionLine line(placement, values);
+  ASSERT_EQ(line.Series().Y.size(), 3u);
+  EXPECT_EQ(line.Series().Y[0], 1);
+  EXPECT_EQ(line.Series().Y[1], 3);
+  EXPECT_EQ(line.Series().Y[2], 6);
+  const ChartStatistics all = line.StatisticsIn(0, 1000);
+  EXPECT_EQ(all.Count, 3);
+  EXPECT_EQ(all.Max, 6);
+  // In archive order every frame stands at its number, in place.
+  const MissionPlacement order(frames, MissionAxis::FrameNumber);
+  EXPECT_TRUE(order.FramesInPlace());
+  EXPECT_EQ(order.PointOfFrame(6), 5u);
+  EXPECT_EQ(MissionLine(order, values).StatisticsIn(0, 10).Count, 5);
+}
+
 TEST_F(MissionChartTest, NothingToPlotSaysSo) {
   Mission m;
   m.Values.resize(1);
