@@ -291,6 +291,14 @@ def micro_benchmarks(build):
     program = os.path.join(build, "bin", "chart-decimation")
     if os.access(program, os.X_OK):
         subprocess.run([program, "--benchmark_min_time=0.2"], check=True)
+    # The chart over a generated million-frame mission (targets: another
+    # channel under 500 ms, one zoom or pan step under 16 ms).
+    program = os.path.join(build, "bin", "mission-chart")
+    if os.access(program, os.X_OK):
+        print("chart of a mission archive, 10^6 frames")
+        sys.stdout.flush()
+        for channels in ("1", "3"):
+            subprocess.run([program, "1000000", channels], stderr=subprocess.DEVNULL, check=True)
 
 
 if __name__ == "__main__":

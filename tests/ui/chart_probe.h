@@ -24,14 +24,15 @@ namespace kestrovan::ui::testing {
 
 class ChartProbe {
  public:
-  explicit ChartProbe(ChannelChart* view) : view_(view), chart_(view->chart()) {}
+  explicit ChartProbe(QChartView* view) : view_(view), chart_(view->chart()) {}
 
-  // The lines of the i-th plotted channel (one per pass on the time scale).
+  // The lines shown of the i-th plotted channel (one per pass on the time
+  // scale).
   std::vector<QLineSeries*> LinesOf(int channel) const {
     std::vector<QLineSeries*> lines;
     for (QAbstractSeries* s : chart_->series()) {
       auto* line = qobject_cast<QLineSeries*>(s);
-      if (line != nullptr && s->type() == QAbstractSeries::SeriesTypeLine &&
+      if (line != nullptr && s->type() == QAbstractSeries::SeriesTypeLine && s->isVisible() &&
           line->color() == Colour(channel)) {
         lines.push_back(line);
       }
@@ -150,7 +151,7 @@ class ChartProbe {
   static QColor Colour(int channel) {
     return chart_style::ChannelColour(static_cast<std::size_t>(channel));
   }
-  ChannelChart* view_;
+  QChartView* view_;
   QChart* chart_;
 };
 

@@ -29,7 +29,7 @@ constexpr double kHitRadius = 8;
 // The view owns the chart handed to its constructor; a chart set later with
 // setChart() would leave the view's default chart behind, unowned.
 ChannelChart::ChannelChart(QWidget* parent)
-    : QChartView(new QChart(), parent),
+    : ChartView(new QChart(), parent),
       overlay_(std::make_unique<ChartOverlay>(chart())),
       gestures_(*this) {
   setRenderHint(QPainter::Antialiasing);

@@ -2,7 +2,6 @@
 
 #include <QBrush>
 #include <QString>
-#include <QtCharts/QChartView>
 #include <memory>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "ui/chart/chart_gestures.h"
 #include "ui/chart/chart_overlay.h"
 #include "ui/chart/chart_style.h"
+#include "ui/chart/chart_view.h"
 #include "ui/chart/chart_viewport.h"
 
 QT_BEGIN_NAMESPACE
@@ -31,7 +31,7 @@ namespace kestrovan::ui {
 // zooms and pans (ChartGestures); y always fits what is visible unless a box
 // zoom chose it. A vertical marker stands at the frame the window shows, and
 // a click on a point asks for its frame.
-class ChannelChart : public QChartView, private ChartGestureTarget {
+class ChannelChart : public ChartView, private ChartGestureTarget {
   Q_OBJECT
  public:
   static constexpr int kMaxChannels = static_cast<int>(chart_style::kChannelColours.size());
@@ -63,7 +63,7 @@ class ChannelChart : public QChartView, private ChartGestureTarget {
 
   // While the returned guard lives, the chart shows its data alone, for a
   // picture: no marker, read-out or zoom box.
-  [[nodiscard]] ChartOverlay::HiddenForExport OverlayHiddenForExport();
+  [[nodiscard]] ChartOverlay::HiddenForExport OverlayHiddenForExport() override;
 
  signals:
   // A click on a point: the frame it belongs to.

@@ -70,6 +70,35 @@ void LabelTimes(QCategoryAxis* axis, XRange view, double plotWidth) {
   SetLabels(axis, labels, view.Low, ticks.empty() ? view.Low : ticks.front() - step);
 }
 
+void LabelFrameNumbers(QCategoryAxis* axis, XRange view, double plotWidth) {
+  const double step =
+      std::max(1.0, NiceStep(view.Width(), MaxTimeSteps(static_cast<int>(plotWidth))));
+  std::vector<double> ticks = TicksBetween(std::max(1.0, view.Low), view.High, step);
+  const double pixelsPerFrame = plotWidth > 0 ? plotWidth / view.Width() : 0;
+  std::erase_if(ticks,
+                [&](double t) { return (view.High - t) * pixelsPerFrame < kHalfLabelPixels; });
+  Labels labels;
+  for (double t : ticks) labels.emplace_back(QString::number(static_cast<qint64>(t)), t);
+  SetLabels(axis, labels, view.Low, ticks.empty() ? view.Low : ticks.front() - step);
+}
+
+void LabelDateTimes(QCategoryAxis* axis, XRange view, double plotWidth) {
+  const DateTimeStep step =
+      DateTimeStepFor(view.Width(), MaxDateTimeSteps(static_cast<int>(plotWidth)));
+  std::vector<double> ticks = DateTimeTicks(view.Low, view.High, step);
+  const double pixelsPerSecond = plotWidth > 0 ? plotWidth / view.Width() : 0;
+  std::erase_if(ticks,
+                [&](double t) { return (view.High - t) * pixelsPerSecond < kHalfLabelPixels; });
+  Labels labels;
+  for (double t : ticks) labels.emplace_back(DateTimeTickLabel(t, step), t);
+  const QString title = DateTimeAxisTitle(step);
+  if (axis->titleText() != title) axis->setTitleText(title);
+  // The category before the first tick starts a step earlier (months: their
+  // shortest length).
+  const double stepSeconds = step.Months > 0 ? step.Months * 28 * 86400.0 : step.Seconds;
+  SetLabels(axis, labels, view.Low, ticks.empty() ? view.Low : ticks.front() - stepSeconds);
+}
+
 void SetYRange(QValueAxis* axis, double low, double high) {
   // At most about seven steps, as the fitted ranges have. The axis lays out
   // a tick per step at once: a wider range never meets the narrower step.

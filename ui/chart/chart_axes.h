@@ -36,6 +36,13 @@ void LabelFrames(QCategoryAxis* axis, const std::vector<ChartRow>& rows, XRange 
 // steps, and a title that says how they read.
 void LabelTimes(QCategoryAxis* axis, XRange view, double plotWidth);
 
+// The archive-order axis over `view`: frame numbers at round steps.
+void LabelFrameNumbers(QCategoryAxis* axis, XRange view, double plotWidth);
+
+// The receive-time axis over `view`: UTC dates and times at round steps of
+// the calendar, and a title that says how they read.
+void LabelDateTimes(QCategoryAxis* axis, XRange view, double plotWidth);
+
 // Shows [low, high] on a y axis with its ticks on multiples of a round step.
 void SetYRange(QValueAxis* axis, double low, double high);
 

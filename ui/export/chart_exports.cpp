@@ -11,7 +11,7 @@
 namespace kestrovan::ui {
 
 QString ExportChart(QWidget* parent, Platform& platform, const ProgramState& state,
-                    ChannelChart& chart, std::span<const ChartFormat> formats) {
+                    ChartView& chart, std::span<const ChartFormat> formats) {
   const QString title = QStringLiteral("Export Chart");
   QStringList filters;
   for (const ChartFormat& format : formats) filters << QLatin1String(format.Filter);
@@ -36,7 +36,7 @@ QString ExportChart(QWidget* parent, Platform& platform, const ProgramState& sta
   return WriteExport(parent, platform, title, path, chosen->Render(chart));
 }
 
-void CopyChart(ChannelChart& chart) {
+void CopyChart(ChartView& chart) {
   QGuiApplication::clipboard()->setImage(ChartImage(chart));
 }
 

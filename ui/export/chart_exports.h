@@ -10,7 +10,7 @@ class QWidget;
 
 namespace kestrovan::ui {
 
-class ChannelChart;
+class ChartView;
 class Platform;
 
 // The chart as a picture after a Save dialog that offers `formats`: a
@@ -21,9 +21,9 @@ class Platform;
 // in a warning; a cancelled dialog writes nothing. Returns the path written,
 // or "".
 QString ExportChart(QWidget* parent, Platform& platform, const ProgramState& state,
-                    ChannelChart& chart, std::span<const ChartFormat> formats);
+                    ChartView& chart, std::span<const ChartFormat> formats);
 
 // The chart as a picture on the clipboard.
-void CopyChart(ChannelChart& chart);
+void CopyChart(ChartView& chart);
 
 }  // namespace kestrovan::ui

@@ -5,13 +5,13 @@
 #include <QSvgGenerator>
 #include <array>
 
-#include "ui/chart/channel_chart.h"
+#include "ui/chart/chart_view.h"
 
 namespace kestrovan::ui {
 
 namespace {
 
-QByteArray RenderPng(ChannelChart& chart) {
+QByteArray RenderPng(ChartView& chart) {
   QByteArray data;
   QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
@@ -19,7 +19,7 @@ QByteArray RenderPng(ChannelChart& chart) {
   return data;
 }
 
-QByteArray RenderSvg(ChannelChart& chart) {
+QByteArray RenderSvg(ChartView& chart) {
   // A vector drawing of the chart as the screen shows it: the scene that the
   // view shows, mapped onto the drawing's whole area.
   const auto hidden = chart.OverlayHiddenForExport();
@@ -55,7 +55,7 @@ std::span<const ChartFormat> ChartFormats() {
   return kChartFormats;
 }
 
-QImage ChartImage(ChannelChart& chart) {
+QImage ChartImage(ChartView& chart) {
   const auto hidden = chart.OverlayHiddenForExport();
   return chart.grab().toImage();
 }

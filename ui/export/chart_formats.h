@@ -6,7 +6,7 @@
 
 namespace kestrovan::ui {
 
-class ChannelChart;
+class ChartView;
 
 // A picture format the chart is saved in: how the Save dialog offers it and
 // how its bytes are made. The chart's "Save Chart as ..." entries and the
@@ -15,7 +15,7 @@ struct ChartFormat {
   const char* Caption;  // "PNG": in "Save Chart as PNG..."
   const char* Filter;   // "PNG Images (*.png)"
   const char* Suffix;   // "png", also of the entry's objectName "SaveChartPng"
-  QByteArray (*Render)(ChannelChart& chart);
+  QByteArray (*Render)(ChartView& chart);
 };
 
 // In the order the dialog offers them; the first is written when the chosen
@@ -24,6 +24,6 @@ std::span<const ChartFormat> ChartFormats();
 
 // The chart alone as the screen shows it, without the marker, the read-out
 // or a zoom box.
-QImage ChartImage(ChannelChart& chart);
+QImage ChartImage(ChartView& chart);
 
 }  // namespace kestrovan::ui

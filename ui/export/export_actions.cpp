@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QWidget>
+#include <utility>
 
 #include "ui/export/chart_exports.h"
 #include "ui/export/csv_exports.h"
@@ -19,7 +20,8 @@ QAction* MakeAction(QObject* owner, const QString& caption, const QString& name)
 }  // namespace
 
 ExportActions::ExportActions(QWidget* window, Platform& platform, const ProgramState& state,
-                             ChannelChart& chart, std::function<std::vector<int>()> chartChannels)
+                             std::function<ChartView&()> chart,
+                             std::function<std::vector<int>()> chartChannels)
     : QObject(window),
       exportFrames_(MakeAction(this, QStringLiteral("Export Frames as CSV..."),
                                QStringLiteral("MenuExportFrames"))),
@@ -30,8 +32,8 @@ ExportActions::ExportActions(QWidget* window, Platform& platform, const ProgramS
                                       QStringLiteral("ExportShownChannels"))) {
   connect(exportFrames_, &QAction::triggered, this,
           [window, &platform, &state] { ExportFramesCsv(window, platform, state); });
-  connect(exportChart_, &QAction::triggered, this, [window, &platform, &state, &chart] {
-    kestrovan::ui::ExportChart(window, platform, state, chart, ChartFormats());
+  connect(exportChart_, &QAction::triggered, this, [window, &platform, &state, chart] {
+    kestrovan::ui::ExportChart(window, platform, state, chart(), ChartFormats());
   });
   const std::span<const ChartFormat> formats = ChartFormats();
   for (std::size_t i = 0; i < formats.size(); ++i) {
@@ -41,17 +43,23 @@ ExportActions::ExportActions(QWidget* window, Platform& platform, const ProgramS
     QAction* save =
         MakeAction(this, QStringLiteral("Save Chart as %1...").arg(QLatin1String(format.Caption)),
                    QStringLiteral("SaveChart") + suffix);
-    connect(save, &QAction::triggered, this, [window, &platform, &state, &chart, formats, i] {
-      kestrovan::ui::ExportChart(window, platform, state, chart, formats.subspan(i, 1));
+    connect(save, &QAction::triggered, this, [window, &platform, &state, chart, formats, i] {
+      kestrovan::ui::ExportChart(window, platform, state, chart(), formats.subspan(i, 1));
     });
     saveChartAs_.push_back(save);
   }
-  connect(copyChart_, &QAction::triggered, this, [&chart] { CopyChart(chart); });
+  connect(copyChart_, &QAction::triggered, this, [chart] { CopyChart(chart()); });
   connect(exportShownChannels_, &QAction::triggered, this,
           [window, &platform, &state, channels = std::move(chartChannels)] {
             ExportShownChannelsCsv(window, platform, state, channels());
           });
 }
+
+ExportActions::ExportActions(QWidget* window, Platform& platform, const ProgramState& state,
+                             ChartView& chart, std::function<std::vector<int>()> chartChannels)
+    : ExportActions(
+          window, platform, state, [&chart]() -> ChartView& { return chart; },
+          std::move(chartChannels)) {}
 
 QList<QAction*> ExportActions::ChartMenuEntries() const {
   QList<QAction*> entries(saveChartAs_.begin(), saveChartAs_.end());

@@ -14,7 +14,7 @@ QT_END_NAMESPACE
 
 namespace kestrovan::ui {
 
-class ChannelChart;
+class ChartView;
 class Platform;
 
 // The window's entries that save or copy what it shows, as typed actions:
@@ -24,8 +24,12 @@ class Platform;
 class ExportActions : public QObject {
   Q_OBJECT
  public:
-  // `chartChannels` gives the channels the chart shows when an entry runs.
-  ExportActions(QWidget* window, Platform& platform, const ProgramState& state, ChannelChart& chart,
+  // `chart` gives the chart the window shows (the log's or the mission's),
+  // and `chartChannels` the channels it shows, when an entry runs.
+  ExportActions(QWidget* window, Platform& platform, const ProgramState& state,
+                std::function<ChartView&()> chart, std::function<std::vector<int>()> chartChannels);
+  // A window with one chart only.
+  ExportActions(QWidget* window, Platform& platform, const ProgramState& state, ChartView& chart,
                 std::function<std::vector<int>()> chartChannels);
 
   QAction* ExportFrames() const { return exportFrames_; }

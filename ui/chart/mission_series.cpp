@@ -1,0 +1,121 @@
+#include "ui/chart/mission_series.h"
+
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+
+#include "ui/chart/chart_series.h"
+#include "ui/chart/chart_style.h"
+
+namespace kestrovan::ui {
+
+MissionSeries::MissionSeries(QChart* chart, std::size_t colours)
+    : chart_(chart), pool_(colours), xAxis_(chart_series::CreateFrameAxis()) {
+  xAxis_->setObjectName(QStringLiteral("MissionAxis"));
+  chart_->addAxis(xAxis_, Qt::AlignBottom);
+  xAxis_->setVisible(false);
+}
+
+QValueAxis* MissionSeries::YAxisSlot(std::size_t slot) {
+  while (yPool_.size() <= slot) {
+    QValueAxis* y = chart_series::CreateValueAxis();
+    chart_->addAxis(y, yPool_.empty() ? Qt::AlignLeft : Qt::AlignRight);
+    if (yPool_.empty()) defaultTitleBrush_ = y->titleBrush();
+    yPool_.push_back(y);
+  }
+  return yPool_[slot];
+}
+
+QLineSeries* MissionSeries::LineOf(std::size_t channel, std::size_t k) {
+  std::vector<QLineSeries*>& pool = pool_.at(channel);
+  while (pool.size() <= k) {
+    QLineSeries* line =
+        chart_series::CreateLine(names_.at(channel), chart_style::ChannelColour(channel), {});
+    chart_->addSeries(line);
+    line->attachAxis(xAxis_);
+    line->attachAxis(yAxisOfChannel_.at(channel));
+    pool.push_back(line);
+  }
+  return pool[k];
+}
+
+void MissionSeries::Build(std::span<const MissionChannel> channels) {
+  names_.clear();
+  std::vector<QString> units;
+  yAxes_.clear();
+  yAxisOfChannel_.clear();
+  for (const MissionChannel& channel : channels) {
+    names_.push_back(channel.Name);
+    const auto found = std::find(units.begin(), units.end(), channel.Unit);
+    QValueAxis* y = nullptr;
+    if (found == units.end()) {
+      units.push_back(channel.Unit);
+      y = YAxisSlot(yAxes_.size());
+      y->setTitleText(channel.Unit);
+      y->setTitleBrush(defaultTitleBrush_);
+      yAxes_.push_back(y);
+    } else {
+      y = yAxes_[static_cast<std::size_t>(found - units.begin())];
+    }
+    yAxisOfChannel_.push_back(y);
+  }
+  if (yAxes_.size() > 1) {
+    for (QValueAxis* y : yAxes_) {
+      const auto first = std::find(yAxisOfChannel_.begin(), yAxisOfChannel_.end(), y);
+      y->setTitleBrush(
+          chart_style::ChannelColour(static_cast<std::size_t>(first - yAxisOfChannel_.begin())));
+    }
+  }
+  for (std::size_t i = 0; i < pool_.size(); ++i) {
+    for (QLineSeries* line : pool_[i]) {
+      if (i >= names_.size()) {
+        if (line->count() > 0) line->clear();
+        if (line->isVisible()) line->setVisible(false);
+        continue;
+      }
+      if (line->name() != names_[i]) line->setName(names_[i]);
+      for (QAbstractAxis* axis : line->attachedAxes()) {
+        if (axis->orientation() == Qt::Vertical && axis != yAxisOfChannel_[i])
+          line->detachAxis(axis);
+      }
+      if (!line->attachedAxes().contains(yAxisOfChannel_[i])) line->attachAxis(yAxisOfChannel_[i]);
+    }
+    // Every plotted channel has a line, so that its values map to pixels.
+    if (i < names_.size()) LineOf(i, 0);
+  }
+  xAxis_->setVisible(!names_.empty());
+  for (QValueAxis* y : yPool_) {
+    y->setVisible(std::find(yAxes_.begin(), yAxes_.end(), y) != yAxes_.end());
+  }
+}
+
+void MissionSeries::EmptyChanging(const MissionDrawing& drawing) {
+  for (std::size_t i = 0; i < pool_.size(); ++i) {
+    const std::size_t wanted = i < drawing.size() ? drawing[i].size() : 0;
+    for (std::size_t k = 0; k < pool_[i].size(); ++k) {
+      QLineSeries* line = pool_[i][k];
+      if (line->count() > 0 && (k >= wanted || line->points() != drawing[i][k])) line->clear();
+    }
+  }
+}
+
+void MissionSeries::Draw(const MissionDrawing& drawing, const std::vector<bool>& everyPoint) {
+  for (std::size_t i = 0; i < pool_.size(); ++i) {
+    const std::size_t wanted = i < drawing.size() ? drawing[i].size() : 0;
+    const bool marked = i < everyPoint.size() && everyPoint[i];
+    for (std::size_t k = 0; k < std::max(wanted, pool_[i].size()); ++k) {
+      QLineSeries* line = k < wanted ? LineOf(i, k) : pool_[i][k];
+      if (k < wanted) {
+        if (line->points() != drawing[i][k]) line->replace(drawing[i][k]);
+        if (line->pointsVisible() != marked) line->setPointsVisible(marked);
+        if (!line->isVisible()) line->setVisible(true);
+      } else if (line->count() > 0) {
+        line->clear();
+      }
+    }
+  }
+}
+
+}  // namespace kestrovan::ui

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QBrush>
+#include <QList>
+#include <QPointF>
+#include <span>
+#include <vector>
+
+#include "ui/chart/mission_chart_data.h"
+
+QT_BEGIN_NAMESPACE
+class QCategoryAxis;
+class QChart;
+class QLineSeries;
+class QValueAxis;
+QT_END_NAMESPACE
+
+namespace kestrovan::ui {
+
+// Per channel, the lines a view draws, each a list of points.
+using MissionDrawing = std::vector<std::vector<QList<QPointF>>>;
+
+// The series and axes of the mission chart, made once and used again: one x
+// axis, a y axis per unit, and per colour a pool of lines, as many as a view
+// needed so far. Qt Charts spends time on every series at every change of an
+// axis, and more when a series is added or shown: lines not needed now stay
+// in the chart, empty.
+class MissionSeries {
+ public:
+  MissionSeries(QChart* chart, std::size_t colours);
+  MissionSeries(const MissionSeries&) = delete;
+  MissionSeries& operator=(const MissionSeries&) = delete;
+
+  // The plotted channels (none when nothing is plotted): a y axis per unit in
+  // order of first use, titled in its first channel's colour when there are
+  // several; each channel's lines named and on its axis; the lines of colours
+  // not plotted emptied and hidden.
+  void Build(std::span<const MissionChannel> channels);
+
+  QCategoryAxis* XAxis() const { return xAxis_; }
+  const std::vector<QValueAxis*>& YAxes() const { return yAxes_; }
+  QValueAxis* YAxisOf(std::size_t channel) const { return yAxisOfChannel_.at(channel); }
+  // A line of the channel, to map its values to the chart's coordinates.
+  QLineSeries* FirstLineOf(std::size_t channel) const { return pool_.at(channel).front(); }
+
+  // Empties the lines whose points are about to change, before the axes
+  // move: each line is then laid out once, with its new points.
+  void EmptyChanging(const MissionDrawing& drawing);
+  // Puts the drawing in the lines; `everyPoint` per channel: its points are
+  // marked.
+  void Draw(const MissionDrawing& drawing, const std::vector<bool>& everyPoint);
+
+ private:
+  QLineSeries* LineOf(std::size_t channel, std::size_t k);
+  QValueAxis* YAxisSlot(std::size_t slot);
+
+  QChart* chart_;
+  std::vector<QString> names_;  // of the plotted channels
+  std::vector<std::vector<QLineSeries*>> pool_;
+  QCategoryAxis* xAxis_;
+  std::vector<QValueAxis*> yAxisOfChannel_;
+  std::vector<QValueAxis*> yAxes_;  // those in use, one per unit
+  std::vector<QValueAxis*> yPool_;  // every y axis made so far: left, then right
+  QBrush defaultTitleBrush_;
+};
+
+}  // namespace kestrovan::ui
