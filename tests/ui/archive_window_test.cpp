@@ -7,9 +7,13 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtCharts/QChartView>
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -18,6 +22,7 @@
 #include "archive/mission_archive.h"
 #include "archive/receive_time.h"
 #include "archive/sqlite_database.h"
+#include "chart_probe.h"
 #include "support/frame_encoder.h"
 #include "support/run_program.h"
 #include "ui/document/archive_document.h"
@@ -115,6 +120,57 @@ TEST_F(ArchiveWindowTest, OpensByContentAndBrowsesEveryFrame) {
   Bar()->setValue(751);
   EXPECT_EQ(Control<QLineEdit>(form, "Text3(1)")->toolTip(),
             QStringLiteral("Received 2026-12-01 11:02:30 UTC by DK0KSV, G4XYZ"));
+}
+
+TEST_F(ArchiveWindowTest, TheChartShowsTheChosenChannelsOverTheArchiveOnReceiveTime) {
+  form.SelectChannel(16);
+  form.OpenLog(path.toStdString());
+  auto* mission = Control<QChartView>(form, "MissionChart");
+  EXPECT_TRUE(mission->isVisibleTo(&form));
+  EXPECT_FALSE(Control<QChartView>(form, "MSChart1")->isVisibleTo(&form));
+  EXPECT_EQ(Control<QGroupBox>(form, "Frame1")->title(), QStringLiteral("Battery Voltage  [V]"));
+  // The archive's axes instead of the log's Time to Scale; receive time first.
+  EXPECT_FALSE(Control<QAction>(form, "MenuTimeToScale")->isEnabled());
+  EXPECT_TRUE(Control<QAction>(form, "MenuAxisReceived")->isEnabled());
+  EXPECT_TRUE(Control<QAction>(form, "MenuAxisReceived")->isChecked());
+  const ChartProbe probe(mission);
+  EXPECT_EQ(probe.Names(), QStringList{QStringLiteral("Battery Voltage")});
+  // Every frame with a value, counted in the legend over the whole archive.
+  const auto& column = Archive()->ChannelColumn(16);
+  const auto measured = std::count_if(column.begin(), column.end(),
+                                      [](const std::optional<double>& v) { return v.has_value(); });
+  EXPECT_TRUE(probe.Legend().front().contains(QStringLiteral("count %1").arg(measured)))
+      << probe.Legend().front().toStdString();
+
+  // A second channel by Ctrl+click, then back to a log: its chart again.
+  form.ToggleChartChannel(0);
+  EXPECT_EQ(ChartProbe(mission).Names(),
+            (QStringList{QStringLiteral("Battery Voltage"), QStringLiteral("Solar Panel 1")}));
+  Open(Copy("ui-two-frames.txt"));
+  EXPECT_FALSE(mission->isVisibleTo(&form));
+  EXPECT_TRUE(Control<QAction>(form, "MenuTimeToScale")->isEnabled());
+  EXPECT_FALSE(Control<QAction>(form, "MenuAxisReceived")->isEnabled());
+}
+
+TEST_F(ArchiveWindowTest, AClickOnTheArchivesChartShowsThatFrame) {
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.SelectChannel(25);  // measured in every frame
+  form.OpenLog(path.toStdString());
+  auto* mission = Control<QChartView>(form, "MissionChart");
+  Control<QAction>(form, "MenuAxisFrames")->trigger();
+  // Zoomed in around frame 1105 until the points stand apart.
+  for (int i = 0; i < 40; ++i) {
+    const QPointF at = ChartProbe(mission).PixelOf(QPointF(1105, 0));
+    QWheelEvent wheel(QPointF(at.x(), mission->height() / 2.0),
+                      mission->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(mission->viewport(), &wheel);
+  }
+  QApplication::processEvents();
+  const QPoint point = ChartProbe(mission).PixelAtX(1105);
+  QTest::mouseClick(mission->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1105 / 1200"));
 }
 
 TEST_F(ArchiveWindowTest, GoToFrameTakesANumberAReceiveTimeOrABusTime) {

@@ -136,7 +136,9 @@ TEST_F(WindowInputTest, MenusKeepTheirEntriesInOrderAndOpenWithAlt) {
   EXPECT_EQ(names("MnuFile"), (QStringList{"MenuTextFileOpen", "MenuOpenArchive", "MenuReload",
                                            "MenuExportFrames", "MenuExportChart", "MenuFileExit"}));
   EXPECT_EQ(names("MnuSettings"), (QStringList{"WriteTLMFile", "FollowLog"}));
-  EXPECT_EQ(names("MnuView"), (QStringList{"MenuGoToFrame", "MenuTimeToScale", "ResetZoom"}));
+  EXPECT_EQ(names("MnuView"),
+            (QStringList{"MenuGoToFrame", "MenuTimeToScale", "ResetZoom", "MenuAxisFrames",
+                         "MenuAxisReceived", "MenuAxisBusTime", "ShowWholeArchive"}));
 
   QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
   QMenu* file = Control<QMenu>(form, "MnuFile");

@@ -55,12 +55,6 @@ ExportActions::ExportActions(QWidget* window, Platform& platform, const ProgramS
           });
 }
 
-ExportActions::ExportActions(QWidget* window, Platform& platform, const ProgramState& state,
-                             ChartView& chart, std::function<std::vector<int>()> chartChannels)
-    : ExportActions(
-          window, platform, state, [&chart]() -> ChartView& { return chart; },
-          std::move(chartChannels)) {}
-
 QList<QAction*> ExportActions::ChartMenuEntries() const {
   QList<QAction*> entries(saveChartAs_.begin(), saveChartAs_.end());
   entries << copyChart_ << exportShownChannels_;

@@ -28,9 +28,6 @@ class ExportActions : public QObject {
   // and `chartChannels` the channels it shows, when an entry runs.
   ExportActions(QWidget* window, Platform& platform, const ProgramState& state,
                 std::function<ChartView&()> chart, std::function<std::vector<int>()> chartChannels);
-  // A window with one chart only.
-  ExportActions(QWidget* window, Platform& platform, const ProgramState& state, ChartView& chart,
-                std::function<std::vector<int>()> chartChannels);
 
   QAction* ExportFrames() const { return exportFrames_; }
   QAction* ExportChart() const { return exportChart_; }

@@ -13,6 +13,8 @@
 #include "archive/mission_archive.h"
 #include "report/report_writer.h"
 #include "ui/chart/channel_chart.h"
+#include "ui/chart/chart_view.h"
+#include "ui/chart/mission_chart.h"
 #include "ui/document/archive_document.h"
 #include "ui/document/log_document.h"
 #include "ui/export/export_actions.h"
@@ -118,6 +120,16 @@ void Form1::BuildBottomRow(QWidget* client) {
   chart_->setAcceptDrops(false);
   chart_->viewport()->setAcceptDrops(false);
 
+  missionChart_ = new MissionChart(chartGroup_);
+  missionChart_->SetDecimalSeparator(state_.DecimalSeparator);
+  missionChart_->setObjectName(QStringLiteral("MissionChart"));
+  missionChart_->setGeometry(Twips(kChart));
+  missionChart_->setToolTip(QStringLiteral("graphical value"));
+  missionChart_->setFont(UiFont());
+  missionChart_->setAcceptDrops(false);
+  missionChart_->viewport()->setAcceptDrops(false);
+  missionChart_->hide();
+
   statusBox_ = MakeReadOnlyBox(client, QStringLiteral("Text4"), Twips(kStatusLine), UiFont(),
                                kFormGrey, kStatusGrey);
   statusBox_->setFrame(false);
@@ -131,11 +143,18 @@ void Form1::BuildBottomRow(QWidget* client) {
 }
 
 void Form1::BuildMenus() {
-  exports_ = new ExportActions(this, platform_, state_, *chart_,
-                               [this] { return chartChoice_.Channels(); });
-  actions_ = new WindowActions(this, *exports_, *chart_);
+  exports_ = new ExportActions(
+      this, platform_, state_,
+      [this]() -> ChartView& {
+        if (ShowsArchive()) return *missionChart_;
+        return *chart_;
+      },
+      [this] { return chartChoice_.Channels(); });
+  actions_ = new WindowActions(this, *exports_, *chart_, *missionChart_);
   actions_->BuildMenuBar(menuBar());
   chart_->SetContextMenu(actions_->BuildChartMenu(chart_));
+  missionChart_->SetContextMenu(actions_->BuildMissionChartMenu(missionChart_));
+  ShowChartOf(false);
 
   connect(actions_->Open, &QAction::triggered, this, &Form1::OpenTextFile);
   connect(actions_->OpenArchive, &QAction::triggered, this, &Form1::OpenArchive);
@@ -150,7 +169,7 @@ void Form1::BuildMenus() {
 void Form1::BuildWindowInput() {
   new FrameStepKeys(
       this, navigator_->ScrollBar(), [this] { return FrameCount() > 0; },
-      [this] { chart_->ResetView(); });
+      [this] { ShowsArchive() ? missionChart_->ResetView() : chart_->ResetView(); });
   auto* clicks = new ChannelRowClicks(
       this, [this](int k) { rows_->Button(k)->click(); }, [this](int k) { ToggleChartChannel(k); });
   for (int i = 0; i < kChannelCount; ++i) {
@@ -164,6 +183,7 @@ void Form1::BuildWindowInput() {
   connect(navigator_, &FrameNavigator::FrameChosen, this, &Form1::ShowFrame);
   // A click on a point shows its frame, through the scroll bar like a step.
   connect(chart_, &ChannelChart::FrameChosen, navigator_, &FrameNavigator::GoTo);
+  connect(missionChart_, &MissionChart::FrameChosen, navigator_, &FrameNavigator::GoTo);
 }
 
 void Form1::ConnectDocument() {
@@ -172,8 +192,8 @@ void Form1::ConnectDocument() {
   connect(document_, &LogDocument::LogReplaced, this, &Form1::ShowReplacedLog);
   connect(document_, &LogDocument::Message, status_, &StatusLine::ShowMessage);
   connect(document_, &LogDocument::ReportProblemChanged, status_, &StatusLine::SetProblem);
-  connect(archive_, &ArchiveDocument::FramesReordered, this, &Form1::ShowChangedArchive);
-  connect(archive_, &ArchiveDocument::FramesAppended, this, &Form1::ShowChangedArchive);
+  connect(archive_, &ArchiveDocument::FramesReordered, this, [this] { ShowChangedArchive(false); });
+  connect(archive_, &ArchiveDocument::FramesAppended, this, [this] { ShowChangedArchive(true); });
   connect(archive_, &ArchiveDocument::Message, status_, &StatusLine::ShowMessage);
 }
 
@@ -265,23 +285,30 @@ void Form1::ShowNewArchive() {
   status_->SetFrameNote(QString());
   status_->SetProblem(QString());
   status_->ShowMessage(archive_->SummaryText());
-  EnableLogExports();
+  ShowChartOf(true);
   navigator_->Reset(archive_->FrameCount());
   ShowFrame(1);
-  PlotChartChannels();
+  PlotChartChannels(PlotReason::NewFrames);
 }
 
-void Form1::ShowChangedArchive() {
+void Form1::ShowChangedArchive(bool appended) {
   // Frames another program added: whoever watched the newest frame keeps
   // watching the newest one; anyone else stays where they are.
   navigator_->Grow(archive_->FrameCount());
   if (archive_->FrameCount() > 0) ShowFrame(navigator_->Position());
-  PlotChartChannels();
+  PlotChartChannels(appended ? PlotReason::Grew : PlotReason::NewFrames);
 }
 
-void Form1::EnableLogExports() {
-  // The CSV exports write the frames of a log the window holds.
-  exports_->ExportFrames()->setEnabled(!ShowsArchive());
+void Form1::ShowChartOf(bool archive) {
+  chart_->setVisible(!archive);
+  missionChart_->setVisible(archive);
+  // The CSV export writes the frames of a log the window holds; time to
+  // scale is the log chart's, the axis choices the archive chart's.
+  exports_->ExportFrames()->setEnabled(!archive);
+  chart_->TimeToScaleAction()->setEnabled(!archive);
+  chart_->ShowWholeLogAction()->setEnabled(!archive);
+  for (QAction* axis : missionChart_->AxisActions()) axis->setEnabled(archive);
+  missionChart_->ShowWholeAction()->setEnabled(archive);
 }
 
 void Form1::LookAtFollowedLog() {
@@ -304,7 +331,7 @@ void Form1::ShowRunNotes(const kestrovan::LogCounts& counts) {
 void Form1::ShowNewLog() {
   // A log opened after an archive takes the archive's place.
   archive_->Close();
-  EnableLogExports();
+  ShowChartOf(false);
   navigator_->Reset(document_->Telemetry().FrameCount);
   ShowFrame(1);
   PlotChartChannels();
@@ -347,7 +374,11 @@ void Form1::ShowFrame(int n) {
       box->setToolTip(whole.isEmpty() ? reception : whole + QLatin1Char('\n') + reception);
     }
   }
-  chart_->SetMarkedFrame(n);
+  if (archive) {
+    missionChart_->SetMarkedFrame(n);
+  } else {
+    chart_->SetMarkedFrame(n);
+  }
   status_->SetFrameNote(inLog ? FrameIntegrityNote(n, frame.FrameText) : QString());
 }
 
@@ -376,14 +407,17 @@ void Form1::ShowChartChoice() {
   PlotChartChannels();
 }
 
-void Form1::PlotChartChannels() {
-  if (ShowsArchive()) return;
+void Form1::PlotChartChannels(PlotReason reason) {
   const std::vector<int>& shown = chartChoice_.Channels();
   const kestrovan::ChannelInfo& first =
       kestrovan::DefaultChannels()[static_cast<std::size_t>(shown.front())];
   // The name keeps its padding blanks: "Solar Panel 1    [mA]".
   chartGroup_->setTitle(
       ChartTitle(QString::fromLatin1(first.Name), QString::fromLatin1(first.Unit)));
+  if (ShowsArchive()) {
+    PlotMissionChannels(reason);
+    return;
+  }
   std::vector<ChartChannel> channels;
   for (int k : shown) {
     const kestrovan::ChannelInfo& info = kestrovan::DefaultChannels()[static_cast<std::size_t>(k)];
@@ -395,6 +429,28 @@ void Form1::PlotChartChannels() {
     channels.push_back(std::move(channel));
   }
   chart_->PlotChannels(std::move(channels));
+}
+
+void Form1::PlotMissionChannels(PlotReason reason) {
+  std::vector<MissionChannel> channels;
+  for (int k : chartChoice_.Channels()) {
+    const kestrovan::ChannelInfo& info = kestrovan::DefaultChannels()[static_cast<std::size_t>(k)];
+    MissionChannel channel;
+    channel.Channel = k;
+    channel.Name = QString::fromLatin1(kestrovan::TrimmedName(info));
+    channel.Unit = QString::fromLatin1(info.Unit);
+    channel.Values = &archive_->ChannelColumn(k);
+    channels.push_back(std::move(channel));
+  }
+  MissionFrames frames;
+  frames.Count = archive_->FrameCount();
+  frames.ReceiveTimes = &archive_->ReceiveTimes();
+  frames.BusTimes = &archive_->BusTimes();
+  const MissionChart::Change change =
+      reason == PlotReason::NewFrames ? MissionChart::Change::NewFrames
+      : reason == PlotReason::Grew    ? MissionChart::Change::Grew
+                                      : MissionChart::Change::SameFrames;
+  missionChart_->Plot(std::move(channels), frames, change);
 }
 
 void Form1::GoToFrame() {

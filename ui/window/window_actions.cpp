@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/chart/channel_chart.h"
+#include "ui/chart/mission_chart.h"
 #include "ui/export/export_actions.h"
 
 namespace kestrovan::ui {
@@ -63,8 +64,9 @@ void AddEntries(QMenu* menu, const std::vector<QAction*>& entries) {
 
 }  // namespace
 
-WindowActions::WindowActions(QWidget* window, const ExportActions& exports, ChannelChart& chart)
-    : QObject(window), exports_(exports), chart_(chart) {
+WindowActions::WindowActions(QWidget* window, const ExportActions& exports, ChannelChart& chart,
+                             MissionChart& missionChart)
+    : QObject(window), exports_(exports), chart_(chart), missionChart_(missionChart) {
   for (const ActionSpec& spec : OwnActions()) {
     auto* action = new QAction(QLatin1String(spec.Caption), window);
     action->setObjectName(QLatin1String(spec.Name));
@@ -76,14 +78,17 @@ WindowActions::WindowActions(QWidget* window, const ExportActions& exports, Chan
 }
 
 void WindowActions::BuildMenuBar(QMenuBar* bar) const {
+  // The archive chart's entries follow the log chart's, in their own group.
+  std::vector<QAction*> view = {GoToFrame, nullptr, chart_.TimeToScaleAction(),
+                                chart_.ShowWholeLogAction(), nullptr};
+  for (QAction* axis : missionChart_.AxisActions()) view.push_back(axis);
+  view.push_back(missionChart_.ShowWholeAction());
   const MenuSpec menus[] = {
       {"&File",
        "MnuFile",
        {Open, OpenArchive, Reload, exports_.ExportFrames(), exports_.ExportChart(), Exit}},
       {"&Settings", "MnuSettings", {WriteReport, FollowLog}},
-      {"&View",
-       "MnuView",
-       {GoToFrame, nullptr, chart_.TimeToScaleAction(), chart_.ShowWholeLogAction()}},
+      {"&View", "MnuView", view},
   };
   for (const MenuSpec& spec : menus) {
     QMenu* menu = bar->addMenu(QLatin1String(spec.Caption));
@@ -91,6 +96,18 @@ void WindowActions::BuildMenuBar(QMenuBar* bar) const {
     AddEntries(menu, spec.Entries);
   }
   bar->addAction(Info);
+}
+
+QMenu* WindowActions::BuildMissionChartMenu(QWidget* chart) const {
+  auto* menu = new QMenu(chart);
+  menu->setObjectName(QStringLiteral("MissionChartMenu"));
+  const QList<QAction*> saving = exports_.ChartMenuEntries();
+  std::vector<QAction*> entries(saving.begin(), saving.end());
+  entries.push_back(nullptr);
+  for (QAction* axis : missionChart_.AxisActions()) entries.push_back(axis);
+  entries.push_back(missionChart_.ShowWholeAction());
+  AddEntries(menu, entries);
+  return menu;
 }
 
 QMenu* WindowActions::BuildChartMenu(QWidget* chart) const {

@@ -11,6 +11,7 @@ namespace kestrovan::ui {
 
 class ChannelChart;
 class ExportActions;
+class MissionChart;
 
 // Every entry of the main window's menus and of the chart's context menu,
 // as typed actions: the window's own are made here from one table, the
@@ -19,7 +20,8 @@ class ExportActions;
 class WindowActions final : public QObject {
   Q_OBJECT
  public:
-  WindowActions(QWidget* window, const ExportActions& exports, ChannelChart& chart);
+  WindowActions(QWidget* window, const ExportActions& exports, ChannelChart& chart,
+                MissionChart& missionChart);
 
   // The window's own entries (the window connects them).
   QAction* Open = nullptr;         // File > Open Text File (Ctrl+O)
@@ -35,10 +37,13 @@ class WindowActions final : public QObject {
   void BuildMenuBar(QMenuBar* bar) const;
   // The chart's context menu: what it saves, then how it shows the log.
   QMenu* BuildChartMenu(QWidget* chart) const;
+  // The archive chart's: what it saves, then what stands along x.
+  QMenu* BuildMissionChartMenu(QWidget* chart) const;
 
  private:
   const ExportActions& exports_;
   ChannelChart& chart_;
+  MissionChart& missionChart_;
 };
 
 }  // namespace kestrovan::ui
