@@ -198,7 +198,10 @@ TEST_F(MissionChartTest, FramesWithoutReceiveTimeAreLeftOffThatAxisOnly) {
 
   chart.SetAxis(MissionAxis::ReceiveTime);
   points = Probe().Points();
-  EXPECT_EQ(points.size(), 280);
+  // The two passes stand a few pixels wide each: decimated per column, from
+  // the 280 frames with a receive time only.
+  EXPECT_GT(points.size(), 0);
+  EXPECT_LE(points.size(), 280);
   for (const QPointF& p : points) EXPECT_LE(p.x(), *m.Received[279]);
   // Frame 290 has no receive time: no marker on this axis; on the frame axis it has one.
   chart.SetMarkedFrame(290);
@@ -289,6 +292,25 @@ TEST_F(MissionChartTest, DrawnMinAndMaxPerColumnAreTheDatas) {
       }
     }
   }
+}
+
+// A mission of many short passes: each pass has a few values, far fewer than
+// the plot's columns, but the passes in view together have far more. The
+// chart draws per column, not every value of every pass.
+TEST_F(MissionChartTest, ManyShortPassesAreDecimatedTogether) {
+  constexpr int kPasses = 2000;
+  constexpr int kPerPass = 40;
+  const Mission m = Passes(kPasses * kPerPass, kPerPass, 5400,
+                           [](int n) { return std::optional<double>(n % 17); });
+  Plot(m, {m.Channel(0)});
+  ASSERT_EQ(chart.Axis(), MissionAxis::ReceiveTime);
+  qsizetype drawn = 0;
+  for (QLineSeries* line : DrawnLines()) drawn += line->count();
+  // Each pass lies within one column: at most its first, lowest, highest and
+  // last value, and the values just outside the view.
+  EXPECT_LE(drawn, 4 * kPasses + 2);
+  EXPECT_GT(drawn, 0);
+  for (QLineSeries* line : DrawnLines()) EXPECT_FALSE(line->pointsVisible());
 }
 
 TEST_F(MissionChartTest, JoinedPassesLeaveNoVisibleLineAcrossAGap) {

@@ -88,7 +88,7 @@ std::vector<SeriesRun> SplitAtGaps(const XYSeries& series, double maxGap) {
 }
 
 DecimatedLine Decimate(const XYSeries& series, SeriesRun run, const DecimationView& view,
-                       const DecimationBlocks& blocks) {
+                       const DecimationBlocks& blocks, std::optional<bool> everyPoint) {
   DecimatedLine line;
   run.End = std::min({run.End, series.X.size(), series.Y.size()});
   if (run.Begin >= run.End || !(view.High >= view.Low) || view.Columns < 1) return line;
@@ -151,7 +151,8 @@ DecimatedLine Decimate(const XYSeries& series, SeriesRun run, const DecimationVi
   for (const PointSummary& c : columns) inView += c.Count;
 
   if (before != kNone) line.Points.append(PointAt(series, before));
-  line.EveryPoint = inView * kPixelsBetweenShownPoints <= static_cast<double>(view.Columns);
+  line.EveryPoint =
+      everyPoint.value_or(inView * kPixelsBetweenShownPoints <= static_cast<double>(view.Columns));
   if (line.EveryPoint) {
     for (std::size_t i = inBegin; i < inEnd; ++i) {
       if (series.Y[i]) line.Points.append(PointAt(series, i));

@@ -95,9 +95,13 @@ class DecimationBlocks {
 // column its first, min, max and last (in x order, none twice); and the last
 // value before and the first after the view, so the line runs on to the
 // border. A run that only crosses the view gives those two. `blocks` only
-// make it faster: the points are the same with or without them.
+// make it faster: the points are the same with or without them. Whether the
+// values themselves are drawn is `everyPoint` when the caller decides it for
+// several runs together (a thousand short passes in view stand far closer
+// than the few values of each one), else the run's own values decide.
 DecimatedLine Decimate(const XYSeries& series, SeriesRun run, const DecimationView& view,
-                       const DecimationBlocks& blocks = {});
+                       const DecimationBlocks& blocks = {},
+                       std::optional<bool> everyPoint = std::nullopt);
 
 // Count, min, mean and max of the values with x in [low, high], over the
 // data itself (never the decimated points).

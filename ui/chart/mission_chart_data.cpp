@@ -165,12 +165,17 @@ ChartStatistics MissionLine::StatisticsIn(double low, double high) const {
   return gathered.Result();
 }
 
-std::vector<QList<QPointF>> MissionLine::LinesIn(const DecimationView& view) const {
+std::vector<QList<QPointF>> MissionLine::LinesIn(const DecimationView& whole) const {
   std::vector<QList<QPointF>> lines;
+  // Every value in view, of all the runs together, decides whether the
+  // points themselves are drawn.
+  const DecimationView& view = whole;
+  const bool everyPoint = StatisticsIn(view.Low, view.High).Count * kPixelsBetweenShownPoints <=
+                          static_cast<double>(view.Columns);
   const double joinGap = view.Columns > 0 ? kJoinPixels * (view.High - view.Low) / view.Columns : 0;
   for (const SeriesRun& run : runs_) {
     if (series_.X[run.Begin] > view.High || series_.X[run.End - 1] < view.Low) continue;
-    DecimatedLine drawn = Decimate(series_, run, view, blocks_);
+    DecimatedLine drawn = Decimate(series_, run, view, blocks_, everyPoint);
     if (drawn.Points.isEmpty()) continue;
     // Joined only going on to the right: a run that starts further left (a
     // BusTime reset) has a line of its own.
