@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 
 #include "ui/chart/channel_chart.h"
@@ -121,6 +122,14 @@ void MissionShot(Form1& form, const QDir& out) {
   form.ToggleChartChannel(0);
   auto* bar = form.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
   bar->setValue(bar->maximum() / 2);
+  // A few days around the frame shown: the passes and the gaps between them.
+  auto* chart = form.findChild<QChartView*>(QStringLiteral("MissionChart"));
+  const QPointF middle = QRectF(chart->viewport()->rect()).center();
+  for (int notch = 0; notch < 18; ++notch) {
+    QWheelEvent wheel(middle, chart->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(chart->viewport(), &wheel);
+  }
   Pause(300);
   form.grab().save(out.filePath(QStringLiteral("main-window-mission.png")));
 }

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -26,6 +27,8 @@
 #include "support/frame_encoder.h"
 #include "support/run_program.h"
 #include "ui/document/archive_document.h"
+#include "ui/widgets/text_fitting.h"
+#include "ui/widgets/twips.h"
 #include "ui/window/go_to_frame.h"
 #include "ui_test_support.h"
 
@@ -103,6 +106,9 @@ TEST_F(ArchiveWindowTest, OpensByContentAndBrowsesEveryFrame) {
   form.OpenLog(path.toStdString());
   EXPECT_TRUE(platform.Warnings.empty());
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 1200"));
+  // Seven-digit counts need the room of the BETA label.
+  EXPECT_FALSE(Control<QLabel>(form, "Label4")->isVisibleTo(&form));
+  EXPECT_TRUE(TextFits(Control<QLineEdit>(form, "Text2"), QStringLiteral("#1000000 / 1000000")));
   EXPECT_EQ(Text("Text4"),
             QStringLiteral("mission.data: 1200 frames from 2 logs, first received 2026-12-01 "
                            "10:00 UTC, last received 2026-12-01 11:39 UTC"));
@@ -255,6 +261,8 @@ TEST_F(ArchiveWindowTest, ALogOpenedAfterTheArchiveTakesItsPlace) {
   Open(Copy("ui-two-frames.txt"));
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 2"));
   EXPECT_FALSE(Archive()->IsOpen());
+  EXPECT_TRUE(Control<QLabel>(form, "Label4")->isVisibleTo(&form));
+  EXPECT_EQ(Control<QLineEdit>(form, "Text2")->width(), Px(735));
 }
 
 TEST_F(ArchiveWindowTest, BadArchivesAreRefusedAndChangeNothing) {

@@ -135,9 +135,9 @@ void Form1::BuildBottomRow(QWidget* client) {
   statusBox_->setFrame(false);
   status_ = new StatusLine(statusBox_, this);
 
-  SetCaption(
-      MakeLabel(client, QStringLiteral("Label4"), Twips(kBeta), UiFont(9.75), kFormGrey, kBetaRed),
-      QStringLiteral("BETA"));
+  betaLabel_ =
+      MakeLabel(client, QStringLiteral("Label4"), Twips(kBeta), UiFont(9.75), kFormGrey, kBetaRed);
+  SetCaption(betaLabel_, QStringLiteral("BETA"));
 
   navigator_ = new FrameNavigator(client, this);
 }
@@ -300,6 +300,9 @@ void Form1::ShowChangedArchive(bool appended) {
 }
 
 void Form1::ShowChartOf(bool archive) {
+  // An archive's frame counts need the room of the BETA label.
+  betaLabel_->setVisible(!archive);
+  navigator_->SetWideCounter(archive);
   chart_->setVisible(!archive);
   missionChart_->setVisible(archive);
   // The CSV export writes the frames of a log the window holds; time to

@@ -11,6 +11,7 @@
 #include "ui/window/go_to_frame.h"
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 
 namespace kestrovan::ui {
@@ -130,6 +131,7 @@ class Form1 : public QMainWindow {
   QLineEdit* statusBox_ = nullptr;        // Text4
   StatusLine* status_ = nullptr;          // writes Text4
   FrameNavigator* navigator_ = nullptr;   // Text2 and HScroll1
+  QLabel* betaLabel_ = nullptr;           // Label4
   QGroupBox* chartGroup_ = nullptr;       // Frame1
   ChannelChart* chart_ = nullptr;         // MSChart1
   MissionChart* missionChart_ = nullptr;  // in its place while an archive is shown

@@ -62,6 +62,13 @@ void FrameNavigator::SetRange(int frameCount, int position) {
   ShowCounter();
 }
 
+void FrameNavigator::SetWideCounter(bool wide) {
+  const layout::Box& box = wide ? layout::kWideCounter : layout::kCounter;
+  counter_->setGeometry(TwipsRect(box.x, box.y, box.width, box.height));
+  // The text it shows, fitted to the new width (none before the first log).
+  if (!counter_->text().isEmpty()) ShowCounter();
+}
+
 int FrameNavigator::Position() const {
   return bar_->value();
 }

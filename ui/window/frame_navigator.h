@@ -26,6 +26,10 @@ class FrameNavigator final : public QObject {
   void Grow(int frameCount);
 
   // The frame the bar stands at.
+  // The counter as wide as an archive's seven-digit counts need, or as the
+  // form has it.
+  void SetWideCounter(bool wide);
+
   int Position() const;
   void GoTo(int frame);
   bool HasFrames() const { return frameCount_ > 0; }

@@ -39,7 +39,9 @@ inline constexpr Box kChart = {120, 240, 12135, 3735};        // MSChart1, withi
 inline constexpr Box kStatusLine = {120, 8160, 9495, 285};    // Text4
 inline constexpr Box kBeta = {9720, 8280, 615, 255};          // Label4
 inline constexpr Box kCounter = {10560, 8280, 735, 285};      // Text2
-inline constexpr Box kScrollBar = {11400, 8160, 1095, 375};   // HScroll1
+// An archive's counter ("#523456 / 1000000") takes the BETA label's place too.
+inline constexpr Box kWideCounter = {9720, 8280, 1575, 285};
+inline constexpr Box kScrollBar = {11400, 8160, 1095, 375};  // HScroll1
 
 // --- The seven channel groups ---------------------------------------------
 struct GroupSpec {
