@@ -151,6 +151,15 @@ TEST(DecoderFaults, AFailedOrInterruptedRunLeavesThePreviousOutputs) {
         if (!fault.csvToStandardOutput) {
           EXPECT_EQ(ReadFile(csv), fresh.csv);
         }
+      } else if (fault.signal == SIGKILL) {
+        // A kill cannot be answered: it may land after an output was put in
+        // place. Each output is then the last good one or the whole new one,
+        // never a part of either.
+        const Outputs fresh = FreshDecode(log);
+        const std::string reportNow = ReadFile(report), csvNow = ReadFile(csv);
+        EXPECT_TRUE(reportNow == ReportHeader() + "the last good run\r\n" ||
+                    reportNow == fresh.report);
+        EXPECT_TRUE(csvNow == "the last good run\r\n" || csvNow == fresh.csv);
       } else {
         EXPECT_EQ(ReadFile(report), ReportHeader() + "the last good run\r\n");
         EXPECT_EQ(ReadFile(csv), "the last good run\r\n");
