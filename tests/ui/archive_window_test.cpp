@@ -116,7 +116,12 @@ TEST_F(ArchiveWindowTest, OpensByContentAndBrowsesEveryFrame) {
   // The CSV of frames is that of a log's frames in the window.
   EXPECT_FALSE(Control<QAction>(form, "MenuExportFrames")->isEnabled());
 
-  // Beyond the 999 frames of a log, to the last one.
+  // The stepping keys run over the whole archive, beyond a log's 999 frames.
+  QTest::keyClick(&form, Qt::Key_End);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1200 / 1200"));
+  QTest::keyClick(&form, Qt::Key_Home);
+  QTest::keyClick(&form, Qt::Key_PageDown);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#11 / 1200"));
   Bar()->setValue(1200);
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1200 / 1200"));
   EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(1199)));
