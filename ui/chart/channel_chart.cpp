@@ -26,12 +26,9 @@ constexpr double kHitRadius = 8;
 
 }  // namespace
 
-// The view owns the chart handed to its constructor; a chart set later with
-// setChart() would leave the view's default chart behind, unowned.
 ChannelChart::ChannelChart(QWidget* parent)
-    : ChartView(new QChart(), parent),
-      overlay_(std::make_unique<ChartOverlay>(chart())),
-      gestures_(*this) {
+    : ChartView(new QChart(), parent), overlay_(std::make_unique<ChartOverlay>(chart())) {
+  TakeGestures(*this);
   setRenderHint(QPainter::Antialiasing);
   // A series removed by a new plot leaves no pixels behind only when the
   // whole view is repainted; partial updates miss where the old line was.
@@ -428,48 +425,6 @@ void ChannelChart::SetTimeToScale(bool on) {
 void ChannelChart::resizeEvent(QResizeEvent* event) {
   QChartView::resizeEvent(event);
   if (!channels_.empty()) ApplyView();
-}
-
-void ChannelChart::mousePressEvent(QMouseEvent* event) {
-  if (!gestures_.Press(event)) QChartView::mousePressEvent(event);
-}
-
-void ChannelChart::mouseMoveEvent(QMouseEvent* event) {
-  if (!gestures_.Move(event)) QChartView::mouseMoveEvent(event);
-}
-
-void ChannelChart::mouseReleaseEvent(QMouseEvent* event) {
-  if (!gestures_.Release(event)) QChartView::mouseReleaseEvent(event);
-}
-
-void ChannelChart::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (!gestures_.DoubleClick(event)) QChartView::mouseDoubleClickEvent(event);
-}
-
-void ChannelChart::wheelEvent(QWheelEvent* event) {
-  if (!gestures_.Wheel(event)) QChartView::wheelEvent(event);
-}
-
-void ChannelChart::keyPressEvent(QKeyEvent* event) {
-  if (!gestures_.Key(event)) QChartView::keyPressEvent(event);
-}
-
-void ChannelChart::keyReleaseEvent(QKeyEvent* event) {
-  if (!gestures_.KeyRelease(event)) QChartView::keyReleaseEvent(event);
-}
-
-void ChannelChart::leaveEvent(QEvent* event) {
-  gestures_.Leave();
-  QChartView::leaveEvent(event);
-}
-
-void ChannelChart::contextMenuEvent(QContextMenuEvent* event) {
-  gestures_.ContextMenu(event);
-}
-
-bool ChannelChart::viewportEvent(QEvent* event) {
-  if (event->type() == QEvent::ToolTip && gestures_.ToolTip(event)) return true;
-  return QChartView::viewportEvent(event);
 }
 
 ChartOverlay::HiddenForExport ChannelChart::OverlayHiddenForExport() {

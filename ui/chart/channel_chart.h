@@ -71,16 +71,6 @@ class ChannelChart : public ChartView, private ChartGestureTarget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  void leaveEvent(QEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-  bool viewportEvent(QEvent* event) override;
 
  private:
   // What the gestures ask of the chart.
@@ -139,7 +129,6 @@ class ChannelChart : public ChartView, private ChartGestureTarget {
   bool readoutExplains_ = false;
 
   std::unique_ptr<ChartOverlay> overlay_;
-  ChartGestures gestures_;
 
   QMenu* menu_ = nullptr;
   QAction* timeToScaleAction_ = nullptr;

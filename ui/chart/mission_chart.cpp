@@ -53,12 +53,11 @@ std::optional<double> TimeOf(const std::vector<std::optional<double>>* times, in
 
 }  // namespace
 
-// The view owns the chart handed to its constructor (see ChannelChart).
 MissionChart::MissionChart(QWidget* parent)
     : ChartView(new QChart(), parent),
       series_(chart(), static_cast<std::size_t>(kMaxChannels)),
-      overlay_(std::make_unique<ChartOverlay>(chart())),
-      gestures_(*this) {
+      overlay_(std::make_unique<ChartOverlay>(chart())) {
+  TakeGestures(*this);
   setRenderHint(QPainter::Antialiasing);
   setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
   setMouseTracking(true);
@@ -390,48 +389,6 @@ void MissionChart::UpdateLegend() {
 void MissionChart::resizeEvent(QResizeEvent* event) {
   QChartView::resizeEvent(event);
   ApplyView();
-}
-
-void MissionChart::mousePressEvent(QMouseEvent* event) {
-  if (!gestures_.Press(event)) QChartView::mousePressEvent(event);
-}
-
-void MissionChart::mouseMoveEvent(QMouseEvent* event) {
-  if (!gestures_.Move(event)) QChartView::mouseMoveEvent(event);
-}
-
-void MissionChart::mouseReleaseEvent(QMouseEvent* event) {
-  if (!gestures_.Release(event)) QChartView::mouseReleaseEvent(event);
-}
-
-void MissionChart::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (!gestures_.DoubleClick(event)) QChartView::mouseDoubleClickEvent(event);
-}
-
-void MissionChart::wheelEvent(QWheelEvent* event) {
-  if (!gestures_.Wheel(event)) QChartView::wheelEvent(event);
-}
-
-void MissionChart::keyPressEvent(QKeyEvent* event) {
-  if (!gestures_.Key(event)) QChartView::keyPressEvent(event);
-}
-
-void MissionChart::keyReleaseEvent(QKeyEvent* event) {
-  if (!gestures_.KeyRelease(event)) QChartView::keyReleaseEvent(event);
-}
-
-void MissionChart::leaveEvent(QEvent* event) {
-  gestures_.Leave();
-  QChartView::leaveEvent(event);
-}
-
-void MissionChart::contextMenuEvent(QContextMenuEvent* event) {
-  gestures_.ContextMenu(event);
-}
-
-bool MissionChart::viewportEvent(QEvent* event) {
-  if (event->type() == QEvent::ToolTip && gestures_.ToolTip(event)) return true;
-  return QChartView::viewportEvent(event);
 }
 
 ChartOverlay::HiddenForExport MissionChart::OverlayHiddenForExport() {
