@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #include "archive/archive_schema.h"
 #include "archive/channel_columns.h"
@@ -18,6 +20,27 @@ constexpr char kSqliteHeader[16] = "SQLite format 3";  // and its terminating NU
 // Another program writing the archive holds it for the length of one log's
 // import; wait that long rather than fail.
 constexpr int kBusyTimeoutMs = 60000;
+
+// Switching a new archive to WAL needs the file to itself. SQLite answers
+// "database is locked" at once, without waiting, while another program that
+// opened the same new file a moment ago still reads it: two imports that
+// both make the archive meet here. Try again until the busy timeout.
+void SwitchToWal(SqliteDatabase& db) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    try {
+      db.Execute("PRAGMA journal_mode=WAL");
+      return;
+    } catch (const SqliteError& error) {
+      const int code = error.Code() & 0xFF;
+      if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) ||
+          std::chrono::steady_clock::now() > giveUp) {
+        throw;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+}
 
 }  // namespace
 
@@ -95,7 +118,7 @@ void MissionArchive::Prepare(Access access, bool fresh) {
   // WAL lets readers go on while one program writes; NORMAL syncs at
   // checkpoints, not at every commit, and a crash still loses no committed
   // log's consistency.
-  db_->Execute("PRAGMA journal_mode=WAL");
+  SwitchToWal(*db_);
   db_->Execute("PRAGMA synchronous=NORMAL");
   if (!kind.Ours || kind.Version < kArchiveSchemaVersion) UpgradeArchive(*db_);
 }

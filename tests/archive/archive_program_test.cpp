@@ -349,18 +349,23 @@ TEST_F(ArchiveProgramTest, AKilledImportLeavesTheArchiveWholeAsBeforeOrWithTheWh
 }
 
 TEST_F(ArchiveProgramTest, TwoImportsAtOnceBothGoIn) {
-  const std::string m = File("m.sqlite");
-  // Both find no archive and make it: one makes it, the other waits and uses it.
+  // Both find no archive and make it: one makes it, the other waits and uses
+  // it. Whether they meet while the file is switched to WAL is a matter of
+  // timing, so they start together a few times.
   WriteFile(File("a.txt"), StampedLog(Frames(9, 20000), 0, 1));
   WriteFile(File("b.txt"), StampedLog(Frames(10, 20000), 0, 1));
-  const pid_t a = Start({"--archive", m, "--station", "AA1", "--no-report", File("a.txt")});
-  const pid_t b = Start({"--archive", m, "--station", "BB2", "--no-report", File("b.txt")});
-  EXPECT_EQ(Wait(a), 0);
-  EXPECT_EQ(Wait(b), 0);
-  EXPECT_EQ(Count(m, "frames"), 40000);
-  EXPECT_EQ(Count(m, "receptions"), 40000);
-  EXPECT_EQ(Query(m, "SELECT station, new_frames FROM logs ORDER BY station"),
-            (Rows{{"AA1", "20000"}, {"BB2", "20000"}}));
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const std::string m = File("m" + std::to_string(attempt) + ".sqlite");
+    const pid_t a = Start({"--archive", m, "--station", "AA1", "--no-report", File("a.txt")});
+    const pid_t b = Start({"--archive", m, "--station", "BB2", "--no-report", File("b.txt")});
+    EXPECT_EQ(Wait(a), 0);
+    EXPECT_EQ(Wait(b), 0);
+    EXPECT_EQ(Count(m, "frames"), 40000);
+    EXPECT_EQ(Count(m, "receptions"), 40000);
+    EXPECT_EQ(Query(m, "SELECT station, new_frames FROM logs ORDER BY station"),
+              (Rows{{"AA1", "20000"}, {"BB2", "20000"}}));
+  }
 }
 
 TEST_F(ArchiveProgramTest, WhatIsNotAnArchiveOfThisVersionIsRefusedAndLeftUntouched) {
