@@ -28,6 +28,9 @@ std::string InsertFrameSql() {
 
 constexpr int kFirstChannelParameter = 5;
 
+// A followed log's frames are committed, and so synced to disk, this often.
+constexpr std::chrono::seconds kFollowedBatchLength{1};
+
 char UpperHex(char c) {
   return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -98,12 +101,32 @@ void ArchiveImport::Begin() {
 void ArchiveImport::Commit() {
   archive_.Database().Execute("COMMIT");
   inTransaction_ = false;
+  batchOpen_ = false;
 }
 
 void ArchiveImport::Rollback() {
   if (!inTransaction_) return;
   sqlite3_exec(archive_.Database().Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
   inTransaction_ = false;
+  batchOpen_ = false;
+}
+
+void ArchiveImport::CommitDue() {
+  if (error_ || !batchOpen_ ||
+      std::chrono::steady_clock::now() - batchBegun_ < kFollowedBatchLength) {
+    return;
+  }
+  try {
+    WriteLogRow();
+    Commit();
+  } catch (const SqliteError& e) {
+    Fail(e.what());
+  }
+}
+
+ImportCounts ArchiveImport::TotalCounts() const {
+  return {runsBefore_.FrameLines + counts_.FrameLines, runsBefore_.NewFrames + counts_.NewFrames,
+          runsBefore_.CutFrames + counts_.CutFrames};
 }
 
 void ArchiveImport::Started(const BytePath&) {
@@ -115,6 +138,7 @@ void ArchiveImport::Started(const BytePath&) {
       WriteLogRow();
       Commit();
     }
+    runsBefore_ = TotalCounts();
     counts_ = {};
     clock_ = {};
     frameTime_.reset();
@@ -198,17 +222,21 @@ void ArchiveImport::FrameDecoded(std::uint64_t, const FrameRecord& frame) {
   if (lastFrameCut_) ++counts_.CutFrames;
   if (error_) return;
   try {
-    // After a run, a followed log's new frames: each is a transaction of its own.
-    const bool own = !inRun_;
-    if (own && inTransaction_) {
+    // After a run, a followed log's new frames: they go in in batches.
+    const bool followed = !inRun_;
+    if (followed && inTransaction_ && !batchOpen_) {
       WriteLogRow();
       Commit();
     }
-    if (own) Begin();
+    if (followed && !inTransaction_) {
+      Begin();
+      batchOpen_ = true;
+      batchBegun_ = std::chrono::steady_clock::now();
+    }
     if (!lastFrameCut_) ImportFrame(frame, lineNumber_);
-    if (own) {
+    if (followed) {
       WriteLogRow();
-      Commit();
+      CommitDue();
     }
   } catch (const SqliteError& e) {
     Fail(e.what());
@@ -353,7 +381,7 @@ void ArchiveImport::RunEnded(bool readWhole) {
   runEndedBefore_ = true;
   if (!error_ && inTransaction_) {
     try {
-      if (readWhole) {
+      if (readWhole || batchOpen_) {
         if (source_.SourceArchive) CopySourceLogs();
         WriteLogRow();
         Commit();

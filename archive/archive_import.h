@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,10 +38,13 @@ struct ImportSource {
 // Adds the whole frames of a decode run to an archive: one more listener of
 // the decode loop, beside the report and the CSV. A run (Started..Finished)
 // is one transaction, made lasting by RunEnded(true) once the caller knows
-// the log was read to its end, so an import that fails or is killed leaves
-// the archive as it was. Frames heard outside a run (a followed log's new
-// lines) go in at once, each in its own short transaction; a run after the
-// first (a followed log read again from its start) is kept at its Finished.
+// the log was read to its end and the run's outputs were written, so an
+// import that fails, is interrupted or is killed leaves the archive as it
+// was. Frames heard outside a run (a followed log's new lines) go in in
+// batches: a transaction that CommitDue commits once it is a second old, so
+// that the disk is synced about once a second, not at every frame; a run
+// after the first (a followed log read again from its start) is kept at its
+// Finished.
 class ArchiveImport final : public DecodeObserver {
  public:
   // `failed` hears the first error at once, so that a user following a log
@@ -57,11 +61,17 @@ class ArchiveImport final : public DecodeObserver {
   void FrameReplaced(std::uint64_t number, const FrameRecord& frame) override;
   void Finished() override;
 
-  // The run's log was read whole (`readWhole`) or not: its frames go in
-  // together, or none of them does.
+  // The run's log was read whole and its outputs written (`readWhole`) or
+  // not: its frames go in together, or none of them does. Frames of a
+  // followed log heard since go in either way.
   void RunEnded(bool readWhole);
+  // Commits the batch of a followed log's frames once it is a second old.
+  void CommitDue();
 
+  // The counts of the last run (what its log row holds).
   const ImportCounts& Counts() const { return counts_; }
+  // Every frame heard, over all runs (a followed log replaced by new ones).
+  ImportCounts TotalCounts() const;
   // The first error met, "ARCHIVE: reason"; after it the import stops and
   // what it had begun is rolled back.
   const FileResult& Error() const { return error_; }
@@ -93,6 +103,9 @@ class ArchiveImport final : public DecodeObserver {
   bool inRun_ = false;
   bool runEndedBefore_ = false;  // later runs are a followed log's, read again
   bool inTransaction_ = false;
+  bool batchOpen_ = false;  // the transaction holds a followed log's frames
+  std::chrono::steady_clock::time_point batchBegun_;
+  ImportCounts runsBefore_;  // counts of the runs before the last
   bool attached_ = false;
   bool lastFrameCut_ = false;
   std::string hex_;  // reused for every frame

@@ -18,29 +18,14 @@ namespace {
 
 constexpr char kSqliteHeader[16] = "SQLite format 3";  // and its terminating NUL
 // Another program writing the archive holds it for the length of one log's
-// import; wait that long rather than fail.
-constexpr int kBusyTimeoutMs = 60000;
-
-// Switching a new archive to WAL needs the file to itself. SQLite answers
-// "database is locked" at once, without waiting, while another program that
-// opened the same new file a moment ago still reads it: two imports that
-// both make the archive meet here. Try again until the busy timeout.
-void SwitchToWal(SqliteDatabase& db) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
-  for (;;) {
-    try {
-      db.Execute("PRAGMA journal_mode=WAL");
-      return;
-    } catch (const SqliteError& error) {
-      const int code = error.Code() & 0xFF;
-      if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) ||
-          std::chrono::steady_clock::now() > giveUp) {
-        throw;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-}
+// import; without a WriterWait, wait this long rather than fail.
+constexpr std::chrono::milliseconds kBusyTimeout{60000};
+// A wait is told to the user after this long.
+constexpr std::chrono::seconds kTellWaitAfter{3};
+// The last checkpoint waits this long for readers and writers to let go.
+constexpr std::chrono::seconds kCheckpointWait{2};
+// Short enough that Ctrl+C ends a wait at once.
+constexpr std::chrono::milliseconds kBusySleep{20};
 
 }  // namespace
 
@@ -82,7 +67,7 @@ FileResult MissionArchive::Open(const BytePath& path, Access access) {
     const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY
                                                  : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     db_ = std::make_unique<SqliteDatabase>(path.Bytes(), flags | SQLITE_OPEN_NOMUTEX);
-    sqlite3_busy_timeout(db_->Handle(), kBusyTimeoutMs);
+    sqlite3_busy_handler(db_->Handle(), &MissionArchive::OnBusy, this);
     Prepare(access, fresh);
     seenVersion_ = DataVersion();
   } catch (const SqliteError& e) {
@@ -115,12 +100,63 @@ void MissionArchive::Prepare(Access access, bool fresh) {
     }
     return;
   }
-  // WAL lets readers go on while one program writes; NORMAL syncs at
-  // checkpoints, not at every commit, and a crash still loses no committed
-  // log's consistency.
-  SwitchToWal(*db_);
-  db_->Execute("PRAGMA synchronous=NORMAL");
+  // WAL lets readers go on while one program writes; FULL syncs the WAL at
+  // every commit, so that a log reported as imported survives a power loss
+  // (one sync a log, or a second while following).
+  SwitchToWal();
+  db_->Execute("PRAGMA synchronous=FULL");
   if (!kind.Ours || kind.Version < kArchiveSchemaVersion) UpgradeArchive(*db_);
+}
+
+int MissionArchive::OnBusy(void* archive, int count) {
+  return static_cast<MissionArchive*>(archive)->KeepWaiting(count) ? 1 : 0;
+}
+
+bool MissionArchive::KeepWaiting(int count) {
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) {
+    waitBegun_ = now;
+    waitTold_ = false;
+  }
+  if (wait_.StopRequested && wait_.StopRequested()) return false;
+  const auto waited = now - waitBegun_;
+  if (waitLimit_ ? waited >= *waitLimit_ : !wait_.StopRequested && waited >= kBusyTimeout) {
+    return false;
+  }
+  if (!waitTold_ && !waitLimit_ && waited >= kTellWaitAfter) {
+    waitTold_ = true;
+    if (wait_.Waiting) wait_.Waiting();
+  }
+  std::this_thread::sleep_for(kBusySleep);
+  return true;
+}
+
+// Switching a new archive to WAL needs the file to itself. SQLite answers
+// "database is locked" at once, without asking the busy handler, while
+// another program that opened the same new file a moment ago still reads it:
+// two imports that both make the archive meet here. Try again as the busy
+// handler would wait.
+void MissionArchive::SwitchToWal() {
+  for (int count = 0;; ++count) {
+    try {
+      db_->Execute("PRAGMA journal_mode=WAL");
+      return;
+    } catch (const SqliteError& error) {
+      const int code = error.Code() & 0xFF;
+      if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || !KeepWaiting(count)) throw;
+    }
+  }
+}
+
+std::optional<std::string> MissionArchive::Checkpoint() {
+  waitLimit_ = kCheckpointWait;
+  int walFrames = 0, moved = 0;
+  const int code = sqlite3_wal_checkpoint_v2(db_->Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                             &walFrames, &moved);
+  waitLimit_.reset();
+  if (code == SQLITE_OK) return std::nullopt;
+  if ((code & 0xFF) == SQLITE_BUSY) return "another program has it open";
+  return sqlite3_errmsg(db_->Handle());
 }
 
 std::uint64_t MissionArchive::FrameCount(const TimeRange& range) {

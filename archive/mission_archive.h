@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,12 +54,31 @@ struct ArchivedReception {
 // that holds an archive is read as one, whatever the name.
 bool HasSqliteHeader(const BytePath& path);
 
+// How a program that writes an archive waits for another that writes it:
+// as long as it takes (one log's import can hold the archive a minute), until
+// the user stops it.
+struct WriterWait {
+  // Asked while waiting: true ends the wait, and SQLite answers "database is locked".
+  std::function<bool()> StopRequested;
+  // Called once a wait has lasted a few seconds, to tell the user.
+  std::function<void()> Waiting;
+};
+
 // An archive file, open. Writable archives are created when missing and
 // upgraded when older; every connection waits for a busy archive rather than
-// failing, so two programs can import into one archive at once.
+// failing (60 s, or as WaitForWriters says), so two programs can import into
+// one archive at once.
 class MissionArchive {
  public:
   enum class Access { ReadOnly, Writable };
+
+  MissionArchive() = default;
+  // SQLite's busy handler holds the object's address.
+  MissionArchive(const MissionArchive&) = delete;
+  MissionArchive& operator=(const MissionArchive&) = delete;
+
+  // Before Open: wait for other writers as `wait` says, with no time limit.
+  void WaitForWriters(WriterWait wait) { wait_ = std::move(wait); }
 
   // Opens the archive, or says why `path` is not one ("PATH: reason"). A file
   // that is not an archive of this program is left untouched.
@@ -65,6 +86,11 @@ class MissionArchive {
 
   const BytePath& Path() const { return path_; }
   SqliteDatabase& Database() { return *db_; }
+
+  // Moves everything committed from the WAL into the archive's file, so that
+  // the file alone is the whole archive. Waits a few seconds at most for
+  // readers and writers; says why it could not when it could not.
+  std::optional<std::string> Checkpoint();
 
   // Reading, in archive order, a page at a time so that a million frames
   // need not be held at once.
@@ -91,6 +117,11 @@ class MissionArchive {
 
  private:
   void Prepare(Access access, bool fresh);
+  // SQLite's busy handler: true to try again after a short sleep.
+  static int OnBusy(void* archive, int count);
+  bool KeepWaiting(int count);
+  // Switching a new archive to WAL, which SQLite answers without waiting.
+  void SwitchToWal();
 
   std::vector<std::optional<double>> NumberColumn(const std::string& column, std::uint64_t first,
                                                   std::uint64_t count);
@@ -98,6 +129,10 @@ class MissionArchive {
   BytePath path_;
   std::unique_ptr<SqliteDatabase> db_;
   std::optional<std::int64_t> seenVersion_;
+  WriterWait wait_;
+  std::chrono::steady_clock::time_point waitBegun_;
+  std::optional<std::chrono::milliseconds> waitLimit_;  // the checkpoint's, else none
+  bool waitTold_ = false;
 };
 
 // The SQL condition of `range` on a receive-time column ("1" for everything).

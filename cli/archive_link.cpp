@@ -4,8 +4,9 @@
 
 namespace kestrovan {
 
-ArchiveLink::ArchiveLink(MissionArchive* destination, const ArchiveOptions& options, std::FILE* err)
-    : destination_(destination), options_(options), err_(err), logPath_("-") {}
+ArchiveLink::ArchiveLink(MissionArchive* destination, const ArchiveOptions& options, std::FILE* err,
+                         StopSignals& stop)
+    : destination_(destination), options_(options), err_(err), stop_(stop), logPath_("-") {}
 
 FileResult ArchiveLink::OpenLog(LogInput& log, const BytePath& path) {
   logPath_ = path;
@@ -30,10 +31,11 @@ DecodeObserver* ArchiveLink::Observer() {
       source.LogPath = logPath_.Bytes();
       source.Station = options_.Station;
     }
-    std::FILE* err = err_;
     import_ = std::make_unique<ArchiveImport>(
-        *destination_, std::move(source), [err](const FileError& error) {
-          std::fprintf(err, "kestrovan-decode: cannot write archive %s\n", error.Text().c_str());
+        *destination_, std::move(source), [this](const FileError& error) {
+          // A wait for another writer that Ctrl+C ended is the interruption, told as such.
+          if (stop_.Requested()) return;
+          std::fprintf(err_, "kestrovan-decode: cannot write archive %s\n", error.Text().c_str());
         });
   }
   return import_.get();
@@ -43,7 +45,28 @@ void ArchiveLink::RunEnded(DecodeResult& result) {
   if (sourceStream_ && !sourceStream_->Failure().empty() && !result.Error) {
     result.Error = FileError{logPath_, sourceStream_->Failure()};
   }
-  if (import_) import_->RunEnded(!result.Error);
+  decoded_ = result.Error     ? Decoded::Unreadable
+             : result.Stopped ? Decoded::Stopped
+                              : Decoded::Whole;
+}
+
+void ArchiveLink::KeepFirstRun() {
+  if (import_ && decoded_ == Decoded::Whole) import_->RunEnded(true);
+}
+
+std::string ArchiveLink::NotImportedReason() const {
+  if (stop_.Requested()) return "interrupted";
+  if (FileResult error = ImportError()) return "cannot write archive " + error->Text();
+  switch (decoded_) {
+    case Decoded::NotRun:
+      return "it could not be opened";
+    case Decoded::Unreadable:
+      return "it could not be read to its end";
+    case Decoded::Stopped:
+    case Decoded::Whole:
+      break;
+  }
+  return "an output could not be written";
 }
 
 FileResult ArchiveLink::ImportError() const {

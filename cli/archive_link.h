@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "archive/archive_import.h"
 #include "archive/archive_log_stream.h"
 #include "archive/mission_archive.h"
 #include "cli/archive_options.h"
+#include "cli/stop_signals.h"
 #include "decoder/log_decoder.h"
 
 namespace kestrovan {
@@ -15,27 +17,43 @@ namespace kestrovan {
 // What one run of the batch decoder has to do with archives: read a LOG
 // that is an archive as a log of its frames, and add the run's frames to
 // the --archive FILE. The run calls OpenLog for its log, listens with
-// Observer() beside its outputs, and calls RunEnded after the decode.
+// Observer() beside its outputs, and calls RunEnded after the decode. The
+// log's frames stay in one open transaction until Finish: they go in only
+// when the whole run succeeded (log read whole, every output written).
 class ArchiveLink {
  public:
   // `destination`: the open --archive FILE, or null. An error writing it is
-  // told on `err` at once.
-  ArchiveLink(MissionArchive* destination, const ArchiveOptions& options, std::FILE* err);
+  // told on `err` at once. `stop`: the stop signals of all the logs' runs.
+  ArchiveLink(MissionArchive* destination, const ArchiveOptions& options, std::FILE* err,
+              StopSignals& stop);
+
+  StopSignals& Stop() { return stop_; }
 
   // Opens `path` as a text log, or, when its content is an archive, as the
   // frames of that archive.
   FileResult OpenLog(LogInput& log, const BytePath& path);
   // The import into the --archive FILE, or null without one.
   DecodeObserver* Observer();
-  // After the run's decode: the import goes in whole when the log was read
-  // whole; an archive read as LOG that failed midway is the log's error.
+  // After the run's decode: an archive read as LOG that failed midway is the
+  // log's error. Notes whether the log was read whole.
   void RunEnded(DecodeResult& result);
+  // A followed log's first run was whole and its outputs written: it is
+  // kept now, before following begins.
+  void KeepFirstRun();
+  // While following: frames waiting in the archive's open transaction go in
+  // once it is about a second old.
+  void CommitDue() {
+    if (import_) import_->CommitDue();
+  }
 
-  // The run is over (a followed log's too): what it imported is kept when
-  // `ok`, else what is still pending is rolled back.
+  // The run is over (a followed log's too): its import is kept when `ok`,
+  // else rolled back (frames committed while following stay).
   void Finish(bool ok) {
     if (import_) import_->RunEnded(ok);
   }
+  // Why the run's log is not in the archive, after Finish(false): its
+  // words for "LOG: not imported (WHY)".
+  std::string NotImportedReason() const;
 
   bool LogIsArchive() const { return source_ != nullptr; }
   // The frames the log held (frame lines, or frames of an archive).
@@ -46,7 +64,10 @@ class ArchiveLink {
   MissionArchive* destination_;
   const ArchiveOptions& options_;
   std::FILE* err_;
+  StopSignals& stop_;
   BytePath logPath_;
+  enum class Decoded { NotRun, Whole, Unreadable, Stopped };
+  Decoded decoded_ = Decoded::NotRun;
   std::unique_ptr<MissionArchive> source_;
   std::unique_ptr<ArchiveLogStream> sourceStream_;
   std::unique_ptr<std::istream> sourceInput_;

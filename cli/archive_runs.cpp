@@ -1,10 +1,13 @@
 #include "cli/archive_runs.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/mission_archive.h"
 #include "cli/archive_link.h"
+#include "cli/stop_signals.h"
 #include "report/output_file.h"
 #include "report/tlm_report.h"
 
@@ -50,6 +53,18 @@ FileResult RefuseToWriteOverArchive(const BatchOptions& options) {
   return std::nullopt;
 }
 
+// After the run the archive's file alone should be the whole archive, to
+// be copied as one file; when the WAL cannot be emptied into it, say what a
+// copy needs.
+void TellIfNotOneFile(MissionArchive& archive, std::FILE* err) {
+  const std::optional<std::string> why = archive.Checkpoint();
+  if (!why) return;
+  const std::string& file = archive.Path().Bytes();
+  PrintError(err, "the newest frames of " + file + " are still only in " + file + "-wal (" + *why +
+                      "): copy both files together, or copy with sqlite3 " + file +
+                      " \".backup COPY.sqlite\"; the next import puts them into " + file);
+}
+
 }  // namespace
 
 int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err) {
@@ -60,18 +75,37 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
     PrintError(err, why);
     return kExitUsage;
   }
+  // One for every log: a stop signal ends the run over all of them.
+  StopSignals stop;
   MissionArchive archive;
   const bool archiving = !a.ArchivePath.Empty();
   if (archiving) {
+    archive.WaitForWriters({[&stop] { return stop.Requested(); },
+                            [&] {
+                              PrintError(err, "waiting for another program writing " +
+                                                  a.ArchivePath.Bytes() +
+                                                  " to finish (Ctrl+C ends the wait)");
+                            }});
     if (FileResult error = archive.Open(a.ArchivePath, MissionArchive::Access::Writable)) {
-      PrintError(err, "cannot use archive " + error->Text());
+      PrintError(err, stop.Requested() ? std::string("interrupted")
+                                       : "cannot use archive " + error->Text());
       return kExitFailure;
     }
   }
   const bool stdoutTaken = options.CsvPath.IsStandardStream() ||
                            (options.WriteReport && options.ReportPath.IsStandardStream());
+  // Each log's line: what it brought, or why it brought nothing.
+  auto tell = [&](const BytePath& log, const std::string& what) {
+    const std::string name = log.IsStandardStream() ? "standard input" : log.Bytes();
+    std::fprintf(stdoutTaken ? err : out, "%s: %s\n", name.c_str(), what.c_str());
+  };
   int exitCode = kExitOk;
+  std::optional<std::string> noMoreLogs;  // why the logs after a stop are not started
   for (const BytePath& log : logs) {
+    if (noMoreLogs) {
+      tell(log, "not imported (" + *noMoreLogs + ")");
+      continue;
+    }
     BatchOptions one = options;
     one.LogPath = log;
     if (archiving) {
@@ -81,23 +115,30 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
         continue;
       }
     }
-    ArchiveLink link(archiving ? &archive : nullptr, a, err);
+    ArchiveLink link(archiving ? &archive : nullptr, a, err, stop);
     const int code = RunBatch(one, in, out, err, &link);
     link.Finish(code == kExitOk);
-    // Told already: the archive cannot take more logs either.
-    if (link.ImportError()) return kExitFailure;
-    if (code != kExitOk) {
-      exitCode = std::max(exitCode, code);
-      continue;
+    if (archiving) {
+      const ArchiveImport* import = link.Import();
+      if (code == kExitOk && import != nullptr && !link.ImportError()) {
+        const ImportCounts& counts = import->TotalCounts();
+        tell(log, std::to_string(counts.FrameLines) + " frames, " +
+                      std::to_string(counts.NewFrames) + " new in " + a.ArchivePath.Bytes());
+      } else {
+        tell(log, "not imported (" + link.NotImportedReason() + ")");
+      }
     }
-    if (const ArchiveImport* import = link.Import()) {
-      const std::string name = log.IsStandardStream() ? "standard input" : log.Bytes();
-      std::fprintf(stdoutTaken ? err : out, "%s: %llu frames, %llu new in %s\n", name.c_str(),
-                   static_cast<unsigned long long>(import->Counts().FrameLines),
-                   static_cast<unsigned long long>(import->Counts().NewFrames),
-                   a.ArchivePath.CStr());
+    exitCode = std::max(exitCode, code);
+    // A stop is how following ends; elsewhere it ends the run over the logs.
+    if (stop.Requested() && !options.Follow) {
+      noMoreLogs = "interrupted before it was read";
+    } else if (link.ImportError()) {
+      // Told already: the archive cannot take more logs either.
+      noMoreLogs = "not read: the archive failed";
     }
+    if (noMoreLogs) exitCode = std::max(exitCode, kExitFailure);
   }
+  if (archiving && !stop.Requested()) TellIfNotOneFile(archive, err);
   return exitCode;
 }
 

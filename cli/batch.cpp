@@ -73,7 +73,12 @@ class BatchRun {
  public:
   BatchRun(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err,
            ArchiveLink* archive)
-      : options_(options), in_(in), out_(out), err_(err), archive_(archive) {}
+      : options_(options),
+        in_(in),
+        out_(out),
+        err_(err),
+        archive_(archive),
+        stop_(archive != nullptr ? archive->Stop() : ownStop_.emplace()) {}
 
   // Which outputs the run writes; refuses two outputs into one file and an
   // output that is the log on standard input, before anything is written.
@@ -101,7 +106,9 @@ class BatchRun {
   std::FILE* out_;
   std::FILE* err_;
   ArchiveLink* archive_;  // reads an archive given as LOG, imports into --archive FILE
-  StopSignals stop_;
+  // The logs' runs share one: a stop ends the run over all of them.
+  std::optional<StopSignals> ownStop_;
+  StopSignals& stop_;
   LogInput log_;
   std::unique_ptr<ReportOutput> report_;
   std::unique_ptr<CsvOutput> csv_;
@@ -206,7 +213,10 @@ void BatchRun::DecodeLog() {
 }
 
 void BatchRun::FollowIfAsked() {
-  if (!Following() || result_.Error || result_.Stopped || !identity_) return;
+  if (!Following() || result_.Error || result_.Stopped || !identity_ || AnyOutputFailed()) return;
+  // The log as it stood is whole in the outputs: it is kept in the archive
+  // before following adds to it.
+  if (archive_) archive_->KeepFirstRun();
   const std::vector<DecodeObserver*> observers = Listeners();
   int watched = -1;
   for (BatchOutput* output : outputs_) {
@@ -214,7 +224,8 @@ void BatchRun::FollowIfAsked() {
       watched = output->Target().Fd();
     }
   }
-  const FollowedLog followed{options_.LogPath, outputs_, observers, stop_, err_, watched};
+  FollowedLog followed{options_.LogPath, outputs_, observers, stop_, err_, watched};
+  if (archive_) followed.AfterLook = [this] { archive_->CommitDue(); };
   followEnd_ = FollowLog(followed, *identity_, result_, counts_);
 }
 

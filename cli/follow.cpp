@@ -49,6 +49,7 @@ class Following {
           break;
       }
       const LogFollower::PollResult poll = follower_->Poll(LogFollower::Clock::now(), f_.Observers);
+      if (f_.AfterLook) f_.AfterLook();
       Tell(poll);
       switch (poll.What) {
         case LogFollower::Event::Vanished:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct FollowedLog {
   std::FILE* Err;
   // Standard output when it is a pipe: following ends when its reader goes.
   int WatchedOutput = -1;
+  // Called after each look at the log (about four times a second).
+  std::function<void()> AfterLook = {};
 };
 
 enum class FollowEnd {

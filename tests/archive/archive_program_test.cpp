@@ -12,6 +12,7 @@
 #include "archive/channel_columns.h"
 #include "archive/mission_archive.h"
 #include "cli/decode_program.h"
+#include "support/background_program.h"
 #include "support/frame_encoder.h"
 #include "support/test_files.h"
 
@@ -523,6 +524,93 @@ TEST_F(ArchiveProgramTest, AFollowedLogReplacedIsImportedAgainAndLeavesTheArchiv
   EXPECT_EQ(Wait(pid), 0);
   EXPECT_EQ(Count(m, "logs"), 1);
   EXPECT_EQ(Count(m, "receptions"), 3);
+}
+
+// Starts the decoder in the background, its output streams in files of `dir`.
+testing::BackgroundProgram StartInBackground(const TempDir& where,
+                                             const std::vector<std::string>& args) {
+  testing::Launch launch;
+  launch.args = args;
+  return testing::BackgroundProgram(KESTROVAN_DECODE_PROGRAM, where, launch);
+}
+
+// An interrupted or failed run keeps the logs that went in whole before it,
+// nothing of the log it was in, and starts no further log; each log says
+// what became of it.
+TEST_F(ArchiveProgramTest, AnInterruptedOrFailedRunLeavesNothingOfTheLogInProgress) {
+  const std::string m = File("m.sqlite");
+  WriteFile(File("L0.txt"), StampedLog(Frames(20, 30), 36000));
+  WriteFile(File("L1.txt"), StampedLog(Frames(21, 20), 36000));
+  const int big = 150000;
+  WriteFile(File("L2.txt"), StampedLog(Frames(22, big), 0, 1));
+  WriteFile(File("L3.txt"), StampedLog(Frames(23, 10), 36000));
+  struct Case {
+    const char* what;
+    int signal;  // sent once L0 and L1 are in, or 0
+    std::vector<std::string> args;
+    std::string told;  // the lines of standard output
+  };
+  const std::string l0 =
+      "30 frames decoded\n" + File("L0.txt") + ": 30 frames, 30 new in " + m + "\n";
+  const std::string l1 =
+      "20 frames decoded\n" + File("L1.txt") + ": 20 frames, 20 new in " + m + "\n";
+  const std::string stopped = File("L2.txt") + ": not imported (interrupted)\n" + File("L3.txt") +
+                              ": not imported (interrupted before it was read)\n";
+  const std::vector<std::string> all = {
+      "--archive",   m, "--no-report", File("L0.txt"), File("L1.txt"), File("L2.txt"),
+      File("L3.txt")};
+  const Case cases[] = {
+      {"SIGINT", SIGINT, all, l0 + l1 + stopped},
+      {"SIGTERM", SIGTERM, all, l0 + l1 + stopped},
+      {"a CSV that cannot be written",
+       0,
+       {"--archive", m, "--no-report", "--csv", "/dev/full", File("L2.txt")},
+       File("L2.txt") + ": not imported (an output could not be written)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(m + suffix);
+    TempDir streams;
+    testing::BackgroundProgram decoder = StartInBackground(streams, c.args);
+    if (c.signal != 0) {
+      // L0 and L1 are in (each its own commit): L2 is being read.
+      for (int i = 0; i < 400 && !(std::filesystem::exists(m) &&
+                                   Query(m, "SELECT count(*) FROM sqlite_schema")[0][0] != "0" &&
+                                   Count(m, "logs") == 2);
+           ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      decoder.Signal(c.signal);
+    }
+    const std::optional<int> code = decoder.EndsWithin(std::chrono::seconds(120));
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 1) << decoder.Err();
+    EXPECT_EQ(decoder.Out(), c.told) << decoder.Err();
+    EXPECT_EQ(Query(m, "PRAGMA integrity_check"), (Rows{{"ok"}}));
+    const bool firstTwo = c.signal != 0;
+    EXPECT_EQ(Count(m, "frames"), firstTwo ? 50 : 0);
+    EXPECT_EQ(Count(m, "receptions"), firstTwo ? 50 : 0);
+    EXPECT_EQ(Query(m, "SELECT path FROM logs ORDER BY id"),
+              firstTwo ? (Rows{{File("L0.txt")}, {File("L1.txt")}}) : Rows{});
+  }
+}
+
+TEST_F(ArchiveProgramTest, AnInterruptedMergeLeavesNothingOfTheMergedArchive) {
+  WriteFile(File("big.txt"), StampedLog(Frames(24, 150000), 0, 1));
+  ASSERT_EQ(Decode({"--archive", File("b.sqlite"), "--no-report", File("big.txt")}).exitCode, 0);
+  WriteFile(File("a.txt"), StampedLog(Frames(25, 10), 36000));
+  const std::string m = File("m.sqlite");
+  ASSERT_EQ(Decode({"--archive", m, "--no-report", File("a.txt")}).exitCode, 0);
+  const Rows before = Contents(m);
+  testing::BackgroundProgram merge =
+      StartInBackground(dir, {"--archive", m, "--no-report", File("b.sqlite")});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(merge.Stop(SIGINT), 1) << "the merge ended before the signal came";
+  EXPECT_EQ(merge.Out(), File("b.sqlite") + ": not imported (interrupted)\n");
+  EXPECT_EQ(Contents(m), before);
+  EXPECT_EQ(Count(m, "frames"), 10);
+  EXPECT_EQ(Count(m, "logs"), 1);
 }
 
 }  // namespace
