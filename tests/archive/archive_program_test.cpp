@@ -613,5 +613,93 @@ TEST_F(ArchiveProgramTest, AnInterruptedMergeLeavesNothingOfTheMergedArchive) {
   EXPECT_EQ(Count(m, "logs"), 1);
 }
 
+// After exit 0 the archive's file alone holds every log, so that it can be
+// copied as one file; when another program keeps the WAL from being emptied
+// into it, the run says what a copy needs.
+TEST_F(ArchiveProgramTest, AfterTheRunTheArchivesFileAloneIsTheArchiveOrTheRunSaysSo) {
+  const std::string m = File("m.sqlite");
+  WriteFile(File("a.txt"), StampedLog(Frames(26, 10), 36000));
+  WriteFile(File("b.txt"), StampedLog(Frames(27, 10), 36000));
+  struct Case {
+    const char* reader;  // what another program does with the archive meanwhile
+    const char* sql;
+    bool oneFile;
+  };
+  const Case cases[] = {
+      {"has it open", "SELECT 1", true},
+      {"reads it", "BEGIN; SELECT count(*) FROM frames", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reader);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(m + suffix);
+    ASSERT_EQ(Decode({"--archive", m, "--no-report", File("a.txt")}).exitCode, 0);
+    SqliteDatabase reader(m, SQLITE_OPEN_READONLY);
+    sqlite3_exec(reader.Handle(), c.sql, nullptr, nullptr, nullptr);
+    const ProgramResult r = Decode({"--archive", m, "--no-report", File("b.txt")});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::filesystem::copy_file(m, File("copy.sqlite"),
+                               std::filesystem::copy_options::overwrite_existing);
+    if (c.oneFile) {
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(Count(File("copy.sqlite"), "logs"), 2);
+      EXPECT_EQ(Count(File("copy.sqlite"), "frames"), 20);
+    } else {
+      EXPECT_NE(r.err.find("still only in " + m + "-wal (another program has it open)"),
+                std::string::npos)
+          << r.err;
+      EXPECT_NE(r.err.find("sqlite3 " + m + " \".backup COPY.sqlite\""), std::string::npos)
+          << r.err;
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      std::filesystem::remove(File("copy.sqlite") + suffix);
+    }
+  }
+}
+
+// A second writer waits for the first however long it takes, says so after
+// a few seconds, and Ctrl+C still ends it at once.
+TEST_F(ArchiveProgramTest, AnImportWaitsForAnotherWriterAndCtrlCEndsTheWait) {
+  const std::string m = File("m.sqlite");
+  WriteFile(File("a.txt"), StampedLog(Frames(28, 10), 36000));
+  WriteFile(File("b.txt"), StampedLog(Frames(29, 10), 36000));
+  ASSERT_EQ(Decode({"--archive", m, "--no-report", File("a.txt")}).exitCode, 0);
+  const std::string waiting =
+      "kestrovan-decode: waiting for another program writing " + m + " to finish";
+  for (const bool interrupt : {false, true}) {
+    SCOPED_TRACE(interrupt ? "interrupted" : "waited for");
+    TempDir streams;
+    std::optional<testing::BackgroundProgram> decoder;
+    {
+      // Another writer, in the middle of a long import.
+      SqliteDatabase other(m, SQLITE_OPEN_READWRITE);
+      other.Execute("BEGIN IMMEDIATE");
+      testing::Launch launch;
+      launch.args = {"--archive", m, "--no-report", File("b.txt")};
+      decoder.emplace(KESTROVAN_DECODE_PROGRAM, streams, launch);
+      for (int i = 0; i < 1000 && decoder->Err().find(waiting) == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      EXPECT_NE(decoder->Err().find(waiting), std::string::npos) << decoder->Err();
+      if (interrupt) {
+        decoder->Signal(SIGINT);
+        const std::optional<int> code = decoder->EndsWithin(std::chrono::seconds(2));
+        ASSERT_TRUE(code.has_value()) << "still waiting two seconds after SIGINT";
+        EXPECT_EQ(*code, 1);
+      }
+      other.Execute("ROLLBACK");
+    }
+    const std::optional<int> code = decoder->EndsWithin(std::chrono::seconds(60));
+    ASSERT_TRUE(code.has_value());
+    if (interrupt) {
+      EXPECT_EQ(decoder->Out(), File("b.txt") + ": not imported (interrupted)\n");
+      EXPECT_EQ(decoder->Err().find("cannot write archive"), std::string::npos) << decoder->Err();
+      EXPECT_EQ(Count(m, "logs"), 2);  // b.txt from the first round
+    } else {
+      EXPECT_EQ(*code, 0) << decoder->Err();
+      EXPECT_EQ(Count(m, "logs"), 2);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kestrovan
