@@ -1,10 +1,13 @@
 #include "archive/mission_archive.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -26,6 +29,51 @@ constexpr std::chrono::seconds kTellWaitAfter{3};
 constexpr std::chrono::seconds kCheckpointWait{2};
 // Short enough that Ctrl+C ends a wait at once.
 constexpr std::chrono::milliseconds kBusySleep{20};
+
+std::string FolderOf(const BytePath& path) {
+  const std::string& bytes = path.Bytes();
+  const std::size_t slash = bytes.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : bytes.substr(0, slash);
+}
+
+// Why SQLite cannot open or write the archive, in the system's words: its
+// folder is missing, the file cannot be written, or the folder cannot, where
+// SQLite keeps FILE-wal and FILE-shm beside it.
+std::optional<std::string> WhyNotWritable(const BytePath& path, bool exists) {
+  const std::string folder = FolderOf(path);
+  if (::access(folder.c_str(), F_OK) != 0) {
+    return "no such folder " + folder + " (" + std::strerror(errno) + ")";
+  }
+  if (exists && ::access(path.CStr(), W_OK) != 0) return std::strerror(errno);
+  if (::access(folder.c_str(), W_OK) != 0) {
+    return "the folder " + folder + " cannot be written (" + std::strerror(errno) + ")";
+  }
+  return std::nullopt;
+}
+
+// FILE-wal with frames in it: committed frames the file alone does not hold.
+bool HoldsWal(const BytePath& path) {
+  struct stat status {};
+  return stat((path.Bytes() + "-wal").c_str(), &status) == 0 && status.st_size > 0;
+}
+
+// The archive as an SQLite URI that reads the file as it stands and makes
+// nothing beside it: every byte but the unreserved ones percent-encoded.
+std::string ImmutableUri(const BytePath& path) {
+  std::string uri = "file:";
+  for (const char c : path.Bytes()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 || std::strchr("/-._~", c) != nullptr) {
+      uri += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+      uri += escaped;
+    }
+  }
+  return uri + "?immutable=1";
+}
 
 }  // namespace
 
@@ -63,13 +111,25 @@ FileResult MissionArchive::Open(const BytePath& path, Access access) {
     return FileError{path, "not an archive (not an SQLite database)"};
   }
   if (fresh && access == Access::ReadOnly) return FileError{path, "an empty file, not an archive"};
+  const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY
+                                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   try {
-    const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY
-                                                 : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    db_ = std::make_unique<SqliteDatabase>(path.Bytes(), flags | SQLITE_OPEN_NOMUTEX);
-    sqlite3_busy_handler(db_->Handle(), &MissionArchive::OnBusy, this);
-    Prepare(access, fresh);
-    seenVersion_ = DataVersion();
+    try {
+      Connect(path.Bytes(), flags, access, fresh);
+    } catch (const SqliteError& e) {
+      const int code = e.Code() & 0xFF;
+      if (code != SQLITE_CANTOPEN && code != SQLITE_READONLY) throw;
+      const std::optional<std::string> why = WhyNotWritable(path, exists);
+      if (!why) throw;
+      // A reader of a WAL archive makes FILE-shm beside it; where it cannot
+      // (read-only media, a folder the user cannot write), the file is read
+      // as it stands, which is the whole archive unless a FILE-wal holds more.
+      if (access == Access::ReadOnly && !HoldsWal(path)) {
+        Connect(ImmutableUri(path), flags | SQLITE_OPEN_URI, access, fresh);
+      } else {
+        throw SqliteError(e.Code(), std::string(sqlite3_errstr(e.Code())) + ": " + *why);
+      }
+    }
   } catch (const SqliteError& e) {
     db_.reset();
     return FileError{path, e.what()};
@@ -78,6 +138,19 @@ FileResult MissionArchive::Open(const BytePath& path, Access access) {
     return FileError{path, e.what()};
   }
   return std::nullopt;
+}
+
+void MissionArchive::Connect(const std::string& name, int flags, Access access, bool fresh) {
+  db_.reset();
+  db_ = std::make_unique<SqliteDatabase>(name, flags | SQLITE_OPEN_NOMUTEX);
+  sqlite3_busy_handler(db_->Handle(), &MissionArchive::OnBusy, this);
+  // SQLite opens a file it may not write read-only without a word; the
+  // first write would fail in the middle of an import.
+  if (access == Access::Writable && sqlite3_db_readonly(db_->Handle(), "main") == 1) {
+    throw SqliteError(SQLITE_READONLY, sqlite3_errstr(SQLITE_READONLY));
+  }
+  Prepare(access, fresh);
+  seenVersion_ = DataVersion();
 }
 
 void MissionArchive::Prepare(Access access, bool fresh) {
@@ -156,7 +229,7 @@ std::optional<std::string> MissionArchive::Checkpoint() {
   waitLimit_.reset();
   if (code == SQLITE_OK) return std::nullopt;
   if ((code & 0xFF) == SQLITE_BUSY) return "another program has it open";
-  return sqlite3_errmsg(db_->Handle());
+  return db_->ErrorText();
 }
 
 std::uint64_t MissionArchive::FrameCount(const TimeRange& range) {

@@ -116,6 +116,8 @@ class MissionArchive {
   bool Changed();
 
  private:
+  // Opens the SQLite connection (`name` a path or a URI) and checks the archive.
+  void Connect(const std::string& name, int flags, Access access, bool fresh);
   void Prepare(Access access, bool fresh);
   // SQLite's busy handler: true to try again after a short sleep.
   static int OnBusy(void* archive, int count);

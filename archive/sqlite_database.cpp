@@ -1,11 +1,13 @@
 #include "archive/sqlite_database.h"
 
+#include <cstring>
+
 namespace kestrovan {
 
 SqliteDatabase::SqliteDatabase(const std::string& path, int flags) {
   const int code = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (code != SQLITE_OK) {
-    const std::string why = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    const std::string why = db_ != nullptr ? ErrorText() : sqlite3_errstr(code);
     sqlite3_close_v2(db_);
     db_ = nullptr;
     throw SqliteError(code, why);
@@ -19,7 +21,26 @@ SqliteDatabase::~SqliteDatabase() {
 
 void SqliteDatabase::Check(int code) const {
   if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return;
-  throw SqliteError(code, sqlite3_errmsg(db_));
+  throw SqliteError(code, ErrorText());
+}
+
+std::string SqliteDatabase::ErrorText() const {
+  std::string text = sqlite3_errmsg(db_);
+  // Only errors that come from the file system carry the system's reason;
+  // others ("database is locked") leave a stale errno behind.
+  switch (sqlite3_errcode(db_) & 0xFF) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+      if (const int error = sqlite3_system_errno(db_); error != 0) {
+        text += std::string(" (") + std::strerror(error) + ")";
+      }
+      break;
+    default:
+      break;
+  }
+  return text;
 }
 
 void SqliteDatabase::Execute(const std::string& sql) {
@@ -62,8 +83,9 @@ bool SqliteStatement::Step() {
   if (code == SQLITE_ROW) return true;
   if (code == SQLITE_DONE) return false;
   // The statement is reset so that it can be stepped again after the error.
+  const std::string why = db_.ErrorText();
   sqlite3_reset(statement_);
-  throw SqliteError(code, sqlite3_errmsg(db_.Handle()));
+  throw SqliteError(code, why);
 }
 
 void SqliteStatement::Reset() {

@@ -40,6 +40,9 @@ class SqliteDatabase {
 
   // Throws the connection's last error when `code` is not a success.
   void Check(int code) const;
+  // The connection's last error in SQLite's words, with the system's reason
+  // where SQLite met one ("disk I/O error (File too large)").
+  std::string ErrorText() const;
 
  private:
   sqlite3* db_ = nullptr;

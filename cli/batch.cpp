@@ -158,8 +158,11 @@ std::optional<int> BatchRun::OpenLog() {
     return kExitFailure;
   }
   log_.EndReadsWhenReadable(stop_.Fd());
-  // A pipe handed over as /dev/fd/N is read as standard input is.
-  if (log_.IsPipe() && report_ && options_.ReportPath.Empty()) {
+  // A pipe handed over as /dev/fd/N is read as standard input is; an
+  // archive given as LOG, though read as a stream of its frames, is a named
+  // file and has its report next to it.
+  const bool archiveLog = archive_ != nullptr && archive_->LogIsArchive();
+  if (log_.IsPipe() && !archiveLog && report_ && options_.ReportPath.Empty()) {
     PrintError(err_, NoReportNameText());
     return kExitUsage;
   }

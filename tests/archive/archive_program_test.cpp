@@ -447,6 +447,8 @@ TEST_F(ArchiveProgramTest, AFullDiskDuringAnImportIsToldAndLeavesTheArchiveAsItW
     setrlimit(RLIMIT_FSIZE, &limit);
     const int errFile = open(File("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(errFile, 2);
+    const int outFile = open(File("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(outFile, 1);
     execl(KESTROVAN_DECODE_PROGRAM, KESTROVAN_DECODE_PROGRAM, "--archive", m.c_str(), "--no-report",
           File("big.txt").c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -457,6 +459,13 @@ TEST_F(ArchiveProgramTest, AFullDiskDuringAnImportIsToldAndLeavesTheArchiveAsItW
       << ReadFile(File("err.txt"));
   EXPECT_EQ(Query(m, "PRAGMA integrity_check"), (Rows{{"ok"}}));
   EXPECT_EQ(Contents(m), before);
+  // The last line says the log did not go in, not how many frames were decoded.
+  const std::string out = ReadFile(File("out.txt"));
+  const std::string notImported =
+      File("big.txt") + ": not imported (cannot write archive " + m + ": ";
+  EXPECT_NE(out.find("\n" + notImported), std::string::npos) << out;
+  EXPECT_EQ(out.back(), '\n');
+  EXPECT_EQ(out.find('\n', out.find(notImported)), out.size() - 1) << out;
 }
 
 TEST_F(ArchiveProgramTest, UsageMistakesExitWithTwo) {
@@ -699,6 +708,105 @@ TEST_F(ArchiveProgramTest, AnImportWaitsForAnotherWriterAndCtrlCEndsTheWait) {
       EXPECT_EQ(Count(m, "logs"), 2);
     }
   }
+}
+
+// SQLite's "unable to open database file" and "attempt to write a readonly
+// database" come with the system's reason; nothing is written.
+TEST_F(ArchiveProgramTest, AnArchiveThatCannotBeWrittenIsRefusedWithTheSystemsReason) {
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+  WriteFile(File("a.txt"), StampedLog(Frames(30, 5), 36000));
+  ASSERT_EQ(Decode({"--archive", File("m.sqlite"), "--no-report", File("a.txt")}).exitCode, 0);
+  std::filesystem::permissions(File("a.txt"), std::filesystem::perms::all);
+  std::filesystem::create_directory(File("shut"));
+  std::filesystem::copy_file(File("m.sqlite"), File("shut/m.sqlite"));
+  std::filesystem::permissions(File("shut/m.sqlite"), std::filesystem::perms::all);
+  std::filesystem::permissions(
+      File("shut"), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                        std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                        std::filesystem::perms::others_exec);
+  std::filesystem::permissions(File("m.sqlite"), std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::others_read);
+  struct Case {
+    std::string archive;
+    std::string told;
+  };
+  const Case cases[] = {
+      {File("missing/m.sqlite"), "unable to open database file: no such folder " + File("missing")},
+      {File("m.sqlite"), "attempt to write a readonly database: Permission denied"},
+      {File("shut/new.sqlite"),
+       "unable to open database file: the folder " + File("shut") + " cannot be written"},
+      {File("shut/m.sqlite"),
+       "attempt to write a readonly database: the folder " + File("shut") + " cannot be written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive);
+    const auto before = std::filesystem::exists(c.archive) ? ReadFile(c.archive) : "";
+    const ProgramResult r =
+        testing::DecodeAsUser({"--archive", c.archive, "--no-report", File("a.txt")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("kestrovan-decode: cannot use archive " + c.archive + ": " + c.told, 0),
+              0u)
+        << r.err;
+    if (!before.empty()) {
+      EXPECT_EQ(ReadFile(c.archive), before);
+    }
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File("shut")), {}), 1);
+}
+
+// An archive in a folder the user cannot write (or on read-only media) is
+// read as it stands, and nothing is made beside it.
+TEST_F(ArchiveProgramTest, AnArchiveInAFolderThatCannotBeWrittenIsReadWithoutWritingBesideIt) {
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+  WriteFile(File("a.txt"), StampedLog(Frames(31, 25), 36000));
+  std::filesystem::create_directory(File("shut"));
+  ASSERT_EQ(Decode({"--archive", File("shut/m.sqlite"), "--no-report", File("a.txt")}).exitCode, 0);
+  ASSERT_EQ(Decode({"--no-report", "--csv", File("expected.csv"), File("shut/m.sqlite")}).exitCode,
+            0);
+  for (const char* suffix : {"-wal", "-shm"})
+    std::filesystem::remove(File("shut/m.sqlite") + suffix);
+  std::filesystem::permissions(File("shut"), std::filesystem::perms::owner_all |
+                                                 std::filesystem::perms::others_read |
+                                                 std::filesystem::perms::others_exec);
+  const ProgramResult r =
+      testing::DecodeAsUser({"--no-report", "--csv", "-", File("shut/m.sqlite")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, ReadFile(File("expected.csv")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(File("shut")), {}), 1);
+}
+
+// An archive given as LOG is a file with a name: its report goes next to it.
+TEST_F(ArchiveProgramTest, AnArchiveGivenAsLogAloneHasItsReportNextToIt) {
+  WriteFile(File("a.txt"), StampedLog(Frames(32, 7), 36000));
+  ASSERT_EQ(Decode({"--archive", File("m.sqlite"), "--no-report", File("a.txt")}).exitCode, 0);
+  const ProgramResult r = Decode({File("m.sqlite")});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "7 frames saved to " + File("m.tlm") + "\n");
+  EXPECT_TRUE(std::filesystem::exists(File("m.tlm")));
+}
+
+// Following a log through its replacements, the closing line counts every
+// frame that entered the archive, not only the last file's.
+TEST_F(ArchiveProgramTest, FollowingThroughReplacementsTheClosingLineCountsEveryFrame) {
+  const std::vector<std::string> frames = Frames(33, 100);
+  auto pass = [&](int i) {
+    return StampedLog({frames.begin() + i * 20, frames.begin() + (i + 1) * 20}, 36000 + i * 1000);
+  };
+  WriteFile(File("live.txt"), pass(0));
+  const std::string m = File("m.sqlite");
+  testing::BackgroundProgram follower =
+      StartInBackground(dir, {"--archive", m, "--follow", "--no-report", File("live.txt")});
+  ASSERT_TRUE(ArchiveHoldsFrames(m, 20));
+  for (int i = 1; i < 5; ++i) {
+    WriteFile(File("next.txt"), pass(i));
+    std::filesystem::rename(File("next.txt"), File("live.txt"));
+    ASSERT_TRUE(ArchiveHoldsFrames(m, 20 * (i + 1)));
+  }
+  EXPECT_EQ(follower.Stop(SIGTERM), 0) << follower.Err();
+  EXPECT_NE(follower.Out().find(File("live.txt") + ": 100 frames, 100 new in " + m + "\n"),
+            std::string::npos)
+      << follower.Out();
 }
 
 }  // namespace
