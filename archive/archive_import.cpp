@@ -9,13 +9,15 @@ namespace kestrovan {
 
 namespace {
 
-// The page cache of an import: large enough for SQLite to keep the unique
-// index's hot pages, small enough that an import of any size stays within a
-// few megabytes.
-constexpr const char* kImportCacheSize = "PRAGMA cache_size = -6144";  // KiB
+// The page cache of an import: large enough to keep the pages a log's
+// frames touch again and again (the unique index on frame_hex takes each
+// frame to a random page of it) instead of reading and writing one page a
+// frame, and a bound on the import's memory whatever the log's size: an
+// import stays under 100 MB.
+constexpr const char* kImportCacheSize = "PRAGMA cache_size = -65536";  // KiB
 // A merge reads the other archive too (its own cache and a reading
 // connection's): the archive's cache gives up a megabyte for them.
-constexpr const char* kMergeCacheSize = "PRAGMA cache_size = -5120";
+constexpr const char* kMergeCacheSize = "PRAGMA cache_size = -64512";
 
 std::string InsertFrameSql() {
   std::string sql = "INSERT INTO frames (frame_hex, bus_time, mux_slot, received_utc";

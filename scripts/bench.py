@@ -11,8 +11,9 @@ frames, and for 200,000 frames (whose whole report it writes) about the batch
 decoder's CPU time for the same report; with 999 frames, a wheel zoom or pan
 step of the chart within 16 ms of work, its repaint included. The mission
 archive: an import of 200,000 frames at 100,000 frames a second or more,
-within 6 times the CPU of a plain decode of the log, under 16 MB of memory
-whatever the log's size; an archive of a million frames under 400 bytes a
+within 6 times the CPU of a plain decode of the log, under 100 MB of memory
+whatever the log's size (--import-scaling: the CPU a frame at 3,000,000
+frames within 1.25 times that at 100,000); an archive of a million frames under 400 bytes a
 frame, and a query of one channel over all of it under 0.5 s. With
 --mission (an archive, or "make" for a new one of --archive-frames frames from
 scripts/make-archive.py), what the window reads of a mission archive: open and
@@ -159,6 +160,43 @@ def archive_figures(decode, tmp, million):
     os.remove(mission)
 
 
+def import_scaling(decode, tmp, sizes):
+    """CPU per imported frame as the log grows, frames a second, peak memory and peak disk."""
+    first = None
+    for count in sizes:
+        log = os.path.join(tmp, "scaling-%d.txt" % count)
+        write_stamped_log(log, count, 3)
+        archive = os.path.join(tmp, "scaling-%d.sqlite" % count)
+        files = [archive + s for s in ("", "-wal", "-shm", "-journal")]
+        with tempfile.NamedTemporaryFile("r") as peak_file, open(os.devnull, "wb") as null:
+            start = time.monotonic()
+            proc = subprocess.Popen(["/usr/bin/time", "-q", "-f", "%M", "-o", peak_file.name,
+                                     decode, "--archive", archive, "--no-report", log],
+                                    stdout=null, stderr=null)
+            # The disk the import takes at its peak (archive, WAL, journal), looked at 20 times a second.
+            disk = 0
+            while True:
+                pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+                disk = max(disk, sum(os.path.getsize(f) for f in files if os.path.exists(f)))
+                if pid != 0:
+                    break
+                time.sleep(0.05)
+            wall = time.monotonic() - start
+            peak = int(peak_file.read().split()[-1]) / 1024
+        size = os.path.getsize(archive)
+        cpu = usage.ru_utime + usage.ru_stime
+        per_frame = cpu / count * 1e6
+        first = first or per_frame
+        print("import of %d frames: %.2f us CPU a frame (%.2f user, %.2f system; %.2fx that of "
+              "the first size), %.0f frames/s, peak %.1f MB, peak disk %.2fx the archive (%d MB)%s"
+              % (count, per_frame, usage.ru_utime / count * 1e6, usage.ru_stime / count * 1e6,
+                 per_frame / first, count / wall, peak, disk / size, size // 1_000_000,
+                 "" if os.waitstatus_to_exitcode(status) == 0 else " (failed)"))
+        for f in files + [log]:
+            if os.path.exists(f):
+                os.remove(f)
+
+
 def mission_read_figures(build, mission, frames, tmp):
     """What the window reads of a mission archive, step by step (archive-read)."""
     program = os.path.join(build, "bin", "archive-read")
@@ -195,6 +233,9 @@ def main():
     parser.add_argument("--archive-frames", type=int, default=1_000_000,
                         help="frames of the archive whose size and query time are measured")
     parser.add_argument("--archive-only", action="store_true", help="only the archive's figures")
+    parser.add_argument("--import-scaling", metavar="N,N...",
+                        help="only the import's CPU a frame, speed, peak memory and disk at these "
+                             "log sizes (100000,3000000 for the goal: the last within 1.25x the first)")
     parser.add_argument("--mission", help="an archive to time the window's reads on, or 'make'")
     parser.add_argument("--mission-only", action="store_true",
                         help="only the figures of --mission")
@@ -208,7 +249,10 @@ def main():
         sys.exit("build the project first (scripts/build build): %s is missing" % decode)
 
     window = os.path.join(args.build, "bin", "window-load")
-    with tempfile.TemporaryDirectory() as tmp:
+    with tempfile.TemporaryDirectory(dir=os.environ.get("BENCH_TMP")) as tmp:
+        if args.import_scaling:
+            import_scaling(decode, tmp, [int(n) for n in args.import_scaling.split(",")])
+            return
         if args.mission:
             mission_read_figures(args.build, args.mission, args.archive_frames, tmp)
             if args.mission_only:

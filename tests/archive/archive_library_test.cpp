@@ -173,7 +173,11 @@ TEST(ArchiveLibrary, AWritableArchiveSyncsEveryCommit) {
   MissionArchive archive;
   ASSERT_FALSE(archive.Open(BytePath(dir.File("m.sqlite")), MissionArchive::Access::Writable));
   EXPECT_EQ(archive.Database().QueryInteger("PRAGMA synchronous"), 2);
-  EXPECT_EQ(archive.Database().QueryInteger("PRAGMA journal_mode = WAL"), 0);  // "wal" as a number
+  {
+    SqliteStatement mode(archive.Database(), "PRAGMA journal_mode");
+    ASSERT_TRUE(mode.Step());
+    EXPECT_EQ(mode.Text(0), "wal");
+  }
   Import(archive, Line("2026-12-01T10:00:00Z", '0'), "a.txt");
   // The checkpoint leaves the WAL empty: the file alone is the archive.
   EXPECT_FALSE(archive.Checkpoint());
