@@ -809,5 +809,46 @@ TEST_F(ArchiveProgramTest, FollowingThroughReplacementsTheClosingLineCountsEvery
       << follower.Out();
 }
 
+// While following, frames are committed (and synced) in batches about once a
+// second, not one commit a frame.
+TEST_F(ArchiveProgramTest, AFollowedLogsFramesAreCommittedAboutOnceASecond) {
+  const std::vector<std::string> frames = Frames(34, 61);
+  WriteFile(File("live.txt"), StampedLog({frames[0]}, 36000));
+  const std::string m = File("m.sqlite");
+  testing::BackgroundProgram follower =
+      StartInBackground(dir, {"--archive", m, "--follow", "--no-report", File("live.txt")});
+  ASSERT_TRUE(ArchiveHoldsFrames(m, 1));
+  SqliteDatabase watcher(m, SQLITE_OPEN_READONLY);
+  auto commitsSeen = [&watcher, last = watcher.QueryInteger("PRAGMA data_version"),
+                      seen = 0]() mutable {
+    const std::int64_t now = watcher.QueryInteger("PRAGMA data_version");
+    if (now != last) ++seen;
+    last = now;
+    return seen;
+  };
+  // A frame every 50 ms for three seconds, the archive looked at every 10 ms.
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    {
+      std::ofstream out(File("live.txt"), std::ios::app | std::ios::binary);
+      out << "10:01:" << (i < 10 ? "0" : "") << i % 60 << " " << frames[i] << "\n";
+    }
+    const auto next = start + std::chrono::milliseconds(50 * i);
+    while (std::chrono::steady_clock::now() < next) {
+      commitsSeen();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_TRUE(ArchiveHoldsFrames(m, 61));
+  const int commits = commitsSeen();
+  EXPECT_EQ(follower.Stop(SIGTERM), 0);
+  // One commit a second, and one more for a batch that began before the count.
+  EXPECT_LE(commits, static_cast<int>(seconds) + 2) << "over " << seconds << " s";
+  EXPECT_GE(commits, 2);
+  EXPECT_EQ(Count(m, "frames"), 61);
+}
+
 }  // namespace
 }  // namespace kestrovan
