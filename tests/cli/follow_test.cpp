@@ -1,5 +1,6 @@
 // kestrovan-decode --follow against a log that a writer in the test grows,
 // truncates and replaces while the decoder runs.
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -173,6 +174,25 @@ TEST(Follow, StandardInputIsReadToItsEnd) {
       {"--follow", "--no-report", "--csv", "-", "-"}, dir.File("pass.txt"));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, FreshDecode(dir, dir.File("pass.txt")).csv);
+}
+
+TEST(Follow, AStopRightAfterTheLogWasReplacedEndsTheOutputsAsARunOfTheNewLogWould) {
+  TempDir dir;
+  const std::string log = dir.File("pass.txt");
+  WriteFile(log, FrameLine(1) + "\r\n" + FrameLine(2) + "\r\n");
+  FollowingDecoder decoder(
+      dir, {"--follow", "--report", dir.File("live.tlm"), "--csv", dir.File("live.csv"), log});
+  const auto outputs = [&] {
+    return Outputs{ReadFile(dir.File("live.tlm")), ReadFile(dir.File("live.csv"))};
+  };
+  ASSERT_TRUE(Eventually([&] { return outputs() == FreshDecode(dir, log); })) << decoder.Err();
+  // A new pass under the name, its last line still being written, and the
+  // stop before following has looked at it.
+  WriteFile(dir.File("next.txt"), FrameLine(40) + "\r\n" + FrameLine(41) + "\r\n" + FrameLine(42));
+  std::filesystem::rename(dir.File("next.txt"), log);
+  EXPECT_EQ(decoder.Stop(SIGINT), 0) << decoder.Err();
+  EXPECT_EQ(outputs(), FreshDecode(dir, log));
+  EXPECT_EQ(decoder.Out(), "3 frames saved to " + dir.File("live.tlm") + "\n");
 }
 
 }  // namespace
