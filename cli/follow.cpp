@@ -25,7 +25,7 @@ class Following {
       LogFollower::PollResult last = follower_->Finish(f_.Observers);
       if (last.What == LogFollower::Event::Replaced) {
         Say(" was replaced or cut short; decoding it again from the start");
-        if (!DecodeAgain(false)) end = FollowEnd::Interrupted;
+        DecodeAgain(true);
       } else {
         Tell(last);
       }
@@ -60,7 +60,7 @@ class Following {
           break;
         case LogFollower::Event::Replaced:
           Say(" was replaced or cut short; decoding it again from the start");
-          if (!DecodeAgain(true)) return FollowEnd::Interrupted;
+          if (!DecodeAgain(false)) return FollowEnd::Interrupted;
           break;
         case LogFollower::Event::Nothing:
         case LogFollower::Event::Appended:
@@ -85,17 +85,21 @@ class Following {
     }
   }
 
-  // A new log under the name: files start again, streams go on. False when
-  // a stop signal ended the run before the log's end.
-  bool DecodeAgain(bool holdLastLine) {
+  // A new log under the name: files start again, streams go on. While
+  // following, a last line without its end waits, and a stop signal ends the
+  // run before the log's end (false). At the `last`, the log is decoded as it
+  // stands, to its end: the stop signal that ended following came before it.
+  bool DecodeAgain(bool last) {
     const std::optional<FileIdentity> now = IdentityOf(f_.Log);
     LogInput log;
     // Gone again already: the next look tells.
     if (!now || log.Open(f_.Log)) return true;
     for (BatchOutput* output : f_.Outputs) output->Restart();
     DecodeOptions options;
-    options.HoldUnterminatedLine = holdLastLine;
-    options.StopRequested = [this] { return f_.Stop.Requested() || AnyOutputFailed(); };
+    options.HoldUnterminatedLine = !last;
+    options.StopRequested = [this, last] {
+      return (!last && f_.Stop.Requested()) || AnyOutputFailed();
+    };
     const DecodeResult run = DecodeLog(log, f_.Observers, options);
     follower_.emplace(f_.Log, *now, run, kNoFrameLimit, LogFollower::Clock::now());
     return !run.Stopped || AnyOutputFailed();

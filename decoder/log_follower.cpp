@@ -105,6 +105,7 @@ bool LogFollower::ReadFingerprint(int fd, std::uint64_t end, Fingerprint& into) 
 void LogFollower::Failed(PollResult& result, FileError error) {
   if (!failing_) result.Error = std::move(error);
   failing_ = true;
+  lookFailed_ = true;
 }
 
 LogFollower::PollResult LogFollower::Poll(Clock::time_point now,
@@ -121,6 +122,7 @@ LogFollower::PollResult LogFollower::Poll(Clock::time_point now,
   const bool returned = vanished_;
   vanished_ = false;
   PollResult result;
+  lookFailed_ = false;
   const OpenLog log(path_);
   Fingerprint seen;
   if (log.Fd() < 0) {
@@ -140,14 +142,14 @@ LogFollower::PollResult LogFollower::Poll(Clock::time_point now,
     }
     if (unread_) {
       result = ReadNewLines(log.Fd(), observers, false);
-      if (!result.Error) unread_ = false;
+      if (!lookFailed_) unread_ = false;
     } else if (!halfLineTaken_ && look->size > completeBytes_ &&
                now - lastGrowth_ >= kHalfLineWait) {
       // A last line that stopped growing without its line end: take it as it is.
       result = ReadNewLines(log.Fd(), observers, true);
-      if (!result.Error) halfLineTaken_ = true;
+      if (!lookFailed_) halfLineTaken_ = true;
     }
-    if (!result.Error && failing_) {
+    if (!lookFailed_ && failing_) {
       failing_ = false;
       result.Resumed = true;
     }
@@ -161,6 +163,7 @@ LogFollower::PollResult LogFollower::Finish(std::span<DecodeObserver* const> obs
   if (!look) return {};
   if (look->identity != identity_ || look->size < lastSize_) return EventOnly(Event::Replaced);
   PollResult result;
+  lookFailed_ = false;
   const OpenLog log(path_);
   Fingerprint seen;
   if (log.Fd() < 0) {
@@ -177,7 +180,7 @@ LogFollower::PollResult LogFollower::Finish(std::span<DecodeObserver* const> obs
   if (look->size == lastSize_ && halfLineTaken_ && !unread_) return result;
   lastSize_ = look->size;
   result = ReadNewLines(log.Fd(), observers, true);
-  if (!result.Error) {
+  if (!lookFailed_) {
     halfLineTaken_ = true;
     unread_ = false;
   }

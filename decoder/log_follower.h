@@ -103,6 +103,8 @@ class LogFollower {
   Clock::time_point lastGrowth_;
   bool vanished_ = false;
   bool failing_ = false;
+  // The look in progress failed, whether that was told or not.
+  bool lookFailed_ = false;
   std::optional<Fingerprint> fingerprint_;
 };
 

@@ -93,6 +93,36 @@ TEST(ArchiveLibrary, ReadsFramesAndColumnsInArchiveOrderAPageAtATime) {
   EXPECT_EQ(reader.FrameCount(range), 2u);
 }
 
+// A followed log read again from its start (a new pass written over it) is a
+// second run of the same import; nobody records the first run's end then.
+TEST(ArchiveLibrary, AnImportUsedForTwoRunsKeepsEveryFrameAndCountsTheSecondRun) {
+  TempDir dir;
+  MissionArchive archive;
+  ASSERT_FALSE(archive.Open(BytePath(dir.File("m.sqlite")), MissionArchive::Access::Writable));
+  ImportSource source;
+  source.LogPath = "live.txt";
+  ArchiveImport import(archive, source);
+  DecodeObserver* observers[] = {&import};
+  const std::string first = Line("2026-12-01T10:00:00Z", '0') + Line("2026-12-01T10:00:10Z", '1');
+  const std::string second = first + Line("2026-12-01T10:00:20Z", '2');
+  for (const std::string& log : {first, second}) {
+    std::istringstream in(log);
+    LogInput input;
+    input.Adopt(in, BytePath("live.txt"));
+    DecodeLog(input, observers);
+    EXPECT_FALSE(import.Error()) << import.Error()->Text();
+  }
+  import.RunEnded(true);
+  EXPECT_FALSE(import.Error()) << import.Error()->Text();
+
+  MissionArchive reader;
+  ASSERT_FALSE(reader.Open(BytePath(dir.File("m.sqlite")), MissionArchive::Access::ReadOnly));
+  EXPECT_EQ(reader.FrameCount(), 3u);
+  EXPECT_EQ(reader.Database().QueryInteger(
+                "SELECT frame_lines FROM logs WHERE path = 'live.txt' ORDER BY id DESC LIMIT 1"),
+            3);
+}
+
 TEST(ArchiveLibrary, RefusesWhatIsNotAnArchiveAndLeavesItAsItWas) {
   TempDir dir;
   {

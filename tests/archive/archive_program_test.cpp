@@ -166,6 +166,8 @@ TEST_F(ArchiveProgramTest, AnArchiveGivenAsLogReadsAsALogOfItsFramesInArchiveOrd
       {{}, "1"},
       {{"--since", "2026-12-01T11:10:00Z"}, "received_utc >= '2026-12-01T11:10:00Z'"},
       {{"--until=2026-12-01 13:00:00"}, "received_utc <= '2026-12-01T13:00:00Z'"},
+      // A frame received in that very second is kept.
+      {{"--until", "2026-12-01T11:08:00Z"}, "received_utc <= '2026-12-01T11:08:00Z'"},
       {{"--since", "2026-12-01", "--until", "2026-12-01"}, "received_utc IS NOT NULL"},
       {{"--since", "2026-12-02"}, "0"},
   };
@@ -273,7 +275,11 @@ TEST_F(ArchiveProgramTest, MergingAnArchiveBringsItsLogsAndReceptionsAndTwiceAdd
 
 TEST_F(ArchiveProgramTest, AMergeWithinATimeRangeBringsOnlyThoseFrames) {
   WriteFile(File("b.txt"), StampedLog(Frames(6, 10), 36000));
-  ASSERT_EQ(Decode({"--archive", File("b.sqlite"), "--no-report", File("b.txt")}).exitCode, 0);
+  // A pass received wholly before the range: neither it nor its log comes along.
+  WriteFile(File("early.txt"), StampedLog(Frames(18, 5), 30000));
+  ASSERT_EQ(Decode({"--archive", File("b.sqlite"), "--no-report", File("b.txt"), File("early.txt")})
+                .exitCode,
+            0);
   const ProgramResult r = Decode({"--archive", File("a.sqlite"), "--since", "2026-12-01T10:01:00Z",
                                   "--no-report", File("b.sqlite")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -281,6 +287,7 @@ TEST_F(ArchiveProgramTest, AMergeWithinATimeRangeBringsOnlyThoseFrames) {
   EXPECT_EQ(Count(File("a.sqlite"), "receptions"), 4);
   EXPECT_EQ(Query(File("a.sqlite"), "SELECT min(received_utc) FROM frames"),
             (Rows{{"2026-12-01T10:01:00Z"}}));
+  EXPECT_EQ(Query(File("a.sqlite"), "SELECT path FROM logs"), (Rows{{File("b.txt")}}));
 }
 
 // Starts the decoder without waiting for it; its output goes nowhere.
@@ -410,11 +417,17 @@ TEST_F(ArchiveProgramTest, ALogThatCannotBeReadAddsNothingAndTheOthersGoIn) {
   WriteFile(File("a.txt"), StampedLog(Frames(11, 5), 36000));
   WriteFile(File("b.txt"), StampedLog(Frames(12, 5), 36000));
   std::filesystem::create_directory(File("folder.txt"));
-  const ProgramResult r = Decode({"--archive", File("m.sqlite"), "--no-report", File("a.txt"),
-                                  File("missing.txt"), File("folder.txt"), File("b.txt")});
+  // Opens as a regular file, and its first read fails with EIO, as a bad disk does.
+  std::filesystem::create_symlink("/proc/self/mem", File("bad-disk.txt"));
+  const ProgramResult r =
+      Decode({"--archive", File("m.sqlite"), "--no-report", File("a.txt"), File("missing.txt"),
+              File("folder.txt"), File("bad-disk.txt"), File("b.txt")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("cannot read log " + File("missing.txt") + ": "), std::string::npos);
   EXPECT_NE(r.err.find("cannot read log " + File("folder.txt") + ": "), std::string::npos);
+  EXPECT_NE(r.err.find("cannot read log " + File("bad-disk.txt") + ": Input/output error"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(Count(File("m.sqlite"), "frames"), 10);
   EXPECT_EQ(Query(File("m.sqlite"), "SELECT path FROM logs ORDER BY id"),
             (Rows{{File("a.txt")}, {File("b.txt")}}));

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "cli/decode_program.h"
+#include "report/tlm_report.h"
 #include "support/synthetic_log.h"
 #include "support/test_files.h"
 
@@ -183,6 +184,67 @@ TEST(Permissions, UnreadableLogAndReadOnlyFolderNameFileAndReason) {
             "kestrovan-decode: cannot write " + dir.File("pass.tlm") + ": Permission denied\n");
   EXPECT_EQ(readOnly.out, "");
   EXPECT_EQ(ReadFile(dir.File("pass.txt")), kFrame + "\r\n");
+}
+
+// Files the user keeps from the decoder by their permissions, in a folder the
+// user may write (so a new file could be renamed over them): each is refused
+// with the reason, and stays as it was, bytes and mode.
+TEST(Permissions, AnOutputTheUserCannotReadOrWriteIsLeftAsItWas) {
+  if (!testing::CanDecodeAsUser()) GTEST_SKIP() << "running as root without setpriv(1)";
+  struct Case {
+    const char* what;
+    const char* file;
+    mode_t mode;
+    std::vector<std::string> options;
+    std::string message;  // after "kestrovan-decode: ", with DIR for the folder
+  };
+  const Case cases[] = {
+      {"a pass.tlm the user cannot read",
+       "pass.tlm",
+       0200,
+       {},
+       "DIR/pass.tlm exists and cannot be read to check it is a TLM report (Permission denied); "
+       "not replaced"},
+      {"a report made read-only",
+       "out.tlm",
+       0444,
+       {"--report", "DIR/out.tlm"},
+       "cannot write DIR/out.tlm: Permission denied"},
+      {"a CSV made read-only",
+       "out.csv",
+       0444,
+       {"--no-report", "--csv", "DIR/out.csv"},
+       "cannot write DIR/out.csv: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto expand = [&dir](std::string s) {
+      if (const auto at = s.find("DIR"); at != std::string::npos)
+        s.replace(at, 3, dir.Path().string());
+      return s;
+    };
+    chmod(dir.Path().c_str(), 0777);
+    WriteFile(dir.File("pass.txt"), kFrame + "\r\n");
+    chmod(dir.File("pass.txt").c_str(), 0644);
+    // Its owner's, as the user's own files are.
+    const std::string kept = dir.File(c.file);
+    const std::string content = ReportHeader() + "kept by its owner\r\n";
+    WriteFile(kept, content);
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(kept.c_str(), 65534, 65534), 0);
+    }
+    chmod(kept.c_str(), c.mode);
+    std::vector<std::string> args;
+    for (const std::string& o : c.options) args.push_back(expand(o));
+    args.push_back(dir.File("pass.txt"));
+    const ProgramResult r = DecodeAsUser(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "kestrovan-decode: " + expand(c.message) + "\n");
+    EXPECT_EQ(std::filesystem::status(kept).permissions(), std::filesystem::perms(c.mode));
+    chmod(kept.c_str(), 0600);  // for the test to read it
+    EXPECT_EQ(ReadFile(kept), content);
+  }
 }
 
 }  // namespace

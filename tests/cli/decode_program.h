@@ -21,6 +21,11 @@ inline ProgramResult DecodeWithInput(const std::vector<std::string>& args,
   return RunProgram(KESTROVAN_DECODE_PROGRAM, args, {"LC_ALL=C"}, input);
 }
 
+// Whether DecodeAsUser can run the decoder as an ordinary user here.
+inline bool CanDecodeAsUser() {
+  return geteuid() != 0 || access("/usr/bin/setpriv", X_OK) == 0;
+}
+
 // Runs the decoder as an ordinary user, so that file permissions apply even
 // when the tests run as root.
 inline ProgramResult DecodeAsUser(const std::vector<std::string>& args) {

@@ -256,6 +256,49 @@ TEST(DecoderFaults, FollowingToAPipeEndsWhenItsReaderGoes) {
   TempDir dir;
   const std::string log = dir.File("pass.txt");
   WriteFile(log, Lines(1, 3));
+  std::string written = CsvHeader(DefaultChannels());
+  for (std::uint32_t n = 1; n <= 3; ++n) written += CsvRow(n, FrameOf(n));
+  struct Reader {
+    const char* what;
+    std::size_t reads;  // bytes it reads before it goes
+  };
+  const Reader readers[] = {
+      // `| head -1`: one line read, then the reader is gone. No frame follows.
+      {"reads a line", 16},
+      // Nothing is left for a write to fail on: the decoder must see it go.
+      {"reads everything written", written.size()},
+  };
+  for (const Reader& reader : readers) {
+    SCOPED_TRACE(reader.what);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    Launch launch;
+    launch.args = {"--follow", "--no-report", "--csv", "-", log};
+    launch.stdoutFd = pipeEnds[1];
+    BackgroundProgram decoder = StartDecoder(dir, launch);
+    close(pipeEnds[1]);
+    std::string read;
+    char buffer[4096];
+    while (read.size() < reader.reads) {
+      const ssize_t n =
+          ::read(pipeEnds[0], buffer, std::min(sizeof buffer, reader.reads - read.size()));
+      ASSERT_GT(n, 0) << read;
+      read.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(written.rfind(read, 0), 0u);
+    close(pipeEnds[0]);
+    const std::optional<int> code = decoder.EndsWithin(5s);
+    EXPECT_TRUE(code.has_value()) << "still following without a reader";
+    EXPECT_EQ(code, 128 + SIGPIPE) << decoder.Err();
+  }
+}
+
+// On a pipe a frame once written stays: the user is told which frame was
+// written from a line taken before its end came.
+TEST(DecoderFaults, FollowingToAPipeSaysWhichFrameWasWrittenFromALineThatGrewAfterwards) {
+  TempDir dir;
+  const std::string log = dir.File("pass.txt");
+  WriteFile(log, Lines(1, 1));
   int pipeEnds[2];
   ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
   Launch launch;
@@ -263,11 +306,33 @@ TEST(DecoderFaults, FollowingToAPipeEndsWhenItsReaderGoes) {
   launch.stdoutFd = pipeEnds[1];
   BackgroundProgram decoder = StartDecoder(dir, launch);
   close(pipeEnds[1]);
-  // `| head -1`: one line read, then the reader is gone. No frame follows.
-  char first[16];
-  ASSERT_GT(read(pipeEnds[0], first, sizeof first), 0);
+  std::string piped;
+  // What the pipe holds once `done` holds for it (within a bound).
+  const auto readUntil = [&](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      pollfd fd{pipeEnds[0], POLLIN, 0};
+      if (poll(&fd, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      piped.append(buffer, static_cast<std::size_t>(n));
+    }
+    return done();
+  };
+  const auto rows = [&] { return std::count(piped.begin(), piped.end(), '\n'); };
+  ASSERT_TRUE(readUntil([&] { return rows() == 2; })) << piped;
+  // The second frame line stops without its end for over 2 s: it is taken.
+  const std::string line = testing::CountingFrameLine(2);
+  Append(log, line.substr(0, line.size() - 4));
+  ASSERT_TRUE(readUntil([&] { return rows() == 3; })) << decoder.Err();
+  Append(log, line.substr(line.size() - 4) + "\r\n");
+  EXPECT_TRUE(Eventually([&] {
+    return decoder.Err().find("frame 2 was written from a line that grew afterwards") !=
+           std::string::npos;
+  })) << decoder.Err();
+  EXPECT_EQ(decoder.Stop(SIGINT), 0) << decoder.Err();
   close(pipeEnds[0]);
-  EXPECT_TRUE(decoder.EndsWithin(5s).has_value()) << "still following without a reader";
 }
 
 // One decoder follows one log through a series of faults, each step checked
@@ -410,23 +475,36 @@ TEST(DecoderFaults, AStreamGoesOnAcrossAReplacedLog) {
 }
 
 TEST(DecoderFaults, StandardInputStreamsEachLineAsItArrives) {
-  TempDir dir;
-  int pipeEnds[2];
-  ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
-  Launch launch;
-  launch.args = {"--follow", "--no-report", "--csv", dir.File("live.csv"), "-"};
-  launch.stdinFd = pipeEnds[0];
-  BackgroundProgram decoder = StartDecoder(dir, launch);
-  close(pipeEnds[0]);
-  const std::string line = testing::CountingFrameLine(1) + "\r\n";
-  ASSERT_EQ(write(pipeEnds[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  // The pipe stays open: the row must come before the input ends.
-  EXPECT_TRUE(Eventually([&] {
-    return ReadFile(dir.File("live.csv")) == CsvHeader(DefaultChannels()) + CsvRow(1, FrameOf(1));
-  }));
-  decoder.Signal(SIGINT);
-  EXPECT_EQ(decoder.EndsWithin(5s), 0) << decoder.Err();
-  close(pipeEnds[1]);
+  for (const bool csvToStandardOutput : {false, true}) {
+    SCOPED_TRACE(csvToStandardOutput ? "CSV to standard output" : "CSV to a file");
+    TempDir dir;
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    Launch launch;
+    const std::string csv = dir.File("live.csv");
+    launch.args = {"--follow", "--no-report", "--csv", csvToStandardOutput ? "-" : csv, "-"};
+    launch.stdinFd = pipeEnds[0];
+    BackgroundProgram decoder = StartDecoder(dir, launch);
+    close(pipeEnds[0]);
+    // A decoder that took a short read for the end would be gone: the
+    // test's write must not end the test with SIGPIPE.
+    const auto previous = signal(SIGPIPE, SIG_IGN);
+    std::string expected = CsvHeader(DefaultChannels());
+    for (std::uint32_t n = 1; n <= 2; ++n) {
+      const std::string line = testing::CountingFrameLine(n) + "\r\n";
+      EXPECT_EQ(write(pipeEnds[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+      // The pipe stays open: the row must come before the input ends.
+      expected += CsvRow(n, FrameOf(n));
+      EXPECT_TRUE(Eventually([&] {
+        return (csvToStandardOutput ? decoder.Out() : ReadFile(csv)) == expected;
+      })) << "frame "
+          << n;
+    }
+    signal(SIGPIPE, previous);
+    decoder.Signal(SIGINT);
+    EXPECT_EQ(decoder.EndsWithin(5s), 0) << decoder.Err();
+    close(pipeEnds[1]);
+  }
 }
 
 }  // namespace

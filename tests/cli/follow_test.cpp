@@ -1,5 +1,7 @@
 // kestrovan-decode --follow against a log that a writer in the test grows,
 // truncates and replaces while the decoder runs.
+#include "cli/follow.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +14,9 @@
 #include <thread>
 
 #include "cli/decode_program.h"
+#include "cli/outputs.h"
+#include "cli/stop_signals.h"
+#include "report/csv.h"
 #include "support/frame_encoder.h"
 #include "support/test_files.h"
 
@@ -173,6 +178,68 @@ TEST(Follow, StandardInputIsReadToItsEnd) {
       {"--follow", "--no-report", "--csv", "-", "-"}, dir.File("pass.txt"));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, FreshDecode(dir, dir.File("pass.txt")).csv);
+}
+
+TEST(Follow, AStopRightAfterTheLogWasReplacedEndsTheOutputsAsARunOfTheNewLogWould) {
+  TempDir dir;
+  const std::string log = dir.File("pass.txt");
+  WriteFile(log, FrameLine(1) + "\r\n" + FrameLine(2) + "\r\n");
+  FollowingDecoder decoder(
+      dir, {"--follow", "--report", dir.File("live.tlm"), "--csv", dir.File("live.csv"), log});
+  const auto outputs = [&] {
+    return Outputs{ReadFile(dir.File("live.tlm")), ReadFile(dir.File("live.csv"))};
+  };
+  ASSERT_TRUE(Eventually([&] { return outputs() == FreshDecode(dir, log); })) << decoder.Err();
+  // A new pass under the name, its last line still being written, and the
+  // stop before following has looked at it.
+  WriteFile(dir.File("next.txt"), FrameLine(40) + "\r\n" + FrameLine(41) + "\r\n" + FrameLine(42));
+  std::filesystem::rename(dir.File("next.txt"), log);
+  EXPECT_EQ(decoder.Stop(SIGINT), 0) << decoder.Err();
+  EXPECT_EQ(outputs(), FreshDecode(dir, log));
+  EXPECT_EQ(decoder.Out(), "3 frames saved to " + dir.File("live.tlm") + "\n");
+}
+
+// Hears how often a run ends.
+class RunEnds : public DecodeObserver {
+ public:
+  void Started(const BytePath&) override {}
+  void FrameDecoded(std::uint64_t, const FrameRecord&) override {}
+  void Finished() override { ++count; }
+  int count = 0;
+};
+
+TEST(FollowLog, AStopPutsTheLastLooksFramesInTheOutputsAndEndsTheRunOnceForEveryListener) {
+  TempDir dir;
+  const std::string log = dir.File("pass.txt");
+  WriteFile(log, FrameLine(1) + "\r\n");
+  StopSignals stop;
+  CsvOutput csv(BytePath(dir.File("live.csv")), CsvColumns::Values);
+  ASSERT_FALSE(csv.Target().Open(csv.Path(), -1, true, &stop));
+  // Frames wait to go out in large pieces, as in a run that does not follow.
+  csv.SetFlushEachFrame(false);
+  RunEnds before, after;
+  BatchOutput* outputs[] = {&csv};
+  DecodeObserver* observers[] = {&before, &csv, &after};
+  LogInput input;
+  ASSERT_FALSE(input.Open(BytePath(log)));
+  DecodeOptions options;
+  options.HoldUnterminatedLine = true;
+  const DecodeResult first = DecodeLog(input, observers, options);
+  const FileIdentity identity = *IdentityOf(BytePath(log));
+  before.count = after.count = 0;
+
+  Append(log, FrameLine(2) + "\r\n" + FrameLine(3));  // the last without its line end
+  raise(SIGTERM);                                     // held for following to take up
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  const FollowedLog followed{BytePath(log), outputs, observers, stop, err};
+  LogCounts counts;
+  EXPECT_EQ(FollowLog(followed, identity, first, counts), FollowEnd::Stopped);
+  std::fclose(err);
+  EXPECT_EQ(before.count, 1);
+  EXPECT_EQ(after.count, 1);
+  EXPECT_EQ(counts.FrameLines, 3u);
+  EXPECT_EQ(ReadFile(dir.File("live.csv")), FreshDecode(dir, log).csv);
 }
 
 }  // namespace

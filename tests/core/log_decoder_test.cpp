@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <ios>
+#include <streambuf>
+
 #include "support/test_files.h"
 
 namespace kestrovan {
@@ -174,6 +178,45 @@ TEST(DecodeTextFile, LogThatCannotBeOpenedLeavesTheStoreAndNamesFileAndReason) {
     EXPECT_EQ(store.Frames[1].BusTime, 42);
     EXPECT_TRUE(observer.events.empty());
   }
+}
+
+// Hands out its bytes in one read, as a disk does before its next sector
+// fails; every read after that fails.
+class OneReadThenFailure : public std::streambuf {
+ public:
+  explicit OneReadThenFailure(std::string bytes) : bytes_(std::move(bytes)) {}
+
+ protected:
+  std::streamsize xsgetn(char* into, std::streamsize size) override {
+    if (served_) throw std::ios_base::failure("read error");
+    served_ = true;
+    const auto count = std::min<std::streamsize>(size, static_cast<std::streamsize>(bytes_.size()));
+    std::copy_n(bytes_.data(), count, into);
+    return count;
+  }
+  int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+ private:
+  std::string bytes_;
+  bool served_ = false;
+};
+
+TEST(DecodeLog, ALineCutByAFailedReadIsNotTakenAsTheLogsHalfLastLine) {
+  const std::string second = Frame(20, 1);
+  OneReadThenFailure disk(Frame(10, 0) + "\r\n" + second.substr(0, second.size() / 2));
+  std::istream stream(&disk);
+  LogInput log;
+  log.Adopt(stream, BytePath("pass.txt"));
+  TelemetryStore store;
+  FrameStoreWriter storeWriter(store);
+  RecordingObserver observer(store);
+  DecodeObserver* observers[] = {&storeWriter, &observer};
+  const DecodeResult result = DecodeLog(log, observers);
+  EXPECT_EQ(observer.events,
+            (std::vector<std::string>{"started pass.txt", "frame 1 of 1 at 10", "finished"}));
+  EXPECT_TRUE(result.Error.has_value());
+  EXPECT_EQ(result.Counts.FrameLines, 1u);
+  EXPECT_FALSE(result.EndsInPartialFrameLine);
 }
 
 }  // namespace

@@ -2,12 +2,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "support/frame_encoder.h"
 #include "support/test_files.h"
@@ -306,6 +313,55 @@ TEST_F(LogFollowerTest, AReadThatFailsSkipsNoLineAndIsToldOnceUntilItResumes) {
   const auto next = Poll(std::chrono::milliseconds(250));
   EXPECT_FALSE(next.Resumed);
   EXPECT_EQ(next.NewFrameLines, 1u);
+  EXPECT_EQ(seen.frames, FreshDecode(path));
+}
+
+// Runs `look` on a thread of its own on which every read(2) fails with EIO,
+// as on a disk whose new sectors went bad; pread(2) still works there, so
+// the bytes read before are checked first. False when the system does not
+// let a thread filter its calls.
+bool WithFailingReads(const std::function<void()>& look) {
+  bool filtered = false;
+  std::thread thread([&] {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_read, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    // Both hold for this thread only, which ends after the look.
+    filtered = prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+               prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    if (filtered) look();
+  });
+  thread.join();
+  return filtered;
+}
+
+TEST_F(LogFollowerTest, NewLinesThatFailToReadAreToldOnceAndHandedOutWhenReadingWorksAgain) {
+  testing::WriteFile(path, FrameLine(10) + "\r\n");
+  StartFollowing();
+  Append(path, FrameLine(20) + "\r\n" + FrameLine(30) + "\r\n");
+  LogFollower::PollResult failed, still;
+  if (!WithFailingReads([&] {
+        failed = Poll(std::chrono::milliseconds(250));
+        still = Poll(std::chrono::milliseconds(250));
+      })) {
+    GTEST_SKIP() << "this system does not let a thread make its reads fail (seccomp)";
+  }
+  ASSERT_TRUE(failed.Error.has_value());
+  EXPECT_EQ(failed.Error->Text(), path + ": Input/output error");
+  EXPECT_EQ(failed.NewFrameLines, 0u);
+  EXPECT_FALSE(still.Error.has_value());  // said once
+  EXPECT_FALSE(still.Resumed);
+  EXPECT_TRUE(seen.events.empty());
+  // The disk reads again; the log has not grown since.
+  const auto back = Poll(std::chrono::milliseconds(250));
+  EXPECT_TRUE(back.Resumed);
+  EXPECT_FALSE(back.Error.has_value());
+  EXPECT_EQ(back.NewFrameLines, 2u);
+  EXPECT_EQ(seen.events, (std::vector<std::string>{"frame 2 20", "frame 3 30"}));
   EXPECT_EQ(seen.frames, FreshDecode(path));
 }
 

@@ -252,6 +252,48 @@ TEST_F(ArchiveWindowTest, FramesAnotherProgramAddsAreSeenAndTheViewStaysPut) {
   EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(1211)));
 }
 
+// The window keeps the columns it charted; after another program's import
+// they are those of the archive opened afresh, whether the frames came after
+// the others, moved one's receive time or went before the others.
+TEST_F(ArchiveWindowTest, AfterAnImportTheChartedColumnsAreThoseOfTheArchiveOpenedAfresh) {
+  ArchiveDocument shown;
+  ASSERT_FALSE(shown.Open(kestrovan::BytePath(path.toStdString())));
+  std::string before;
+  for (int i = 0; i < 10; ++i) {
+    before += kestrovan::FormatUtc(kTen - 100 + 5 * i) + " " + FrameLine(2000 + i) + "\n";
+  }
+  struct Step {
+    const char* what;
+    std::string log;
+    const char* station;
+  };
+  const Step steps[] = {
+      {"a pass received after the others", StampedLog(1200, 1209), "PA3ABC"},
+      {"an earlier reception of the last frame, which keeps its place",
+       kestrovan::FormatUtc(kTen + 5 * 1209 - 2) + " " + FrameLine(1209) + "\n", "OE3XYZ"},
+      {"a pass received before the others", before, "VK2ABC"},
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    // What the chart read before the import.
+    shown.ReceiveTimes();
+    shown.BusTimes();
+    shown.ChannelColumn(16);
+    Import(path.toStdString(), step.log, "step" + std::to_string(++n) + ".txt", step.station);
+    shown.LookForNewFrames();
+    ArchiveDocument fresh;
+    ASSERT_FALSE(fresh.Open(kestrovan::BytePath(path.toStdString())));
+    ASSERT_EQ(shown.FrameCount(), fresh.FrameCount());
+    EXPECT_EQ(shown.ReceiveTimes(), fresh.ReceiveTimes());
+    EXPECT_EQ(shown.BusTimes(), fresh.BusTimes());
+    EXPECT_EQ(shown.ChannelColumn(16), fresh.ChannelColumn(16));
+    for (int frame : {1, fresh.FrameCount()}) {
+      EXPECT_EQ(shown.Frame(frame).FrameText, fresh.Frame(frame).FrameText) << frame;
+    }
+  }
+}
+
 TEST_F(ArchiveWindowTest, AnArchiveCopiedOverTheOpenOneIsOpenedAfresh) {
   form.OpenLog(path.toStdString());
   const QString other = dir.filePath(QStringLiteral("other.data"));
