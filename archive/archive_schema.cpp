@@ -126,9 +126,23 @@ void CreateVersion1(SqliteDatabase& db) {
   }
 }
 
+// Version 2: a log is known by its bytes (archive/log_identity.h): how many
+// were read, their SHA-256, and the SHA-256 of the first 4 KiB to find the
+// candidates by. Logs of version 1 keep NULL there and are known by path
+// and station as before.
+constexpr const char* kSchemaVersion2 =
+    "ALTER TABLE logs ADD COLUMN content_bytes INTEGER;\n"
+    "ALTER TABLE logs ADD COLUMN content_sha256 TEXT;\n"
+    "ALTER TABLE logs ADD COLUMN head_sha256 TEXT;\n"
+    "CREATE INDEX logs_by_head ON logs (head_sha256);\n";
+
+void UpgradeToVersion2(SqliteDatabase& db) {
+  db.Execute(kSchemaVersion2);
+}
+
 // Step k takes an archive from version k to k + 1.
 using UpgradeStep = void (*)(SqliteDatabase&);
-constexpr UpgradeStep kUpgradeSteps[] = {CreateVersion1};
+constexpr UpgradeStep kUpgradeSteps[] = {CreateVersion1, UpgradeToVersion2};
 static_assert(std::size(kUpgradeSteps) == kArchiveSchemaVersion);
 
 }  // namespace
@@ -157,7 +171,7 @@ void UpgradeArchive(SqliteDatabase& db) {
 }
 
 std::string ArchiveSchemaSql() {
-  return kSchemaVersion1;
+  return std::string(kSchemaVersion1) + kSchemaVersion2;
 }
 
 }  // namespace kestrovan

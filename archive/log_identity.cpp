@@ -47,6 +47,8 @@ LogIdentity LogIdentityReader::Identity() const {
 
 bool IsBeginningOf(const LogIdentity& stored, const LogIdentityReader& read) {
   if (stored.Bytes > read.Bytes()) return false;
+  // An empty log is the beginning of every log, but no log grows from nothing.
+  if (stored.Bytes == 0 && read.Bytes() > 0) return false;
   const std::optional<std::string> prefix = read.PrefixSha256(stored.Bytes);
   return prefix && *prefix == stored.ContentSha256;
 }

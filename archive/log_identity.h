@@ -63,7 +63,8 @@ class LogIdentityReader {
 };
 
 // True when `stored` is the beginning of (or all of) the log read: the same
-// log, perhaps grown since.
+// log, perhaps grown since. An empty stored log is the same only as an empty
+// log read.
 bool IsBeginningOf(const LogIdentity& stored, const LogIdentityReader& read);
 
 }  // namespace kestrovan

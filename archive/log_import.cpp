@@ -36,21 +36,29 @@ struct ArchiveImport::Statements {
         findFrame(db, "SELECT id, received_utc FROM frames WHERE frame_hex = ?"),
         setFrameTime(db, "UPDATE frames SET received_utc = ? WHERE id = ?"),
         insertReception(db, "INSERT OR IGNORE INTO receptions VALUES (?, ?, ?, ?)"),
-        findLog(db,
-                "SELECT id, new_frames FROM logs WHERE path = ? AND station IS ? ORDER BY id "
-                "LIMIT 1"),
+        findLegacyLog(db,
+                      "SELECT id FROM logs WHERE path = ? AND station IS ? AND content_bytes IS "
+                      "NULL ORDER BY id LIMIT 1"),
+        findCandidates(db,
+                       "SELECT id, content_bytes, content_sha256, head_sha256 FROM logs WHERE "
+                       "station IS ? AND id <> ? AND content_bytes IS NOT NULL AND (head_sha256 = "
+                       "? OR content_bytes < ?) ORDER BY id"),
         insertLog(db,
                   "INSERT INTO logs (path, station, imported_utc, frame_lines, new_frames, "
                   "cut_frames) VALUES (?, ?, ?, 0, 0, 0)"),
         updateLog(db,
-                  "UPDATE logs SET frame_lines = ?, new_frames = ?, cut_frames = ? WHERE id = ?") {}
+                  "UPDATE logs SET frame_lines = ?, new_frames = ?, cut_frames = ?, content_bytes "
+                  "= ?, content_sha256 = ?, head_sha256 = ? WHERE id = ?") {}
   SqliteStatement insertFrame;
   SqliteStatement findFrame;
   SqliteStatement setFrameTime;
   SqliteStatement insertReception;
-  SqliteStatement findLog;
+  SqliteStatement findLegacyLog;
+  SqliteStatement findCandidates;
   SqliteStatement insertLog;
   SqliteStatement updateLog;
+  // Made with the temporary table it writes to.
+  std::unique_ptr<SqliteStatement> keepReception;
 };
 
 ArchiveImport::ArchiveImport(MissionArchive& archive, ImportSource source, ErrorListener failed)
@@ -98,6 +106,7 @@ void ArchiveImport::Started(const BytePath&) {
     // A run that went before (a followed log read again from its start)
     // was whole when it finished.
     if (inTransaction_) {
+      SettleLogRow();
       WriteLogRow();
       Commit();
     }
@@ -112,7 +121,12 @@ void ArchiveImport::Started(const BytePath&) {
       archive_.Database().Execute(kImportCacheSize);
     }
     Begin();
-    if (!source_.SourceArchive) OpenLogRow();
+    if (source_.SourceArchive) {
+      lastFrameBefore_ =
+          archive_.Database().QueryInteger("SELECT coalesce(max(id), 0) FROM frames");
+    } else {
+      OpenLogRow();
+    }
     inRun_ = true;
   } catch (const SqliteError& e) {
     Fail(e.what());
@@ -121,7 +135,6 @@ void ArchiveImport::Started(const BytePath&) {
 
 void ArchiveImport::OpenLogRow() {
   Statements& s = *statements_;
-  const bool knownAgain = source_.LogPath != "-";
   auto bindStation = [this](SqliteStatement& statement, int index) {
     if (source_.Station) {
       statement.Bind(index, std::string_view(*source_.Station));
@@ -130,23 +143,117 @@ void ArchiveImport::OpenLogRow() {
     }
   };
   newFramesBefore_ = 0;
-  if (knownAgain) {
-    s.findLog.Bind(1, std::string_view(source_.LogPath));
-    bindStation(s.findLog, 2);
-    const bool found = s.findLog.Step();
-    if (found) {
-      logId_ = s.findLog.Integer(0);
-      newFramesBefore_ = s.findLog.Integer(1);
-    }
-    s.findLog.Reset();
-    if (found) return;
+  identity_ = {};
+  candidates_.clear();
+  candidatesLookedUp_ = false;
+  legacyMatch_.reset();
+  // A log of version 1 has no identity: known by path and station as it was.
+  if (source_.LogPath != "-") {
+    s.findLegacyLog.Bind(1, std::string_view(source_.LogPath));
+    bindStation(s.findLegacyLog, 2);
+    if (s.findLegacyLog.Step()) legacyMatch_ = s.findLegacyLog.Integer(0);
+    s.findLegacyLog.Reset();
   }
+  // A row of its own until the log's bytes say which log it is.
   s.insertLog.Bind(1, std::string_view(source_.LogPath));
   bindStation(s.insertLog, 2);
   s.insertLog.Bind(3, std::string_view(FormatUtc(std::time(nullptr))));
   s.insertLog.Step();
   s.insertLog.Reset();
   logId_ = archive_.Database().LastInsertId();
+  SqliteDatabase& db = archive_.Database();
+  db.Execute(
+      "CREATE TEMP TABLE IF NOT EXISTS run_receptions (frame_id INTEGER NOT NULL, line_number "
+      "INTEGER NOT NULL, received_utc TEXT)");
+  db.Execute("DELETE FROM temp.run_receptions");
+  keepingReceptions_ = true;
+}
+
+void ArchiveImport::LogBytes(std::string_view bytes) {
+  // Only a text log's run is known by its bytes: the lines a followed log
+  // grows by afterwards keep the identity its run had.
+  if (!inRun_ || error_ || source_.SourceArchive) return;
+  try {
+    while (!candidatesLookedUp_ && !bytes.empty()) {
+      const auto take = static_cast<std::size_t>(
+          std::min<std::uint64_t>(bytes.size(), identity_.BytesUntilHead()));
+      identity_.Add(bytes.substr(0, take));
+      bytes.remove_prefix(take);
+      if (identity_.HeadComplete()) LookUpCandidates();
+    }
+    identity_.Add(bytes);
+  } catch (const SqliteError& e) {
+    Fail(e.what());
+  }
+}
+
+void ArchiveImport::LookUpCandidates() {
+  candidatesLookedUp_ = true;
+  Statements& s = *statements_;
+  SqliteStatement& find = s.findCandidates;
+  if (source_.Station) {
+    find.Bind(1, std::string_view(*source_.Station));
+  } else {
+    find.BindNull(1);
+  }
+  find.Bind(2, logId_);
+  find.Bind(3, std::string_view(identity_.HeadSha256()));
+  find.Bind(4, static_cast<std::int64_t>(kLogHeadBytes));
+  while (find.Step()) {
+    Candidate c;
+    c.Id = find.Integer(0);
+    c.Stored.Bytes = static_cast<std::uint64_t>(find.Integer(1));
+    c.Stored.ContentSha256 = std::string(find.Text(2));
+    c.Stored.HeadSha256 = find.IsNull(3) ? "" : std::string(find.Text(3));
+    // Its hash at its own length is taken as the reading passes it.
+    identity_.WatchPrefix(c.Stored.Bytes);
+    candidates_.push_back(std::move(c));
+  }
+  find.Reset();
+  if (candidates_.empty() && !legacyMatch_) {
+    // No log of the archive can be this one: nothing to keep aside.
+    keepingReceptions_ = false;
+    archive_.Database().Execute("DELETE FROM temp.run_receptions");
+  }
+}
+
+void ArchiveImport::SettleLogRow() {
+  if (source_.SourceArchive || !keepingReceptions_) return;
+  if (!candidatesLookedUp_) LookUpCandidates();  // a log shorter than its head
+  std::optional<std::int64_t> match;
+  std::uint64_t matchBytes = 0;
+  for (const Candidate& c : candidates_) {
+    if (IsBeginningOf(c.Stored, identity_) && (!match || c.Stored.Bytes > matchBytes)) {
+      match = c.Id;
+      matchBytes = c.Stored.Bytes;
+    }
+  }
+  if (!match) match = legacyMatch_;
+  keepingReceptions_ = false;
+  SqliteDatabase& db = archive_.Database();
+  if (match) {
+    // The log the archive holds: its lines read before add nothing, new
+    // lines add their receptions; the row of this run goes.
+    SqliteStatement move(db,
+                         "INSERT OR IGNORE INTO receptions SELECT frame_id, ?, line_number, "
+                         "received_utc FROM temp.run_receptions");
+    move.Bind(1, *match);
+    move.Step();
+    SqliteStatement drop(db,
+                         "DELETE FROM receptions WHERE log_id = ? AND frame_id IN (SELECT "
+                         "frame_id FROM temp.run_receptions)");
+    drop.Bind(1, logId_);
+    drop.Step();
+    SqliteStatement dropLog(db, "DELETE FROM logs WHERE id = ?");
+    dropLog.Bind(1, logId_);
+    dropLog.Step();
+    SqliteStatement before(db, "SELECT new_frames FROM logs WHERE id = ?");
+    before.Bind(1, *match);
+    before.Step();
+    newFramesBefore_ = before.Integer(0);
+    logId_ = *match;
+  }
+  db.Execute("DELETE FROM temp.run_receptions");
 }
 
 void ArchiveImport::WriteLogRow() {
@@ -155,7 +262,11 @@ void ArchiveImport::WriteLogRow() {
   s.updateLog.Bind(1, static_cast<std::int64_t>(counts_.FrameLines));
   s.updateLog.Bind(2, newFramesBefore_ + static_cast<std::int64_t>(counts_.NewFrames));
   s.updateLog.Bind(3, static_cast<std::int64_t>(counts_.CutFrames));
-  s.updateLog.Bind(4, logId_);
+  const LogIdentity identity = identity_.Identity();
+  s.updateLog.Bind(4, static_cast<std::int64_t>(identity.Bytes));
+  s.updateLog.Bind(5, std::string_view(identity.ContentSha256));
+  s.updateLog.Bind(6, std::string_view(identity.HeadSha256));
+  s.updateLog.Bind(7, logId_);
   s.updateLog.Step();
   s.updateLog.Reset();
 }
@@ -271,6 +382,22 @@ void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumbe
   }
   s.insertReception.Step();
   s.insertReception.Reset();
+  if (keepingReceptions_) {
+    if (!s.keepReception) {
+      s.keepReception =
+          std::make_unique<SqliteStatement>(db, "INSERT INTO temp.run_receptions VALUES (?, ?, ?)");
+    }
+    SqliteStatement& keep = *s.keepReception;
+    keep.Bind(1, id);
+    keep.Bind(2, lineNumber);
+    if (time) {
+      keep.Bind(3, std::string_view(*time));
+    } else {
+      keep.BindNull(3);
+    }
+    keep.Step();
+    keep.Reset();
+  }
 }
 
 void ArchiveImport::Finished() {
@@ -283,6 +410,7 @@ void ArchiveImport::Finished() {
       // A followed log read again from its start: nobody ends that run but
       // its Finished, and the archive must not stay locked until more comes.
       inRun_ = false;
+      SettleLogRow();
       WriteLogRow();
       Commit();
     }
@@ -297,6 +425,7 @@ void ArchiveImport::RunEnded(bool readWhole) {
     try {
       if (readWhole) {
         if (source_.SourceArchive) CopySourceLogs();
+        SettleLogRow();
         WriteLogRow();
         Commit();
       } else {

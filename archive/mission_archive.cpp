@@ -81,7 +81,11 @@ FileResult MissionArchive::Open(const BytePath& path, Access access) {
   try {
     const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY
                                                  : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    db_ = std::make_unique<SqliteDatabase>(path.Bytes(), flags | SQLITE_OPEN_NOMUTEX);
+    // URIs are allowed so that a merge can attach the other archive read-only
+    // (ArchiveImport); a path of our own that looks like one is made plain.
+    const std::string name =
+        path.Bytes().rfind("file:", 0) == 0 ? "./" + path.Bytes() : path.Bytes();
+    db_ = std::make_unique<SqliteDatabase>(name, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI);
     sqlite3_busy_timeout(db_->Handle(), kBusyTimeoutMs);
     Prepare(access, fresh);
     seenVersion_ = DataVersion();
@@ -110,7 +114,9 @@ void MissionArchive::Prepare(Access access, bool fresh) {
   }
   if (access == Access::ReadOnly) {
     if (!kind.Ours) throw ArchiveRefused("an empty database, not an archive");
-    if (kind.Version < kArchiveSchemaVersion) {
+    // Every version holds what reading needs (version 2 only added to
+    // `logs`), so an older archive is read as it is, never upgraded here.
+    if (kind.Version < 1) {
       throw ArchiveRefused("an archive of an older version: import into it once to upgrade it");
     }
     return;

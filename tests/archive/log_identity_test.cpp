@@ -83,7 +83,8 @@ TEST(LogIdentity, AStoredLogIsTheSameLogWhenItIsTheBeginningOfTheLogRead) {
       {"the same head, changed later", big.substr(0, 60000), changed, false},
       {"shorter than the stored log", big, big.substr(0, 90000), false},
       {"other bytes", small, Log(1000, 'b'), false},
-      {"empty stored, any read", "", small, true},
+      {"an empty log is not the beginning of every log", "", small, false},
+      {"an empty log again", "", "", true},
   };
   for (const Case& c : cases) {
     const LogIdentity stored = IdentityOf(c.stored);
