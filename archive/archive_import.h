@@ -17,9 +17,10 @@ namespace kestrovan {
 
 // What one import added.
 struct ImportCounts {
-  std::uint64_t FrameLines = 0;  // every frame line read, whole or not
-  std::uint64_t NewFrames = 0;   // frames the archive did not hold before
-  std::uint64_t CutFrames = 0;   // frame lines cut short or with other characters: left out
+  std::uint64_t FrameLines = 0;   // every frame line read, whole or not
+  std::uint64_t NewFrames = 0;    // frames the archive did not hold before
+  std::uint64_t CutFrames = 0;    // frame lines cut short or with other characters: left out
+  std::uint64_t WithoutTime = 0;  // whole frames whose line said no receive time
 };
 
 // Where the frames of an import come from.

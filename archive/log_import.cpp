@@ -2,6 +2,7 @@
 
 #include "archive/archive_import.h"
 #include "archive/channel_columns.h"
+#include "archive/utf8_text.h"
 #include "decoder/frame.h"
 
 namespace kestrovan {
@@ -155,7 +156,13 @@ void ArchiveImport::OpenLogRow() {
     s.findLegacyLog.Reset();
   }
   // A row of its own until the log's bytes say which log it is.
-  s.insertLog.Bind(1, std::string_view(source_.LogPath));
+  // A path that is not UTF-8 is kept as its bytes, a BLOB: as text,
+  // readers such as Python's sqlite3 module would fail on the whole row.
+  if (IsValidUtf8(source_.LogPath)) {
+    s.insertLog.Bind(1, std::string_view(source_.LogPath));
+  } else {
+    s.insertLog.BindBlob(1, source_.LogPath);
+  }
   bindStation(s.insertLog, 2);
   s.insertLog.Bind(3, std::string_view(FormatUtc(std::time(nullptr))));
   s.insertLog.Step();
@@ -332,6 +339,8 @@ void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumbe
   } else if (frameTime_) {
     time = FormatUtc(*frameTime_);
   }
+
+  if (!time) ++counts_.WithoutTime;
 
   SqliteStatement& insert = s.insertFrame;
   insert.Bind(1, std::string_view(hex_));

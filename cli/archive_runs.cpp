@@ -92,10 +92,15 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
     }
     if (const ArchiveImport* import = link.Import()) {
       const std::string name = log.IsStandardStream() ? "standard input" : log.Bytes();
-      std::fprintf(stdoutTaken ? err : out, "%s: %llu frames, %llu new in %s\n", name.c_str(),
-                   static_cast<unsigned long long>(import->Counts().FrameLines),
-                   static_cast<unsigned long long>(import->Counts().NewFrames),
-                   a.ArchivePath.CStr());
+      const ImportCounts& counts = import->Counts();
+      const std::string untimed =
+          counts.WithoutTime > 0
+              ? " (" + std::to_string(counts.WithoutTime) + " without a receive time)"
+              : "";
+      std::fprintf(stdoutTaken ? err : out, "%s: %llu frames, %llu new in %s%s\n", name.c_str(),
+                   static_cast<unsigned long long>(counts.FrameLines),
+                   static_cast<unsigned long long>(counts.NewFrames), a.ArchivePath.CStr(),
+                   untimed.c_str());
     }
   }
   return exitCode;

@@ -292,6 +292,38 @@ TEST_F(ArchiveProgramTest, ALogIsKnownByItsBytesAndStationNotByHowItsPathIsSpell
             (Rows{{File("pass.txt"), "5"}, {File("pass.txt"), "6"}}));
 }
 
+TEST_F(ArchiveProgramTest, TheImportLineSaysHowManyFramesHaveNoReceiveTime) {
+  const std::vector<std::string> frames = Frames(27, 13);
+  std::string log = StampedLog({frames.begin(), frames.begin() + 8}, 36000);
+  for (int i = 8; i < 13; ++i) log += frames[static_cast<std::size_t>(i)] + "\n";
+  WriteFile(File("f.txt"), log);
+  const ProgramResult r = Decode({"--archive", File("m.sqlite"), "--no-report", File("f.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "13 frames decoded\n" + File("f.txt") + ": 13 frames, 13 new in " +
+                       File("m.sqlite") + " (5 without a receive time)\n");
+}
+
+TEST_F(ArchiveProgramTest, ALogPathThatIsNotUtf8IsKeptForPythonToRead) {
+  const std::string path = File("pass\xFF.txt");
+  WriteFile(path, StampedLog(Frames(28, 3), 36000));
+  const std::string m = File("m.sqlite");
+  ASSERT_EQ(Decode({"--archive", m, "--no-report", path}).exitCode, 0);
+  EXPECT_EQ(Query(m, "SELECT typeof(path), path FROM logs"), (Rows{{"blob", path}}));
+  // Imported again by the same name: still one log.
+  ASSERT_EQ(Decode({"--archive", m, "--no-report", path}).exitCode, 0);
+  EXPECT_EQ(Count(m, "logs"), 1);
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "no python3";
+  const ProgramResult python = testing::RunProgram(
+      "/usr/bin/python3", {"-c",
+                           "import sqlite3, sys\n"
+                           "db = sqlite3.connect(sys.argv[1])\n"
+                           "for path, station in db.execute('SELECT path, station FROM logs'):\n"
+                           "    print(path)\n",
+                           m});
+  EXPECT_EQ(python.exitCode, 0) << python.err;
+  EXPECT_NE(python.out.find("pass\\xff.txt"), std::string::npos) << python.out;
+}
+
 TEST_F(ArchiveProgramTest, AMergeKnowsLogsByTheSameRuleAsAnImport) {
   const std::vector<std::string> frames = Frames(25, 30);
   WriteFile(File("a.txt"), StampedLog(frames, 36000));
@@ -566,6 +598,7 @@ TEST_F(ArchiveProgramTest, UsageMistakesExitWithTwo) {
       {"--since", "2026-12-01", a},        // a text log has no time range
       {"--follow", "--no-report", m},      // an archive does not grow as a log does
       {"--archive", m, "--no-report", m},  // into itself
+      {"--archive", m, "--no-report", "--station", "DL1\xFF", a},  // not UTF-8
   };
   for (const auto& args : cases) {
     const ProgramResult r = Decode(args);
