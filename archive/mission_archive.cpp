@@ -115,7 +115,11 @@ FileResult MissionArchive::Open(const BytePath& path, Access access) {
                                                : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   try {
     try {
-      Connect(path.Bytes(), flags, access, fresh);
+      // URIs are allowed so that a merge can attach the other archive
+      // read-only; a path of our own that looks like one is made plain.
+      const std::string name =
+          path.Bytes().rfind("file:", 0) == 0 ? "./" + path.Bytes() : path.Bytes();
+      Connect(name, flags | SQLITE_OPEN_URI, access, fresh);
     } catch (const SqliteError& e) {
       const int code = e.Code() & 0xFF;
       if (code != SQLITE_CANTOPEN && code != SQLITE_READONLY) throw;
@@ -168,7 +172,9 @@ void MissionArchive::Prepare(Access access, bool fresh) {
   }
   if (access == Access::ReadOnly) {
     if (!kind.Ours) throw ArchiveRefused("an empty database, not an archive");
-    if (kind.Version < kArchiveSchemaVersion) {
+    // Every version holds what reading needs (version 2 only added to
+    // `logs`), so an older archive is read as it is, never upgraded here.
+    if (kind.Version < 1) {
       throw ArchiveRefused("an archive of an older version: import into it once to upgrade it");
     }
     return;

@@ -75,14 +75,23 @@ std::optional<std::int64_t> DateAt(std::string_view s, std::size_t pos) {
   return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
 }
 
-// HH:MM:SS at `pos` (with an optional fraction after it) as seconds since
-// midnight; `end` is set past what was read. A leap second's 60 is allowed.
-std::optional<std::int64_t> TimeAt(std::string_view s, std::size_t pos, std::size_t& end) {
+// HH:MM:SS at `pos` (with an optional fraction after it; with
+// `secondsOptional`, HH:MM too) as seconds since midnight; `end` is set past what was read. A leap
+// second's 60 is allowed.
+std::optional<std::int64_t> TimeAt(std::string_view s, std::size_t pos, std::size_t& end,
+                                   bool secondsOptional = false) {
   const int hour = Digits(s, pos, 2);
-  if (hour < 0 || pos + 8 > s.size() || s[pos + 2] != ':' || s[pos + 5] != ':') return {};
+  if (hour < 0 || pos + 5 > s.size() || s[pos + 2] != ':') return {};
   const int minute = Digits(s, pos + 3, 2);
+  if (hour > 23 || minute < 0 || minute > 59) return {};
+  // HH:MM alone, as some loggers write under a date ("2026-12-03 10:00").
+  if (secondsOptional && (pos + 5 == s.size() || s[pos + 5] != ':')) {
+    end = pos + 5;
+    return hour * 3600 + minute * 60;
+  }
+  if (pos + 8 > s.size() || s[pos + 5] != ':') return {};
   const int second = Digits(s, pos + 6, 2);
-  if (hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60) return {};
+  if (second < 0 || second > 60) return {};
   end = pos + 8;
   if (end + 1 < s.size() && s[end] == '.' && IsDigit(s[end + 1])) {
     ++end;
@@ -91,7 +100,8 @@ std::optional<std::int64_t> TimeAt(std::string_view s, std::size_t pos, std::siz
   return hour * 3600 + minute * 60 + second;
 }
 
-// A zone after a time: "Z", "+HH:MM" or "-HH:MM" (nothing is UTC too). Sets
+// A zone after a time: "Z", "+HH:MM", "-HH:MM", "+HHMM" or "-HHMM" (nothing
+// is UTC too). Sets
 // `offset` to the seconds to subtract for UTC and moves `end` past it;
 // false when what follows is neither a zone nor the end of the stamp.
 bool ZoneAt(std::string_view s, std::size_t& end, std::int64_t& offset, bool offsetAllowed) {
@@ -101,12 +111,13 @@ bool ZoneAt(std::string_view s, std::size_t& end, std::int64_t& offset, bool off
   } else if (end < s.size() && (s[end] == '+' || s[end] == '-')) {
     // A time of day with an offset names no date to take it back to UTC on.
     if (!offsetAllowed) return false;
+    // +HH:MM (extended) or +HHMM (basic).
     const int hours = Digits(s, end + 1, 2);
-    if (hours < 0 || hours > 23 || end + 6 > s.size() || s[end + 3] != ':') return false;
-    const int minutes = Digits(s, end + 4, 2);
-    if (minutes < 0 || minutes > 59) return false;
+    const bool extended = end + 3 < s.size() && s[end + 3] == ':';
+    const int minutes = Digits(s, end + (extended ? 4 : 3), 2);
+    if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59) return false;
     offset = (s[end] == '+' ? 1 : -1) * (hours * 3600 + minutes * 60);
-    end += 6;
+    end += extended ? 6 : 5;
   }
   return end == s.size() || (!IsLetterOrDigit(s[end]) && s[end] != ':');
 }
@@ -168,16 +179,25 @@ std::optional<UtcSeconds> ParseUtcMoment(std::string_view text) {
   return *day * kSecondsPerDay + hour * 3600 + minute * 60 + second;
 }
 
-LineStart ReadLineStart(std::string_view line) {
+namespace {
+
+// The archive writes years 0000 to 9999 only: a moment outside them after
+// its offset is no receive time.
+constexpr UtcSeconds kFirstMoment = -62167219200;    // 0000-01-01T00:00:00Z
+constexpr UtcSeconds kEndOfYear9999 = 253402300800;  // 10000-01-01T00:00:00Z
+
+// The stamp at the very beginning of `line`; `end` is set past it.
+LineStart StampAt(std::string_view line, std::size_t& end) {
   LineStart start;
-  std::size_t end = 0;
   std::int64_t offset = 0;
   if (const auto day = DateAt(line, 0)) {
     if (line.size() <= 10 || (line[10] != 'T' && line[10] != ' ')) return start;
-    const auto time = TimeAt(line, 11, end);
+    const auto time = TimeAt(line, 11, end, true);
     if (!time || !ZoneAt(line, end, offset, true)) return start;
+    const UtcSeconds seconds = *day * kSecondsPerDay + *time - offset;
+    if (seconds < kFirstMoment || seconds >= kEndOfYear9999) return start;
     start.What = LineStart::Kind::DateTime;
-    start.Seconds = *day * kSecondsPerDay + *time - offset;
+    start.Seconds = seconds;
   } else if (const auto time = TimeAt(line, 0, end)) {
     if (!ZoneAt(line, end, offset, false)) return start;
     start.What = LineStart::Kind::TimeOfDay;
@@ -186,11 +206,29 @@ LineStart ReadLineStart(std::string_view line) {
   return start;
 }
 
-std::optional<std::int64_t> FindIsoDate(std::string_view text) {
+}  // namespace
+
+LineStart ReadLineStart(std::string_view line) {
+  std::size_t end = 0;
+  // "[2026-12-04 01:02:03] kestrovan.org ...": a stamp in brackets.
+  if (!line.empty() && line.front() == '[') {
+    const LineStart start = StampAt(line.substr(1), end);
+    const std::size_t after = end + 2;  // past the bracket
+    if (after > line.size() || line[after - 1] != ']') return {};
+    if (after < line.size() && (IsLetterOrDigit(line[after]) || line[after] == ':')) return {};
+    return start;
+  }
+  return StampAt(line, end);
+}
+
+std::optional<std::int64_t> FindIsoDate(std::string_view text, std::size_t* at) {
   for (std::size_t pos = 0; pos + 10 <= text.size(); ++pos) {
     if (pos > 0 && IsDigit(text[pos - 1])) continue;
     if (pos + 10 < text.size() && IsDigit(text[pos + 10])) continue;
-    if (const auto day = DateAt(text, pos)) return day;
+    if (const auto day = DateAt(text, pos)) {
+      if (at != nullptr) *at = pos;
+      return day;
+    }
   }
   return {};
 }
@@ -217,7 +255,16 @@ void ReceiveClock::TakeDate(std::int64_t day) {
 }
 
 void ReceiveClock::OtherLine(std::string_view head) {
-  if (const auto day = FindIsoDate(head)) TakeDate(*day);
+  std::size_t at = 0;
+  const auto day = FindIsoDate(head, &at);
+  if (!day) return;
+  TakeDate(*day);
+  // Its own time of day, if it has one ("AOS 2026-12-02 23:59:58 UTC"),
+  // counts for the roll-over: a frame at 00:00:03 after it is next day's.
+  std::size_t end = 0;
+  if (at + 11 < head.size() && (head[at + 10] == ' ' || head[at + 10] == 'T')) {
+    if (const auto time = TimeAt(head, at + 11, end)) lastTimeOfDay_ = *time;
+  }
 }
 
 std::optional<UtcSeconds> ReceiveClock::FrameLine(std::string_view head) {

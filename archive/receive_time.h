@@ -36,15 +36,19 @@ struct LineStart {
 
 // Reads a date-time or a time of day at the very beginning of `line`:
 //   2026-12-01T10:14:00Z, 2026-12-01 10:14:00, 2026-12-01T10:14:00.250,
-//   2026-12-01T12:14:00+02:00 (taken back to UTC), 10:14:00, 10:14:00.5Z.
-// No zone means UTC; a fraction of a second is dropped. What follows must
+//   2026-12-01T12:14:00+02:00 and 2026-12-01T11:14:00+0100 (taken back to
+//   UTC), 2026-12-01 10:14 (no seconds), 10:14:00, 10:14:00.5Z, and any of
+//   them in brackets ("[2026-12-01 10:14:00]").
+// No zone means UTC; a fraction of a second is dropped; a moment outside the
+// years 0000-9999 once taken to UTC is Nothing. What follows must
 // not be a letter, a digit or a colon (it is usually a blank). Anything else is
 // Nothing: no guessing.
 LineStart ReadLineStart(std::string_view line);
 
 // The first ISO 8601 date (YYYY-MM-DD, a real calendar day, not part of a
 // longer number) anywhere in `text`, as days since 1970-01-01.
-std::optional<std::int64_t> FindIsoDate(std::string_view text);
+// `at`, when given, is set to where it begins.
+std::optional<std::int64_t> FindIsoDate(std::string_view text, std::size_t* at = nullptr);
 
 // A UTC time or date given on the command line ("2026-12-01",
 // "2026-12-01T10:00:00Z", "2026-12-01 10:00:00"). `endOfDay` takes a bare
@@ -56,8 +60,9 @@ std::optional<UtcSeconds> ParseUtcLimit(std::string_view text, bool endOfDay);
 // - one that begins with a time of day takes the date of the last line above
 //   it that holds an ISO date (a pass header such as
 //   "# pass 1, AOS 2009-05-30 10:14:00 UTC"), and has no time without one;
-// - a time of day earlier than the previous frame's rolls to the next date,
-//   counted from the last dated line, so a pass across midnight stays in order.
+// - a time of day earlier than the previous frame's (or than the dated
+//   line's own time) rolls to the next date, counted from the last dated
+//   line, so a pass across midnight stays in order.
 class ReceiveClock {
  public:
   // A line without a frame: its date, if it holds one, dates what follows.

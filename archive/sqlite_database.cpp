@@ -74,6 +74,10 @@ void SqliteStatement::Bind(int index, std::string_view text) {
                               SQLITE_TRANSIENT));
 }
 
+void SqliteStatement::BindBlob(int index, std::string_view bytes) {
+  db_.Check(sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+}
+
 void SqliteStatement::BindNull(int index) {
   db_.Check(sqlite3_bind_null(statement_, index));
 }

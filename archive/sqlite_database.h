@@ -61,6 +61,8 @@ class SqliteStatement {
   void Bind(int index, double value);
   // SQLite keeps its own copy of the text.
   void Bind(int index, std::string_view text);
+  // The bytes as a BLOB, for text that is not UTF-8.
+  void BindBlob(int index, std::string_view bytes);
   void BindNull(int index);
 
   // True while there is a row to read; false when the statement is done.

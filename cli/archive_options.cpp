@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "archive/utf8_text.h"
+
 namespace kestrovan {
 
 namespace {
@@ -30,6 +32,11 @@ bool ParseArchiveOption(const std::vector<std::string>& args, std::size_t& i,
   if (name == "--archive") {
     options.ArchivePath = BytePath(value);
   } else if (name == "--station") {
+    // The archive keeps text as UTF-8 only, for every reader to read.
+    if (!IsValidUtf8(value)) {
+      error = "--station takes a call sign in UTF-8; the one given is not";
+      return true;
+    }
     options.Station = value;
   } else {
     const bool until = name == "--until";

@@ -122,8 +122,13 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
       const ArchiveImport* import = link.Import();
       if (code == kExitOk && import != nullptr && !link.ImportError()) {
         const ImportCounts& counts = import->TotalCounts();
+        const std::string untimed =
+            counts.WithoutTime > 0
+                ? " (" + std::to_string(counts.WithoutTime) + " without a receive time)"
+                : "";
         tell(log, std::to_string(counts.FrameLines) + " frames, " +
-                      std::to_string(counts.NewFrames) + " new in " + a.ArchivePath.Bytes());
+                      std::to_string(counts.NewFrames) + " new in " + a.ArchivePath.Bytes() +
+                      untimed);
       } else {
         tell(log, "not imported (" + link.NotImportedReason() + ")");
       }

@@ -28,6 +28,7 @@ bool FrameLineReader::FillBuffer() {
   pos_ = 0;
   end_ = got;
   bytesRead_ += got;
+  if (bytes_ != nullptr) bytes_->BytesRead(std::string_view(buffer_.data(), got));
   return true;
 }
 

@@ -33,6 +33,14 @@ class OtherLineListener {
   virtual void OtherLine(std::string_view head) = 0;
 };
 
+// Hears every byte of the log, in order, as it is read (before the lines
+// the bytes hold are handed out).
+class ByteListener {
+ public:
+  virtual ~ByteListener() = default;
+  virtual void BytesRead(std::string_view bytes) = 0;
+};
+
 // Streams a log and hands out its frame lines, in order. The log is read as
 // bytes (Latin-1 text); lines end at CR LF, LF or a lone CR, and a last line
 // without an end counts. Memory stays bounded whatever the line lengths: a
@@ -44,6 +52,7 @@ class FrameLineReader {
 
   // Lines without the marker go to `listener` (none by default).
   void SetOtherLineListener(OtherLineListener* listener) { otherLines_ = listener; }
+  void SetByteListener(ByteListener* listener) { bytes_ = listener; }
 
   // The next frame line; false at the end of the log or on a read error.
   bool Next(FrameLine& line);
@@ -69,6 +78,7 @@ class FrameLineReader {
   std::uint64_t bytesRead_ = 0;
   std::uint64_t completeBytes_ = 0;
   OtherLineListener* otherLines_ = nullptr;
+  ByteListener* bytes_ = nullptr;
   std::string head_;     // the current line's first bytes (kept to reuse its memory)
   std::string pending_;  // what of the current line may still matter (likewise)
 };

@@ -34,13 +34,16 @@ void FrameStoreWriter::FrameReplaced(std::uint64_t number, const FrameRecord& fr
 
 namespace {
 
-// Hands the lines without a frame to every observer.
-class OtherLinesToObservers final : public OtherLineListener {
+// Hands the lines without a frame, and the bytes read, to every observer.
+class OtherLinesToObservers final : public OtherLineListener, public ByteListener {
  public:
   explicit OtherLinesToObservers(std::span<DecodeObserver* const> observers)
       : observers_(observers) {}
   void OtherLine(std::string_view head) override {
     for (DecodeObserver* o : observers_) o->LineHead(head, false);
+  }
+  void BytesRead(std::string_view bytes) override {
+    for (DecodeObserver* o : observers_) o->LogBytes(bytes);
   }
 
  private:
@@ -57,6 +60,7 @@ DecodeResult DecodeFrameLines(LogInput& log, std::span<DecodeObserver* const> ob
   FrameLineReader reader(log.Stream());
   OtherLinesToObservers otherLines(observers);
   reader.SetOtherLineListener(&otherLines);
+  reader.SetByteListener(&otherLines);
   FrameLine line;
   FrameRecord frame;
   std::uint64_t bytesReported = 0;

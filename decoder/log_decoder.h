@@ -65,6 +65,9 @@ class DecodeObserver {
   // the frame itself; for every other line, its first bytes as it is read.
   // At most kLineHeadLength bytes either way.
   virtual void LineHead(std::string_view /*head*/, bool /*frameLine*/) {}
+  // Every byte of the log, in order, as it is read (before the frames it
+  // holds): what the archive knows a log by.
+  virtual void LogBytes(std::string_view /*bytes*/) {}
 };
 
 struct DecodeResult {

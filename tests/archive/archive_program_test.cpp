@@ -243,6 +243,124 @@ TEST_F(ArchiveProgramTest, ImportingALogAgainAddsNothing) {
   EXPECT_EQ(Query(File("m.sqlite"), "SELECT * FROM logs"), logsBefore);
 }
 
+TEST_F(ArchiveProgramTest, ALogIsKnownByItsBytesAndStationNotByHowItsPathIsSpelled) {
+  const std::vector<std::string> frames = Frames(21, 50);
+  const std::string log = StampedLog(frames, 36000);  // under 4 KiB
+  std::filesystem::create_directories(File("t"));
+  WriteFile(File("a.txt"), log);
+  WriteFile(File("t/copy.txt"), log);
+  const std::string m = File("m.sqlite");
+  // `input`: the file standard input reads.
+  auto import = [&](const std::vector<std::string>& more, const std::string& input = "/dev/null") {
+    std::vector<std::string> args = {"--archive", m, "--no-report", "--station", "DL1ABC"};
+    args.insert(args.end(), more.begin(), more.end());
+    const ProgramResult r = testing::DecodeWithInput(args, input);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out;
+  };
+  import({File("a.txt")});
+  // Another spelling of its path, a copy, standard input: the same log.
+  const std::string dotted = dir.Path().string() + "/t/../a.txt";
+  EXPECT_NE(import({dotted}).find(": 50 frames, 0 new in "), std::string::npos);
+  import({File("t/copy.txt")});
+  import({"--csv", "/dev/null", "-"}, File("t/copy.txt"));
+  EXPECT_EQ(Count(m, "logs"), 1);
+  EXPECT_EQ(Count(m, "receptions"), 50);
+  // Another station's copy is another reception of each frame.
+  ASSERT_EQ(Decode({"--archive", m, "--no-report", "--station", "OK2XYZ", File("a.txt")}).exitCode,
+            0);
+  EXPECT_EQ(Count(m, "logs"), 2);
+  EXPECT_EQ(Count(m, "receptions"), 100);
+
+  // Grown since: the same log, and only its new lines add receptions.
+  const std::vector<std::string> more = Frames(22, 10);
+  WriteFile(File("a.txt"), log + StampedLog(more, 40000).substr(23));
+  EXPECT_NE(import({File("a.txt")}).find(": 60 frames, 10 new in "), std::string::npos);
+  EXPECT_EQ(Count(m, "receptions"), 110);
+  EXPECT_EQ(Query(m, "SELECT frame_lines, new_frames FROM logs WHERE station = 'DL1ABC'"),
+            (Rows{{"60", "60"}}));
+  // Past 4 KiB now, found by its head; grown again, read from standard input.
+  WriteFile(File("a.txt"), ReadFile(File("a.txt")) + StampedLog(Frames(26, 5), 41000).substr(23));
+  EXPECT_NE(import({"--csv", "/dev/null", "-"}, File("a.txt")).find(": 65 frames, 5 new in "),
+            std::string::npos);
+  EXPECT_EQ(Count(m, "receptions"), 115);
+  EXPECT_EQ(Count(m, "logs"), 2);
+
+  // Two different files of one name (a logger that reuses it) are two logs.
+  for (const unsigned seed : {23u, 24u}) {
+    WriteFile(File("pass.txt"), StampedLog(Frames(seed, seed - 18), 36000));
+    ASSERT_EQ(Decode({"--archive", m, "--no-report", File("pass.txt")}).exitCode, 0);
+  }
+  EXPECT_EQ(Query(m, "SELECT path, frame_lines FROM logs WHERE station IS NULL ORDER BY id"),
+            (Rows{{File("pass.txt"), "5"}, {File("pass.txt"), "6"}}));
+}
+
+TEST_F(ArchiveProgramTest, TheImportLineSaysHowManyFramesHaveNoReceiveTime) {
+  const std::vector<std::string> frames = Frames(27, 13);
+  std::string log = StampedLog({frames.begin(), frames.begin() + 8}, 36000);
+  for (int i = 8; i < 13; ++i) log += frames[static_cast<std::size_t>(i)] + "\n";
+  WriteFile(File("f.txt"), log);
+  const ProgramResult r = Decode({"--archive", File("m.sqlite"), "--no-report", File("f.txt")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "13 frames decoded\n" + File("f.txt") + ": 13 frames, 13 new in " +
+                       File("m.sqlite") + " (5 without a receive time)\n");
+}
+
+TEST_F(ArchiveProgramTest, ALogPathThatIsNotUtf8IsKeptForPythonToRead) {
+  const std::string path = File("pass\xFF.txt");
+  WriteFile(path, StampedLog(Frames(28, 3), 36000));
+  const std::string m = File("m.sqlite");
+  ASSERT_EQ(Decode({"--archive", m, "--no-report", path}).exitCode, 0);
+  EXPECT_EQ(Query(m, "SELECT typeof(path), path FROM logs"), (Rows{{"blob", path}}));
+  // Imported again by the same name: still one log.
+  ASSERT_EQ(Decode({"--archive", m, "--no-report", path}).exitCode, 0);
+  EXPECT_EQ(Count(m, "logs"), 1);
+  if (!std::filesystem::exists("/usr/bin/python3")) GTEST_SKIP() << "no python3";
+  const ProgramResult python = testing::RunProgram(
+      "/usr/bin/python3", {"-c",
+                           "import sqlite3, sys\n"
+                           "db = sqlite3.connect(sys.argv[1])\n"
+                           "for path, station in db.execute('SELECT path, station FROM logs'):\n"
+                           "    print(path)\n",
+                           m});
+  EXPECT_EQ(python.exitCode, 0) << python.err;
+  EXPECT_NE(python.out.find("pass\\xff.txt"), std::string::npos) << python.out;
+}
+
+TEST_F(ArchiveProgramTest, AMergeKnowsLogsByTheSameRuleAsAnImport) {
+  const std::vector<std::string> frames = Frames(25, 30);
+  WriteFile(File("a.txt"), StampedLog(frames, 36000));
+  WriteFile(File("copy.txt"), ReadFile(File("a.txt")));
+  auto import = [this](const std::string& archive, const std::string& log) {
+    const ProgramResult r =
+        Decode({"--archive", File(archive), "--station", "AA1", "--no-report", File(log)});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  };
+  import("a.sqlite", "a.txt");
+  import("b.sqlite", "copy.txt");
+  // The same log imported into both, by two names: merged, it is one log.
+  for (int i = 0; i < 2; ++i) {
+    const ProgramResult r =
+        Decode({"--archive", File("a.sqlite"), "--no-report", File("b.sqlite")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Count(File("a.sqlite"), "logs"), 1);
+    EXPECT_EQ(Count(File("a.sqlite"), "receptions"), 30);
+  }
+
+  // An archive of version 1 holding two logs read from standard input in one
+  // second (same path, station and time of import) merges, and twice adds
+  // nothing.
+  std::filesystem::copy_file(KESTROVAN_SOURCE_DIR "/tests/fixtures/archive-v1.sqlite",
+                             File("v1.sqlite"));
+  for (int i = 0; i < 2; ++i) {
+    const ProgramResult r =
+        Decode({"--archive", File("new.sqlite"), "--no-report", File("v1.sqlite")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Count(File("new.sqlite"), "logs"), 4);
+    EXPECT_EQ(Count(File("new.sqlite"), "receptions"), 8);
+  }
+}
+
 TEST_F(ArchiveProgramTest, MergingAnArchiveBringsItsLogsAndReceptionsAndTwiceAddsNothing) {
   const std::vector<std::string> frames = Frames(5, 30);
   WriteFile(File("a.txt"), StampedLog({frames.begin(), frames.begin() + 20}, 36000));
@@ -288,6 +406,9 @@ TEST_F(ArchiveProgramTest, AMergeWithinATimeRangeBringsOnlyThoseFrames) {
   EXPECT_EQ(Query(File("a.sqlite"), "SELECT min(received_utc) FROM frames"),
             (Rows{{"2026-12-01T10:01:00Z"}}));
   EXPECT_EQ(Query(File("a.sqlite"), "SELECT path FROM logs"), (Rows{{File("b.txt")}}));
+  // The log row counts what the merge brought of it.
+  EXPECT_EQ(Query(File("a.sqlite"), "SELECT frame_lines, new_frames, cut_frames FROM logs"),
+            (Rows{{"4", "4", "0"}}));
 }
 
 // Starts the decoder without waiting for it; its output goes nowhere.
@@ -382,7 +503,7 @@ TEST_F(ArchiveProgramTest, WhatIsNotAnArchiveOfThisVersionIsRefusedAndLeftUntouc
             0);
   {
     SqliteDatabase db(File("newer.sqlite"), SQLITE_OPEN_READWRITE);
-    db.Execute("PRAGMA user_version = 2");
+    db.Execute("PRAGMA user_version = 3");
   }
   {
     SqliteDatabase db(File("foreign.sqlite"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -500,6 +621,7 @@ TEST_F(ArchiveProgramTest, UsageMistakesExitWithTwo) {
       {"--since", "2026-12-01", a},        // a text log has no time range
       {"--follow", "--no-report", m},      // an archive does not grow as a log does
       {"--archive", m, "--no-report", m},  // into itself
+      {"--archive", m, "--no-report", "--station", "DL1\xFF", a},  // not UTF-8
   };
   for (const auto& args : cases) {
     const ProgramResult r = Decode(args);

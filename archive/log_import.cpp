@@ -1,8 +1,8 @@
-#include "archive/archive_import.h"
-
 #include <ctime>
 
+#include "archive/archive_import.h"
 #include "archive/channel_columns.h"
+#include "archive/utf8_text.h"
 #include "decoder/frame.h"
 
 namespace kestrovan {
@@ -15,9 +15,6 @@ namespace {
 // frame, and a bound on the import's memory whatever the log's size: an
 // import stays under 100 MB.
 constexpr const char* kImportCacheSize = "PRAGMA cache_size = -65536";  // KiB
-// A merge reads the other archive too (its own cache and a reading
-// connection's): the archive's cache gives up a megabyte for them.
-constexpr const char* kMergeCacheSize = "PRAGMA cache_size = -64512";
 
 std::string InsertFrameSql() {
   std::string sql = "INSERT INTO frames (frame_hex, bus_time, mux_slot, received_utc";
@@ -45,23 +42,29 @@ struct ArchiveImport::Statements {
         findFrame(db, "SELECT id, received_utc FROM frames WHERE frame_hex = ?"),
         setFrameTime(db, "UPDATE frames SET received_utc = ? WHERE id = ?"),
         insertReception(db, "INSERT OR IGNORE INTO receptions VALUES (?, ?, ?, ?)"),
-        findLog(db,
-                "SELECT id, new_frames FROM logs WHERE path = ? AND station IS ? ORDER BY id "
-                "LIMIT 1"),
+        findLegacyLog(db,
+                      "SELECT id FROM logs WHERE path = ? AND station IS ? AND content_bytes IS "
+                      "NULL ORDER BY id LIMIT 1"),
+        findCandidates(db,
+                       "SELECT id, content_bytes, content_sha256, head_sha256 FROM logs WHERE "
+                       "station IS ? AND id <> ? AND content_bytes IS NOT NULL AND (head_sha256 = "
+                       "? OR content_bytes < ?) ORDER BY id"),
         insertLog(db,
                   "INSERT INTO logs (path, station, imported_utc, frame_lines, new_frames, "
                   "cut_frames) VALUES (?, ?, ?, 0, 0, 0)"),
         updateLog(db,
-                  "UPDATE logs SET frame_lines = ?, new_frames = ?, cut_frames = ? WHERE id = ?") {}
+                  "UPDATE logs SET frame_lines = ?, new_frames = ?, cut_frames = ?, content_bytes "
+                  "= ?, content_sha256 = ?, head_sha256 = ? WHERE id = ?") {}
   SqliteStatement insertFrame;
   SqliteStatement findFrame;
   SqliteStatement setFrameTime;
   SqliteStatement insertReception;
-  SqliteStatement findLog;
+  SqliteStatement findLegacyLog;
+  SqliteStatement findCandidates;
   SqliteStatement insertLog;
   SqliteStatement updateLog;
-  // A merge's: the receive time the other archive holds for a frame.
-  std::unique_ptr<SqliteStatement> sourceTime;
+  // Made with the temporary table it writes to.
+  std::unique_ptr<SqliteStatement> keepReception;
 };
 
 ArchiveImport::ArchiveImport(MissionArchive& archive, ImportSource source, ErrorListener failed)
@@ -76,14 +79,6 @@ ArchiveImport::ArchiveImport(MissionArchive& archive, ImportSource source, Error
 ArchiveImport::~ArchiveImport() {
   Rollback();
   Detach();
-}
-
-void ArchiveImport::Detach() {
-  if (!attached_ || inTransaction_) return;
-  // The statement that reads the other archive must go before the archive.
-  statements_->sourceTime.reset();
-  sqlite3_exec(archive_.Database().Handle(), "DETACH source", nullptr, nullptr, nullptr);
-  attached_ = false;
 }
 
 void ArchiveImport::Fail(const std::string& why) {
@@ -128,7 +123,7 @@ void ArchiveImport::CommitDue() {
 
 ImportCounts ArchiveImport::TotalCounts() const {
   return {runsBefore_.FrameLines + counts_.FrameLines, runsBefore_.NewFrames + counts_.NewFrames,
-          runsBefore_.CutFrames + counts_.CutFrames};
+          runsBefore_.CutFrames + counts_.CutFrames, runsBefore_.WithoutTime + counts_.WithoutTime};
 }
 
 void ArchiveImport::Started(const BytePath&) {
@@ -137,6 +132,7 @@ void ArchiveImport::Started(const BytePath&) {
     // A run that went before (a followed log read again from its start)
     // was whole when it finished.
     if (inTransaction_) {
+      SettleLogRow();
       WriteLogRow();
       Commit();
     }
@@ -146,21 +142,18 @@ void ArchiveImport::Started(const BytePath&) {
     frameTime_.reset();
     lineNumber_ = 0;
     lastFrameCut_ = false;
-    SqliteDatabase& db = archive_.Database();
-    db.Execute(source_.SourceArchive ? kMergeCacheSize : kImportCacheSize);
-    if (source_.SourceArchive && !attached_) {
-      // Outside the transaction: SQLite attaches only there.
-      SqliteStatement attach(db, "ATTACH DATABASE ? AS source");
-      attach.Bind(1, std::string_view(source_.SourceArchive->Bytes()));
-      attach.Step();
-      attached_ = true;
-      // Only looked up frame by frame: its cache counts against the import's memory.
-      db.Execute("PRAGMA source.cache_size = -1024");
-      statements_->sourceTime = std::make_unique<SqliteStatement>(
-          db, "SELECT received_utc FROM source.frames WHERE frame_hex = ?");
+    if (source_.SourceArchive) {
+      AttachSource();  // outside the transaction: SQLite attaches only there
+    } else {
+      archive_.Database().Execute(kImportCacheSize);
     }
     Begin();
-    if (!source_.SourceArchive) OpenLogRow();
+    if (source_.SourceArchive) {
+      lastFrameBefore_ =
+          archive_.Database().QueryInteger("SELECT coalesce(max(id), 0) FROM frames");
+    } else {
+      OpenLogRow();
+    }
     inRun_ = true;
   } catch (const SqliteError& e) {
     Fail(e.what());
@@ -169,7 +162,6 @@ void ArchiveImport::Started(const BytePath&) {
 
 void ArchiveImport::OpenLogRow() {
   Statements& s = *statements_;
-  const bool knownAgain = source_.LogPath != "-";
   auto bindStation = [this](SqliteStatement& statement, int index) {
     if (source_.Station) {
       statement.Bind(index, std::string_view(*source_.Station));
@@ -178,23 +170,123 @@ void ArchiveImport::OpenLogRow() {
     }
   };
   newFramesBefore_ = 0;
-  if (knownAgain) {
-    s.findLog.Bind(1, std::string_view(source_.LogPath));
-    bindStation(s.findLog, 2);
-    const bool found = s.findLog.Step();
-    if (found) {
-      logId_ = s.findLog.Integer(0);
-      newFramesBefore_ = s.findLog.Integer(1);
-    }
-    s.findLog.Reset();
-    if (found) return;
+  identity_ = {};
+  candidates_.clear();
+  candidatesLookedUp_ = false;
+  legacyMatch_.reset();
+  // A log of version 1 has no identity: known by path and station as it was.
+  if (source_.LogPath != "-") {
+    s.findLegacyLog.Bind(1, std::string_view(source_.LogPath));
+    bindStation(s.findLegacyLog, 2);
+    if (s.findLegacyLog.Step()) legacyMatch_ = s.findLegacyLog.Integer(0);
+    s.findLegacyLog.Reset();
   }
-  s.insertLog.Bind(1, std::string_view(source_.LogPath));
+  // A row of its own until the log's bytes say which log it is.
+  // A path that is not UTF-8 is kept as its bytes, a BLOB: as text,
+  // readers such as Python's sqlite3 module would fail on the whole row.
+  if (IsValidUtf8(source_.LogPath)) {
+    s.insertLog.Bind(1, std::string_view(source_.LogPath));
+  } else {
+    s.insertLog.BindBlob(1, source_.LogPath);
+  }
   bindStation(s.insertLog, 2);
   s.insertLog.Bind(3, std::string_view(FormatUtc(std::time(nullptr))));
   s.insertLog.Step();
   s.insertLog.Reset();
   logId_ = archive_.Database().LastInsertId();
+  SqliteDatabase& db = archive_.Database();
+  db.Execute(
+      "CREATE TEMP TABLE IF NOT EXISTS run_receptions (frame_id INTEGER NOT NULL, line_number "
+      "INTEGER NOT NULL, received_utc TEXT)");
+  db.Execute("DELETE FROM temp.run_receptions");
+  keepingReceptions_ = true;
+}
+
+void ArchiveImport::LogBytes(std::string_view bytes) {
+  // Only a text log's run is known by its bytes: the lines a followed log
+  // grows by afterwards keep the identity its run had.
+  if (!inRun_ || error_ || source_.SourceArchive) return;
+  try {
+    while (!candidatesLookedUp_ && !bytes.empty()) {
+      const auto take = static_cast<std::size_t>(
+          std::min<std::uint64_t>(bytes.size(), identity_.BytesUntilHead()));
+      identity_.Add(bytes.substr(0, take));
+      bytes.remove_prefix(take);
+      if (identity_.HeadComplete()) LookUpCandidates();
+    }
+    identity_.Add(bytes);
+  } catch (const SqliteError& e) {
+    Fail(e.what());
+  }
+}
+
+void ArchiveImport::LookUpCandidates() {
+  candidatesLookedUp_ = true;
+  Statements& s = *statements_;
+  SqliteStatement& find = s.findCandidates;
+  if (source_.Station) {
+    find.Bind(1, std::string_view(*source_.Station));
+  } else {
+    find.BindNull(1);
+  }
+  find.Bind(2, logId_);
+  find.Bind(3, std::string_view(identity_.HeadSha256()));
+  find.Bind(4, static_cast<std::int64_t>(kLogHeadBytes));
+  while (find.Step()) {
+    Candidate c;
+    c.Id = find.Integer(0);
+    c.Stored.Bytes = static_cast<std::uint64_t>(find.Integer(1));
+    c.Stored.ContentSha256 = std::string(find.Text(2));
+    c.Stored.HeadSha256 = find.IsNull(3) ? "" : std::string(find.Text(3));
+    // Its hash at its own length is taken as the reading passes it.
+    identity_.WatchPrefix(c.Stored.Bytes);
+    candidates_.push_back(std::move(c));
+  }
+  find.Reset();
+  if (candidates_.empty() && !legacyMatch_) {
+    // No log of the archive can be this one: nothing to keep aside.
+    keepingReceptions_ = false;
+    archive_.Database().Execute("DELETE FROM temp.run_receptions");
+  }
+}
+
+void ArchiveImport::SettleLogRow() {
+  if (source_.SourceArchive || !keepingReceptions_) return;
+  if (!candidatesLookedUp_) LookUpCandidates();  // a log shorter than its head
+  std::optional<std::int64_t> match;
+  std::uint64_t matchBytes = 0;
+  for (const Candidate& c : candidates_) {
+    if (IsBeginningOf(c.Stored, identity_) && (!match || c.Stored.Bytes > matchBytes)) {
+      match = c.Id;
+      matchBytes = c.Stored.Bytes;
+    }
+  }
+  if (!match) match = legacyMatch_;
+  keepingReceptions_ = false;
+  SqliteDatabase& db = archive_.Database();
+  if (match) {
+    // The log the archive holds: its lines read before add nothing, new
+    // lines add their receptions; the row of this run goes.
+    SqliteStatement move(db,
+                         "INSERT OR IGNORE INTO receptions SELECT frame_id, ?, line_number, "
+                         "received_utc FROM temp.run_receptions");
+    move.Bind(1, *match);
+    move.Step();
+    SqliteStatement drop(db,
+                         "DELETE FROM receptions WHERE log_id = ? AND frame_id IN (SELECT "
+                         "frame_id FROM temp.run_receptions)");
+    drop.Bind(1, logId_);
+    drop.Step();
+    SqliteStatement dropLog(db, "DELETE FROM logs WHERE id = ?");
+    dropLog.Bind(1, logId_);
+    dropLog.Step();
+    SqliteStatement before(db, "SELECT new_frames FROM logs WHERE id = ?");
+    before.Bind(1, *match);
+    before.Step();
+    newFramesBefore_ = before.Integer(0);
+    logId_ = *match;
+  }
+  db.Execute("DELETE FROM temp.run_receptions");
 }
 
 void ArchiveImport::WriteLogRow() {
@@ -203,7 +295,11 @@ void ArchiveImport::WriteLogRow() {
   s.updateLog.Bind(1, static_cast<std::int64_t>(counts_.FrameLines));
   s.updateLog.Bind(2, newFramesBefore_ + static_cast<std::int64_t>(counts_.NewFrames));
   s.updateLog.Bind(3, static_cast<std::int64_t>(counts_.CutFrames));
-  s.updateLog.Bind(4, logId_);
+  const LogIdentity identity = identity_.Identity();
+  s.updateLog.Bind(4, static_cast<std::int64_t>(identity.Bytes));
+  s.updateLog.Bind(5, std::string_view(identity.ContentSha256));
+  s.updateLog.Bind(6, std::string_view(identity.HeadSha256));
+  s.updateLog.Bind(7, logId_);
   s.updateLog.Step();
   s.updateLog.Reset();
 }
@@ -268,13 +364,13 @@ void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumbe
   for (char& c : hex_) c = UpperHex(c);
 
   std::optional<std::string> time;
-  if (s.sourceTime) {
-    s.sourceTime->Bind(1, std::string_view(hex_));
-    if (s.sourceTime->Step() && !s.sourceTime->IsNull(0)) time = std::string(s.sourceTime->Text(0));
-    s.sourceTime->Reset();
+  if (source_.SourceArchive) {
+    time = SourceTime();
   } else if (frameTime_) {
     time = FormatUtc(*frameTime_);
   }
+
+  if (!time) ++counts_.WithoutTime;
 
   SqliteStatement& insert = s.insertFrame;
   insert.Bind(1, std::string_view(hex_));
@@ -325,6 +421,22 @@ void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumbe
   }
   s.insertReception.Step();
   s.insertReception.Reset();
+  if (keepingReceptions_) {
+    if (!s.keepReception) {
+      s.keepReception =
+          std::make_unique<SqliteStatement>(db, "INSERT INTO temp.run_receptions VALUES (?, ?, ?)");
+    }
+    SqliteStatement& keep = *s.keepReception;
+    keep.Bind(1, id);
+    keep.Bind(2, lineNumber);
+    if (time) {
+      keep.Bind(3, std::string_view(*time));
+    } else {
+      keep.BindNull(3);
+    }
+    keep.Step();
+    keep.Reset();
+  }
 }
 
 void ArchiveImport::Finished() {
@@ -337,6 +449,7 @@ void ArchiveImport::Finished() {
       // A followed log read again from its start: nobody ends that run but
       // its Finished, and the archive must not stay locked until more comes.
       inRun_ = false;
+      SettleLogRow();
       WriteLogRow();
       Commit();
     }
@@ -345,46 +458,13 @@ void ArchiveImport::Finished() {
   }
 }
 
-void ArchiveImport::CopySourceLogs() {
-  SqliteDatabase& db = archive_.Database();
-  const std::string inRange = RangeCondition(source_.Range, "sf.received_utc");
-  // A log is the same one when path, station and time of import agree: an
-  // archive merged twice adds nothing the second time.
-  std::string logs =
-      "INSERT INTO main.logs (path, station, imported_utc, frame_lines, new_frames, cut_frames) "
-      "SELECT path, station, imported_utc, frame_lines, new_frames, cut_frames FROM source.logs s "
-      "WHERE NOT EXISTS (SELECT 1 FROM main.logs m WHERE m.path = s.path AND m.station IS "
-      "s.station AND m.imported_utc = s.imported_utc)";
-  if (source_.Range.Limited()) {
-    logs +=
-        " AND s.id IN (SELECT r.log_id FROM source.receptions r JOIN source.frames sf ON sf.id "
-        "= r.frame_id WHERE " +
-        inRange + ")";
-  }
-  db.Execute(logs + " ORDER BY s.id");
-  db.Execute(
-      "CREATE TEMP TABLE IF NOT EXISTS merged_logs (source_id INTEGER PRIMARY KEY, main_id "
-      "INTEGER NOT NULL)");
-  db.Execute("DELETE FROM temp.merged_logs");
-  db.Execute(
-      "INSERT INTO temp.merged_logs SELECT s.id, m.id FROM source.logs s JOIN main.logs m ON "
-      "m.path = s.path AND m.station IS s.station AND m.imported_utc = s.imported_utc");
-  db.Execute(
-      "INSERT OR IGNORE INTO main.receptions (frame_id, log_id, line_number, received_utc) "
-      "SELECT mf.id, ml.main_id, r.line_number, r.received_utc FROM source.receptions r "
-      "JOIN source.frames sf ON sf.id = r.frame_id "
-      "JOIN main.frames mf ON mf.frame_hex = sf.frame_hex "
-      "JOIN temp.merged_logs ml ON ml.source_id = r.log_id WHERE " +
-      inRange);
-  db.Execute("DROP TABLE temp.merged_logs");
-}
-
 void ArchiveImport::RunEnded(bool readWhole) {
   runEndedBefore_ = true;
   if (!error_ && inTransaction_) {
     try {
       if (readWhole || batchOpen_) {
         if (source_.SourceArchive) CopySourceLogs();
+        SettleLogRow();
         WriteLogRow();
         Commit();
       } else {
