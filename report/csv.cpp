@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "decoder/column_names.h"
 #include "decoder/latin1_text.h"
 #include "decoder/raw_fields.h"
 #include "report/number_format.h"
@@ -31,19 +32,10 @@ void AppendNumber(std::string& out, std::uint64_t n) {
   out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
-// "MHX Current    *" reads as "MHX Current *" in a header cell.
-std::string SingleBlanks(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-    out += c;
-  }
-  return out;
-}
-
 // A channel's column title: "Solar Panel 1 [mA]", "Well Number".
 std::string ChannelTitle(const ChannelInfo& channel) {
-  std::string title = SingleBlanks(TrimmedName(channel));
+  // "MHX Current    *" reads as "MHX Current *" in a header cell.
+  std::string title = ChannelLabel(channel);
   if (!channel.Unit.empty()) title += " [" + channel.Unit + "]";
   return title;
 }
