@@ -13,9 +13,12 @@
 
 #include "cli/archive_link.h"
 #include "cli/follow.h"
+#include "cli/limits_check.h"
 #include "cli/outputs.h"
 #include "cli/stop_signals.h"
 #include "decoder/log_follower.h"
+#include "limits/limits_file.h"
+#include "report/limit_texts.h"
 #include "report/output_file.h"
 #include "report/report_path.h"
 #include "report/tlm_report.h"
@@ -75,6 +78,9 @@ class BatchRun {
            ArchiveLink* archive)
       : options_(options), in_(in), out_(out), err_(err), archive_(archive) {}
 
+  // Reads the limits file of --limits: exit 1 when it cannot be read, 2 when
+  // it is wrong ("FILE:LINE:COLUMN: reason").
+  std::optional<int> ReadLimits();
   // Which outputs the run writes; refuses two outputs into one file and an
   // output that is the log on standard input, before anything is written.
   std::optional<int> PlanOutputs();
@@ -95,6 +101,8 @@ class BatchRun {
   std::vector<DecodeObserver*> Listeners() const;
   int Fail(const std::string& why);
   int CloseAfterFailure(const std::optional<std::string>& why);
+  // The limits' summary on the error stream; the exit code --fail-on asks for.
+  int SumUpLimits();
 
   const BatchOptions& options_;
   std::istream& in_;
@@ -105,6 +113,9 @@ class BatchRun {
   LogInput log_;
   std::unique_ptr<ReportOutput> report_;
   std::unique_ptr<CsvOutput> csv_;
+  std::optional<LimitSet> limits_;
+  std::unique_ptr<LimitsCheck> limitsCheck_;  // hears each frame before the outputs
+  std::unique_ptr<ViolationsOutput> violations_;
   std::vector<BatchOutput*> outputs_;
   bool reportRefused_ = false;
   std::optional<FileIdentity> identity_;
@@ -112,6 +123,30 @@ class BatchRun {
   LogCounts counts_;
   std::optional<FollowEnd> followEnd_;
 };
+
+std::optional<int> BatchRun::ReadLimits() {
+  const LimitsOptions& asked = options_.Limits;
+  if (!asked.Given()) return std::nullopt;
+  LimitsRead read = ReadLimitsFile(asked.LimitsPath);
+  switch (read.Problem) {
+    case LimitsProblem::Unreadable:
+      PrintError(err_, "cannot read limits " + read.Error);
+      return kExitFailure;
+    case LimitsProblem::Invalid:
+      // The compiler's form, which editors jump to.
+      std::fprintf(err_, "%s\n", read.Error.c_str());
+      return kExitUsage;
+    case LimitsProblem::None:
+      break;
+  }
+  limits_ = std::move(read.Limits);
+  limitsCheck_ =
+      std::make_unique<LimitsCheck>(*limits_, err_, options_.Follow, options_.DecimalSeparator,
+                                    // A followed log hears Finished after its first pass, and its
+                                    // run ends with a stop signal.
+                                    [this] { return !Following() || stop_.Requested(); });
+  return std::nullopt;
+}
 
 std::optional<int> BatchRun::PlanOutputs() {
   if (options_.WriteReport) {
@@ -122,8 +157,23 @@ std::optional<int> BatchRun::PlanOutputs() {
   }
   if (!options_.CsvPath.Empty()) {
     csv_ = std::make_unique<CsvOutput>(
-        options_.CsvPath, options_.CsvRaw ? CsvColumns::ValuesAndRaw : CsvColumns::Values);
+        options_.CsvPath, options_.CsvRaw ? CsvColumns::ValuesAndRaw : CsvColumns::Values,
+        limitsCheck_.get());
     outputs_.push_back(csv_.get());
+  }
+  if (limitsCheck_ && !options_.Limits.ViolationsPath.Empty()) {
+    violations_ = std::make_unique<ViolationsOutput>(options_.Limits.ViolationsPath, *limitsCheck_);
+    outputs_.push_back(violations_.get());
+    for (const BatchOutput* other :
+         {static_cast<BatchOutput*>(report_.get()), static_cast<BatchOutput*>(csv_.get())}) {
+      if (other != nullptr && !violations_->Path().IsStandardStream() &&
+          SameOutput(other->Path(), violations_->Path())) {
+        PrintError(err_, "the violations and the " +
+                             std::string(other == report_.get() ? "report" : "CSV") +
+                             " cannot both be written to " + violations_->Path().Bytes());
+        return kExitUsage;
+      }
+    }
   }
   // Two outputs into one file would garble both.
   if (report_ && csv_ && !report_->Path().IsStandardStream() &&
@@ -219,7 +269,9 @@ void BatchRun::FollowIfAsked() {
 }
 
 std::vector<DecodeObserver*> BatchRun::Listeners() const {
-  std::vector<DecodeObserver*> listeners(outputs_.begin(), outputs_.end());
+  std::vector<DecodeObserver*> listeners;
+  if (limitsCheck_) listeners.push_back(limitsCheck_.get());
+  listeners.insert(listeners.end(), outputs_.begin(), outputs_.end());
   if (DecodeObserver* import = archive_ ? archive_->Observer() : nullptr) {
     listeners.push_back(import);
   }
@@ -300,7 +352,16 @@ int BatchRun::Close() {
                            std::string(std::strerror(errno != 0 ? errno : EIO)));
     return kExitFailure;
   }
-  return kExitOk;
+  return SumUpLimits();
+}
+
+int BatchRun::SumUpLimits() {
+  if (!limitsCheck_) return kExitOk;
+  const EpisodeCounts& counts = limitsCheck_->Tracker().Counts();
+  std::fprintf(err_, "%s\n", LimitsSummaryText(counts).c_str());
+  const std::optional<Level> failOn = options_.Limits.FailOn;
+  const bool found = failOn && (counts.Red > 0 || (*failOn == Level::Yellow && counts.Yellow > 0));
+  return found ? kExitLimits : kExitOk;
 }
 
 int BatchRun::CloseAfterFailure(const std::optional<std::string>& why) {
@@ -333,6 +394,7 @@ int BatchRun::CloseAfterFailure(const std::optional<std::string>& why) {
 int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err,
              ArchiveLink* archive) {
   BatchRun run(options, in, out, err, archive);
+  if (const auto refused = run.ReadLimits()) return *refused;
   if (const auto refused = run.PlanOutputs()) return *refused;
   if (const auto failed = run.OpenLog()) return *failed;
   if (const auto failed = run.OpenOutputs()) return *failed;
