@@ -41,7 +41,7 @@ void EpisodeTracker::Close(RunState& state) {
 }
 
 Level EpisodeTracker::Feed(std::uint64_t number, const FrameRecord& frame,
-                           std::string_view received) {
+                           std::optional<std::int64_t> received) {
   opened_.clear();
   closed_.clear();
   Level worst = Level::Within;
@@ -71,7 +71,7 @@ Level EpisodeTracker::Feed(std::uint64_t number, const FrameRecord& frame,
       run.FirstFrame = number;
       run.Frames = 0;
       run.FirstBusTime = frame.BusTime;
-      run.FirstReceived.assign(received);
+      run.FirstReceived = received;
       run.WorstValue = value;
       run.Limit = verdict.Limit;
     } else if (Worse(value, run.WorstValue, verdict.Direction)) {
@@ -80,7 +80,7 @@ Level EpisodeTracker::Feed(std::uint64_t number, const FrameRecord& frame,
     run.LastFrame = number;
     ++run.Frames;
     run.LastBusTime = frame.BusTime;
-    run.LastReceived.assign(received);
+    run.LastReceived = received;
     if (!state.Counted && run.Frames >= static_cast<std::uint64_t>(limits.Persistence)) {
       state.Counted = true;
       opened_.push_back(channel);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,9 +26,10 @@ struct Episode {
   std::uint64_t Frames = 0;  // frames of the run that carry the channel
   std::int32_t FirstBusTime = 0;
   std::int32_t LastBusTime = 0;
-  // When the frames were received ("2026-11-01T10:00:00Z"); empty when unknown.
-  std::string FirstReceived;
-  std::string LastReceived;
+  // When the first and last frames were received, in seconds since 1970 UTC;
+  // nothing when the log did not say.
+  std::optional<std::int64_t> FirstReceived;
+  std::optional<std::int64_t> LastReceived;
   // The value furthest beyond the limit (an unexpected value: the first).
   double WorstValue = 0;
   double Limit = kNoBound;  // the limit crossed; NaN for an unexpected value
@@ -46,9 +48,11 @@ class EpisodeTracker {
  public:
   explicit EpisodeTracker(const LimitSet& limits);
 
-  // Judges frame `number`; `received` is its receive time when known. Returns
+  // Judges frame `number`; `received` is its receive time (seconds since
+  // 1970 UTC) when known. Returns
   // the frame's worst level among the channels whose runs count.
-  Level Feed(std::uint64_t number, const FrameRecord& frame, std::string_view received = {});
+  Level Feed(std::uint64_t number, const FrameRecord& frame,
+             std::optional<std::int64_t> received = std::nullopt);
   // Ends every run (the log's end): those that count are closed.
   void Finish();
   // Forgets every run without closing it (a new log starts).

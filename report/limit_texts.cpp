@@ -44,6 +44,11 @@ void AppendCount(std::string& out, std::uint64_t n) {
   out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
+// Until the frames' receive times are known here, the cells stay empty.
+std::string ReceivedText(std::int64_t) {
+  return {};
+}
+
 void AppendNumberCell(std::string& out, double value) {
   if (value == value) AppendGeneral(out, value, '.');
 }
@@ -141,10 +146,10 @@ void AppendViolationRow(std::string& out, const Episode& e) {
     out += std::to_string(t);
   }
   // Receive times are "YYYY-MM-DDTHH:MM:SSZ": nothing to quote.
-  out += ',';
-  out += e.FirstReceived;
-  out += ',';
-  out += e.LastReceived;
+  for (const std::optional<std::int64_t>& t : {e.FirstReceived, e.LastReceived}) {
+    out += ',';
+    if (t) out += ReceivedText(*t);
+  }
   out += ',';
   AppendNumberCell(out, e.WorstValue);
   out += ',';

@@ -162,25 +162,26 @@ TEST(Episodes, SequencesGiveTheirEpisodes) {
 }
 
 TEST(Episodes, TellWhenTheyOpenAndKeepTimes) {
+  constexpr std::int64_t kFirstSecond = 1'793'527'200;  // 2026-11-01T10:00:00Z
   LimitSet limits;
   limits.Channels[kBattery] = Battery(2);
   EpisodeTracker tracker(limits);
-  EXPECT_EQ(tracker.Feed(1, FrameWith(kBattery, 8.7, 1), "2026-11-01T10:00:00Z"), Level::Within);
+  EXPECT_EQ(tracker.Feed(1, FrameWith(kBattery, 8.7, 1), kFirstSecond), Level::Within);
   EXPECT_TRUE(tracker.Opened().empty());
   EXPECT_EQ(tracker.Verdicts()[kBattery].Severity, Level::Within);  // not counted yet
-  EXPECT_EQ(tracker.Feed(2, FrameWith(kBattery, 8.9, 2), "2026-11-01T10:00:05Z"), Level::Red);
+  EXPECT_EQ(tracker.Feed(2, FrameWith(kBattery, 8.9, 2), kFirstSecond + 5), Level::Red);
   ASSERT_EQ(tracker.Opened().size(), 1u);
   EXPECT_EQ(tracker.Opened()[0], kBattery);
   EXPECT_EQ(tracker.Verdicts()[kBattery].Severity, Level::Red);
   EXPECT_EQ(tracker.Verdicts()[kBattery].Direction, Side::High);
   EXPECT_EQ(tracker.Verdicts()[kBattery].Limit, 8.6);
-  tracker.Feed(3, FrameWith(kBattery, 8.8, 3), {});  // a frame without receive time
+  tracker.Feed(3, FrameWith(kBattery, 8.8, 3), std::nullopt);  // a frame without receive time
   EXPECT_TRUE(tracker.Opened().empty());
-  tracker.Feed(4, FrameWith(kBattery, 7, 4), "2026-11-01T10:00:15Z");
+  tracker.Feed(4, FrameWith(kBattery, 7, 4), kFirstSecond + 15);
   ASSERT_EQ(tracker.Closed().size(), 1u);
   const Episode& e = tracker.Closed()[0];
-  EXPECT_EQ(e.FirstReceived, "2026-11-01T10:00:00Z");
-  EXPECT_EQ(e.LastReceived, "");
+  EXPECT_EQ(e.FirstReceived, kFirstSecond);
+  EXPECT_EQ(e.LastReceived, std::nullopt);
   EXPECT_EQ(e.FirstBusTime, 10);
   EXPECT_EQ(e.LastBusTime, 30);
   EXPECT_EQ(e.WorstValue, 8.9);

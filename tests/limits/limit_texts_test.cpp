@@ -88,8 +88,8 @@ TEST(LimitTexts, ViolationRows) {
   e.Frames = 3;
   e.FirstBusTime = 1000;
   e.LastBusTime = 1080;
-  e.FirstReceived = "2026-11-01T10:00:00Z";
-  e.LastReceived = "2026-11-01T10:01:20Z";
+  e.FirstReceived = 1'793'527'200;  // 2026-11-01T10:00:00Z
+  e.LastReceived = 1'793'527'280;
   e.WorstValue = 8.7049;
   e.Limit = 8.6;
   std::string rows = ViolationsCsvHeader();
@@ -97,14 +97,13 @@ TEST(LimitTexts, ViolationRows) {
   e.Channel = kPortStat;
   e.Direction = Side::Unexpected;
   e.Limit = kNoBound;
-  e.FirstReceived = e.LastReceived = "";
+  e.FirstReceived = e.LastReceived = std::nullopt;
   e.WorstValue = 4;
   AppendViolationRow(rows, e);
   EXPECT_EQ(rows,
             "Channel,Level,Side,First frame,Last frame,Frames,First BusTime,Last BusTime,"
             "First received (UTC),Last received (UTC),Worst value,Limit\r\n"
-            "battery_voltage,red,high,88,96,3,1000,1080,2026-11-01T10:00:00Z,"
-            "2026-11-01T10:01:20Z,8.7049,8.6\r\n"
+            "battery_voltage,red,high,88,96,3,1000,1080,,,8.7049,8.6\r\n"
             "bus_pow_port_stat,red,unexpected,88,96,3,1000,1080,,,4,\r\n");
 }
 
