@@ -95,6 +95,20 @@ TEST(Limits, ExitCodes) {
   }
 }
 
+TEST(Limits, TheViolationsAreNeverWrittenOverTheArchive) {
+  TempDir dir;
+  const std::string archive = dir.File("mission.sqlite");
+  ASSERT_EQ(Decode({"--archive", archive, "--no-report", kSampleLog}).exitCode, 0);
+  const std::string before = ReadFile(archive);
+  const testing::ProgramResult r = Decode({"--archive", archive, "--limits", kSampleLimits,
+                                           "--violations", archive, "--no-report", kSampleLog});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("cannot write " + archive + ": it is the archive given to --archive"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile(archive), before);
+}
+
 TEST(Limits, ABadLimitsFileWritesNothing) {
   TempDir dir;
   WriteFile(dir.File("bad.toml"), "[battery_voltage\n");
