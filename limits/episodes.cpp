@@ -1,6 +1,8 @@
 #include "limits/episodes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace kestrovan {
 
@@ -22,11 +24,27 @@ bool Worse(double value, double worst, Side side) {
 }  // namespace
 
 EpisodeTracker::EpisodeTracker(const LimitSet& limits) : limits_(limits) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const ChannelTable& channels = DefaultChannels();
   for (int channel = 0; channel < kChannelCount; ++channel) {
-    if (limits.Channels[static_cast<std::size_t>(channel)].Checked) checked_.push_back(channel);
+    const ChannelLimits& l = limits.Channels[static_cast<std::size_t>(channel)];
+    if (!l.Checked) continue;
+    checked_.push_back(channel);
+    // fmax and fmin pass over a NaN (a bound left out).
+    Check check;
+    check.Channel = channel;
+    check.InsideLow = std::fmax(std::fmax(l.Red.Low, l.Yellow.Low), -kInfinity);
+    check.InsideHigh = std::fmin(std::fmin(l.Red.High, l.Yellow.High), kInfinity);
+    check.HasExpected = !l.Expected.empty();
+    for (int slot = 0; slot < kMuxSlots; ++slot) {
+      if (channels[static_cast<std::size_t>(channel)].CarriedIn(slot)) {
+        bySlot_[static_cast<std::size_t>(slot)].push_back(check);
+      }
+    }
   }
   opened_.reserve(kChannelCount);
   closed_.reserve(kChannelCount);
+  shown_.reserve(kChannelCount);
 }
 
 void EpisodeTracker::Close(RunState& state) {
@@ -44,53 +62,63 @@ Level EpisodeTracker::Feed(std::uint64_t number, const FrameRecord& frame,
                            std::optional<std::int64_t> received) {
   opened_.clear();
   closed_.clear();
-  Level worst = Level::Within;
-  const int slot = frame.MuxSlot();
-  const ChannelTable& channels = DefaultChannels();
-  for (const int channel : checked_) {
-    const auto index = static_cast<std::size_t>(channel);
-    Verdict& shown = verdicts_[index];
-    shown = Verdict{};
-    if (!channels[index].CarriedIn(slot)) continue;
-    const ChannelLimits& limits = limits_.Channels[index];
+  for (const int channel : shown_) verdicts_[static_cast<std::size_t>(channel)] = Verdict{};
+  shown_.clear();
+  worst_ = Level::Within;
+  for (const Check& check : bySlot_[static_cast<std::size_t>(frame.MuxSlot())]) {
+    const auto index = static_cast<std::size_t>(check.Channel);
     const double value = frame.Values[index];
-    const Verdict verdict = Judge(limits, value);
-    RunState& state = runs_[index];
-    if (state.Severity != Level::Within &&
-        (verdict.Severity != state.Severity || verdict.Direction != state.Direction)) {
-      Close(state);
+    // Inside, and no run to end: nothing to do.
+    if (value >= check.InsideLow && value <= check.InsideHigh && !check.HasExpected &&
+        runs_[index].Severity == Level::Within) {
+      continue;
     }
-    if (verdict.Severity == Level::Within) continue;
-    Episode& run = state.Run;
-    if (state.Severity == Level::Within) {
-      state.Severity = verdict.Severity;
-      state.Direction = verdict.Direction;
-      run.Channel = channel;
-      run.Severity = verdict.Severity;
-      run.Direction = verdict.Direction;
-      run.FirstFrame = number;
-      run.Frames = 0;
-      run.FirstBusTime = frame.BusTime;
-      run.FirstReceived = received;
-      run.WorstValue = value;
-      run.Limit = verdict.Limit;
-    } else if (Worse(value, run.WorstValue, verdict.Direction)) {
-      run.WorstValue = value;
-    }
-    run.LastFrame = number;
-    ++run.Frames;
-    run.LastBusTime = frame.BusTime;
-    run.LastReceived = received;
-    if (!state.Counted && run.Frames >= static_cast<std::uint64_t>(limits.Persistence)) {
-      state.Counted = true;
-      opened_.push_back(channel);
-    }
-    if (state.Counted) {
-      shown = verdict;
-      worst = std::max(worst, verdict.Severity);
-    }
+    JudgeValue(check.Channel, number, frame, received);
   }
-  return worst;
+  return worst_;
+}
+
+void EpisodeTracker::JudgeValue(int channel, std::uint64_t number, const FrameRecord& frame,
+                                std::optional<std::int64_t> received) {
+  const auto index = static_cast<std::size_t>(channel);
+  const ChannelLimits& limits = limits_.Channels[index];
+  const double value = frame.Values[index];
+  const Verdict verdict = Judge(limits, value);
+  RunState& state = runs_[index];
+  if (state.Severity != Level::Within &&
+      (verdict.Severity != state.Severity || verdict.Direction != state.Direction)) {
+    Close(state);
+  }
+  if (verdict.Severity == Level::Within) return;
+  Episode& run = state.Run;
+  if (state.Severity == Level::Within) {
+    state.Severity = verdict.Severity;
+    state.Direction = verdict.Direction;
+    run.Channel = channel;
+    run.Severity = verdict.Severity;
+    run.Direction = verdict.Direction;
+    run.FirstFrame = number;
+    run.Frames = 0;
+    run.FirstBusTime = frame.BusTime;
+    run.FirstReceived = received;
+    run.WorstValue = value;
+    run.Limit = verdict.Limit;
+  } else if (Worse(value, run.WorstValue, verdict.Direction)) {
+    run.WorstValue = value;
+  }
+  run.LastFrame = number;
+  ++run.Frames;
+  run.LastBusTime = frame.BusTime;
+  run.LastReceived = received;
+  if (!state.Counted && run.Frames >= static_cast<std::uint64_t>(limits.Persistence)) {
+    state.Counted = true;
+    opened_.push_back(channel);
+  }
+  if (state.Counted) {
+    verdicts_[index] = verdict;
+    shown_.push_back(channel);
+    worst_ = std::max(worst_, verdict.Severity);
+  }
 }
 
 void EpisodeTracker::Finish() {
@@ -105,6 +133,8 @@ void EpisodeTracker::Finish() {
 void EpisodeTracker::Reset() {
   opened_.clear();
   closed_.clear();
+  shown_.clear();
+  worst_ = Level::Within;
   for (RunState& state : runs_) {
     state.Severity = Level::Within;
     state.Counted = false;

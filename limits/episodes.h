@@ -70,8 +70,22 @@ class EpisodeTracker {
 
   // Every episode closed so far, counted.
   const EpisodeCounts& Counts() const { return counts_; }
+  // The last frame's worst level (the most of Verdicts()).
+  Level Worst() const { return worst_; }
 
  private:
+  // A checked channel as the frame loop needs it: most values of most
+  // frames lie inside [InsideLow, InsideHigh] (the yellow range, or red's
+  // where yellow leaves a bound out) while nothing is running, and cost two
+  // comparisons.
+  struct Check {
+    int Channel = 0;
+    double InsideLow = 0;
+    double InsideHigh = 0;
+    bool HasExpected = false;
+  };
+  void JudgeValue(int channel, std::uint64_t number, const FrameRecord& frame,
+                  std::optional<std::int64_t> received);
   struct RunState {
     Level Severity = Level::Within;
     Side Direction = Side::High;
@@ -83,6 +97,10 @@ class EpisodeTracker {
 
   const LimitSet& limits_;
   std::vector<int> checked_;  // the channels the limits name
+  // The checks of the channels each mux slot's frames carry.
+  std::array<std::vector<Check>, kMuxSlots> bySlot_;
+  std::vector<int> shown_;  // the channels whose verdict is not Within
+  Level worst_ = Level::Within;
   std::array<RunState, kChannelCount> runs_{};
   std::array<Verdict, kChannelCount> verdicts_{};
   std::vector<int> opened_;

@@ -16,6 +16,18 @@ const ChannelInfo& Info(int channel) {
   return DefaultChannels()[static_cast<std::size_t>(channel)];
 }
 
+// The labels, made once: the CSV's limits cell names channels in every frame
+// beyond its limits.
+const std::string& Label(int channel) {
+  static const std::array<std::string, kChannelCount> kLabels = [] {
+    std::array<std::string, kChannelCount> labels;
+    for (int c = 0; c < kChannelCount; ++c)
+      labels[static_cast<std::size_t>(c)] = ChannelLabel(Info(c));
+    return labels;
+  }();
+  return kLabels[static_cast<std::size_t>(channel)];
+}
+
 std::string UnitSuffix(int channel) {
   const ChannelInfo& info = Info(channel);
   return info.Unit.empty() ? std::string() : ' ' + Latin1ToUtf8(info.Unit);
@@ -172,7 +184,7 @@ void AppendFrameLimitsCell(std::string& out, const std::array<Verdict, kChannelC
     if (v.Severity == Level::Within) continue;
     out += first ? " " : "; ";
     first = false;
-    out += ChannelLabel(Info(channel));
+    out += Label(channel);
     out += ' ';
     out += LevelName(v.Severity);
     out += ' ';

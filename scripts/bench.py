@@ -203,7 +203,7 @@ def limits_file(path):
                 out.write("\n[%d]\nred = [-1e9, 1e9]\n" % channel)
 
 
-def best_cpu(argv, rounds=3):
+def best_cpu(argv, rounds=7):
     return min(cpu_seconds(argv) for _ in range(rounds))
 
 
