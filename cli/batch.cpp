@@ -98,7 +98,7 @@ class BatchRun {
   bool Following() const { return options_.Follow && !log_.IsPipe(); }
   bool AnyOutputFailed() const;
   // The outputs, and the import into an archive when there is one.
-  std::vector<DecodeObserver*> Listeners() const;
+  std::vector<DecodeObserver*> Listeners();
   int Fail(const std::string& why);
   int CloseAfterFailure(const std::optional<std::string>& why);
   // The limits' summary on the error stream; the exit code --fail-on asks for.
@@ -112,6 +112,8 @@ class BatchRun {
   StopSignals stop_;
   LogInput log_;
   std::unique_ptr<ReportOutput> report_;
+  // Each frame's receive time and stations, for the CSV: the first listener.
+  FrameReceipts receipts_;
   std::unique_ptr<CsvOutput> csv_;
   std::optional<LimitSet> limits_;
   std::unique_ptr<LimitsCheck> limitsCheck_;  // hears each frame before the outputs
@@ -140,11 +142,11 @@ std::optional<int> BatchRun::ReadLimits() {
       break;
   }
   limits_ = std::move(read.Limits);
-  limitsCheck_ =
-      std::make_unique<LimitsCheck>(*limits_, err_, options_.Follow, options_.DecimalSeparator,
-                                    // A followed log hears Finished after its first pass, and its
-                                    // run ends with a stop signal.
-                                    [this] { return !Following() || stop_.Requested(); });
+  limitsCheck_ = std::make_unique<LimitsCheck>(
+      *limits_, err_, options_.Follow, options_.DecimalSeparator,
+      // A followed log hears Finished after its first pass, and its
+      // run ends with a stop signal.
+      [this] { return !Following() || stop_.Requested(); });
   return std::nullopt;
 }
 
@@ -158,7 +160,7 @@ std::optional<int> BatchRun::PlanOutputs() {
   if (!options_.CsvPath.Empty()) {
     csv_ = std::make_unique<CsvOutput>(
         options_.CsvPath, options_.CsvRaw ? CsvColumns::ValuesAndRaw : CsvColumns::Values,
-        limitsCheck_.get());
+        receipts_, limitsCheck_.get());
     outputs_.push_back(csv_.get());
   }
   if (limitsCheck_ && !options_.Limits.ViolationsPath.Empty()) {
@@ -193,9 +195,10 @@ std::optional<int> BatchRun::PlanOutputs() {
 }
 
 std::optional<int> BatchRun::OpenLog() {
+  receipts_ = FrameReceipts(options_.Archive.Station);
   if (options_.LogPath.IsStandardStream()) {
     log_.Adopt(in_, BytePath("standard input"));
-  } else if (FileResult error = archive_ ? archive_->OpenLog(log_, options_.LogPath)
+  } else if (FileResult error = archive_ ? archive_->OpenLog(log_, options_.LogPath, receipts_)
                                          : log_.Open(options_.LogPath)) {
     PrintError(err_, "cannot read log " + error->Text());
     return kExitFailure;
@@ -268,8 +271,11 @@ void BatchRun::FollowIfAsked() {
   followEnd_ = FollowLog(followed, *identity_, result_, counts_);
 }
 
-std::vector<DecodeObserver*> BatchRun::Listeners() const {
-  std::vector<DecodeObserver*> listeners;
+std::vector<DecodeObserver*> BatchRun::Listeners() {
+  // The receipts first: the CSV and the limits read the frame's receipt as
+  // they hear the frame; then the limits check, which the CSV and the
+  // violations read.
+  std::vector<DecodeObserver*> listeners = {&receipts_};
   if (limitsCheck_) listeners.push_back(limitsCheck_.get());
   listeners.insert(listeners.end(), outputs_.begin(), outputs_.end());
   if (DecodeObserver* import = archive_ ? archive_->Observer() : nullptr) {

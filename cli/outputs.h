@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "archive/frame_receipts.h"
 #include "cli/limits_check.h"
 #include "cli/output_target.h"
 #include "decoder/log_decoder.h"
@@ -81,14 +82,18 @@ class ReportOutput final : public BatchOutput {
 
 class CsvOutput final : public BatchOutput {
  public:
-  // With `limits`, each row ends in the frame's limits column.
-  CsvOutput(BytePath path, CsvColumns columns, const LimitsCheck* limits = nullptr)
-      : BatchOutput(std::move(path)), columns_(columns), limits_(limits) {}
+  // `receipts` tells each frame's receive time and stations, `limits` (when
+  // given) its limits column at the end of each row: both listen to the run
+  // before this output.
+  CsvOutput(BytePath path, CsvColumns columns, const FrameReceipts& receipts,
+            const LimitsCheck* limits = nullptr)
+      : BatchOutput(std::move(path)), columns_(columns), receipts_(receipts), limits_(limits) {}
 
  private:
   void AppendHeader(TextBuffer& out) override;
   void AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRecord& frame) override;
   CsvColumns columns_;
+  const FrameReceipts& receipts_;
   const LimitsCheck* limits_;
   std::string row_;  // reused for every frame
 };
