@@ -143,7 +143,7 @@ std::optional<int> BatchRun::ReadLimits() {
   }
   limits_ = std::move(read.Limits);
   limitsCheck_ = std::make_unique<LimitsCheck>(
-      *limits_, err_, options_.Follow, options_.DecimalSeparator,
+      *limits_, receipts_, err_, options_.Follow, options_.DecimalSeparator,
       // A followed log hears Finished after its first pass, and its
       // run ends with a stop signal.
       [this] { return !Following() || stop_.Requested(); });

@@ -4,9 +4,10 @@
 
 namespace kestrovan {
 
-LimitsCheck::LimitsCheck(const LimitSet& limits, std::FILE* err, bool tellOpened,
-                         char decimalSeparator, std::function<bool()> runEnds)
+LimitsCheck::LimitsCheck(const LimitSet& limits, const FrameReceipts& receipts, std::FILE* err,
+                         bool tellOpened, char decimalSeparator, std::function<bool()> runEnds)
     : tracker_(limits),
+      receipts_(receipts),
       err_(err),
       tellOpened_(tellOpened),
       decimalSeparator_(decimalSeparator),
@@ -22,7 +23,7 @@ void LimitsCheck::Started(const BytePath&) {
 
 void LimitsCheck::FrameDecoded(std::uint64_t number, const FrameRecord& frame) {
   ended_ = false;
-  tracker_.Feed(number, frame);
+  tracker_.Feed(number, frame, receipts_.Current().Received);
   if (!tellOpened_) return;
   for (const int channel : tracker_.Opened()) {
     const std::string line = EpisodeOpenedText(

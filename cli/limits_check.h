@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 
+#include "archive/frame_receipts.h"
 #include "decoder/log_decoder.h"
 #include "limits/episodes.h"
 #include "limits/limit_set.h"
@@ -16,12 +17,13 @@ namespace kestrovan {
 // column, the violations output for the episodes the frame closed.
 class LimitsCheck final : public DecodeObserver {
  public:
+  // `receipts` tells each frame's receive time: it hears the frame first.
   // `tellOpened`: say each episode on `err` as it opens (a followed log).
   // `runEnds`: asked at Finished, whether the run ends there (a followed
   // log hears Finished after its first pass too); episodes still open are
   // closed then.
-  LimitsCheck(const LimitSet& limits, std::FILE* err, bool tellOpened, char decimalSeparator,
-              std::function<bool()> runEnds);
+  LimitsCheck(const LimitSet& limits, const FrameReceipts& receipts, std::FILE* err,
+              bool tellOpened, char decimalSeparator, std::function<bool()> runEnds);
 
   void Started(const BytePath&) override;
   void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override;
@@ -39,6 +41,7 @@ class LimitsCheck final : public DecodeObserver {
 
  private:
   EpisodeTracker tracker_;
+  const FrameReceipts& receipts_;
   std::FILE* err_;
   bool tellOpened_;
   char decimalSeparator_;

@@ -59,7 +59,7 @@ void EpisodeTracker::Close(RunState& state) {
 }
 
 Level EpisodeTracker::Feed(std::uint64_t number, const FrameRecord& frame,
-                           std::optional<std::int64_t> received) {
+                           std::optional<UtcSeconds> received) {
   opened_.clear();
   closed_.clear();
   for (const int channel : shown_) verdicts_[static_cast<std::size_t>(channel)] = Verdict{};
@@ -79,7 +79,7 @@ Level EpisodeTracker::Feed(std::uint64_t number, const FrameRecord& frame,
 }
 
 void EpisodeTracker::JudgeValue(int channel, std::uint64_t number, const FrameRecord& frame,
-                                std::optional<std::int64_t> received) {
+                                std::optional<UtcSeconds> received) {
   const auto index = static_cast<std::size_t>(channel);
   const ChannelLimits& limits = limits_.Channels[index];
   const double value = frame.Values[index];

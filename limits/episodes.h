@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decoder/frame.h"
+#include "decoder/utc_time.h"
 #include "limits/limit_set.h"
 
 namespace kestrovan {
@@ -26,10 +27,10 @@ struct Episode {
   std::uint64_t Frames = 0;  // frames of the run that carry the channel
   std::int32_t FirstBusTime = 0;
   std::int32_t LastBusTime = 0;
-  // When the first and last frames were received, in seconds since 1970 UTC;
-  // nothing when the log did not say.
-  std::optional<std::int64_t> FirstReceived;
-  std::optional<std::int64_t> LastReceived;
+  // When the first and last frames were received; nothing when the log did
+  // not say.
+  std::optional<UtcSeconds> FirstReceived;
+  std::optional<UtcSeconds> LastReceived;
   // The value furthest beyond the limit (an unexpected value: the first).
   double WorstValue = 0;
   double Limit = kNoBound;  // the limit crossed; NaN for an unexpected value
@@ -48,11 +49,10 @@ class EpisodeTracker {
  public:
   explicit EpisodeTracker(const LimitSet& limits);
 
-  // Judges frame `number`; `received` is its receive time (seconds since
-  // 1970 UTC) when known. Returns
+  // Judges frame `number`; `received` is its receive time when known. Returns
   // the frame's worst level among the channels whose runs count.
   Level Feed(std::uint64_t number, const FrameRecord& frame,
-             std::optional<std::int64_t> received = std::nullopt);
+             std::optional<UtcSeconds> received = std::nullopt);
   // Ends every run (the log's end): those that count are closed.
   void Finish();
   // Forgets every run without closing it (a new log starts).
@@ -85,7 +85,7 @@ class EpisodeTracker {
     bool HasExpected = false;
   };
   void JudgeValue(int channel, std::uint64_t number, const FrameRecord& frame,
-                  std::optional<std::int64_t> received);
+                  std::optional<UtcSeconds> received);
   struct RunState {
     Level Severity = Level::Within;
     Side Direction = Side::High;

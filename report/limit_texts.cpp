@@ -5,6 +5,7 @@
 
 #include "decoder/column_names.h"
 #include "decoder/latin1_text.h"
+#include "decoder/utc_time.h"
 #include "report/display_value.h"
 #include "report/number_format.h"
 
@@ -54,11 +55,6 @@ std::string ExpectedList(int channel, const std::vector<double>& expected, char 
 void AppendCount(std::string& out, std::uint64_t n) {
   char digits[24];
   out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-}
-
-// Until the frames' receive times are known here, the cells stay empty.
-std::string ReceivedText(std::int64_t) {
-  return {};
 }
 
 void AppendNumberCell(std::string& out, double value) {
@@ -158,9 +154,9 @@ void AppendViolationRow(std::string& out, const Episode& e) {
     out += std::to_string(t);
   }
   // Receive times are "YYYY-MM-DDTHH:MM:SSZ": nothing to quote.
-  for (const std::optional<std::int64_t>& t : {e.FirstReceived, e.LastReceived}) {
+  for (const std::optional<UtcSeconds>& t : {e.FirstReceived, e.LastReceived}) {
     out += ',';
-    if (t) out += ReceivedText(*t);
+    if (t) out += FormatUtc(*t);
   }
   out += ',';
   AppendNumberCell(out, e.WorstValue);

@@ -40,7 +40,8 @@ std::string LimitsSummaryText(const EpisodeCounts& counts);
 
 // The violations CSV: one row per episode, the CSV's numbers ("." separator),
 // quoting and CR LF line ends. Channel is its archive column name; the
-// receive times are empty when the log did not say them.
+// receive times are the CSV's ("2026-12-01T10:14:00Z"), empty when the log
+// did not say them.
 std::string ViolationsCsvHeader();
 void AppendViolationRow(std::string& out, const Episode& episode);
 

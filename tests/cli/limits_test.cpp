@@ -387,6 +387,15 @@ TEST(Limits, AnArchiveGivenAsLogIsCheckedAsItsLog) {
   const std::vector<std::string> rows = Lines(r.out);
   ASSERT_GE(rows.size(), 2u);
   EXPECT_TRUE(rows[0].starts_with("Channel,Level,"));
+  // The history says when: each episode's first and last receive time.
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    std::vector<std::string> cells;
+    std::istringstream row(rows[i]);
+    for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 12u) << rows[i];
+    EXPECT_TRUE(cells[8].starts_with("2009-05-30T") && cells[8].ends_with("Z")) << rows[i];
+    EXPECT_TRUE(cells[9].starts_with("2009-05-30T") && cells[9].ends_with("Z")) << rows[i];
+  }
   EXPECT_NE(r.err.find("limits: "), std::string::npos);
   EXPECT_EQ(r.err.find("every value within limits"), std::string::npos);
 }

@@ -103,7 +103,8 @@ TEST(LimitTexts, ViolationRows) {
   EXPECT_EQ(rows,
             "Channel,Level,Side,First frame,Last frame,Frames,First BusTime,Last BusTime,"
             "First received (UTC),Last received (UTC),Worst value,Limit\r\n"
-            "battery_voltage,red,high,88,96,3,1000,1080,,,8.7049,8.6\r\n"
+            "battery_voltage,red,high,88,96,3,1000,1080,2026-11-01T10:00:00Z,"
+            "2026-11-01T10:01:20Z,8.7049,8.6\r\n"
             "bus_pow_port_stat,red,unexpected,88,96,3,1000,1080,,,4,\r\n");
 }
 
