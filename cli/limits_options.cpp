@@ -43,11 +43,14 @@ std::string CheckLimitsOptions(const LimitsOptions& options, bool severalLogs) {
 }
 
 std::string LimitsUsageText() {
-  return "  --limits FILE  check every value against the limits in FILE (TOML)\n"
-         "  --violations FILE  write each episode beyond the limits as a CSV row\n"
-         "                 ('-': standard output)\n"
-         "  --fail-on LEVEL  exit with status 3 when an episode of LEVEL (yellow or\n"
-         "                 red) or worse was found\n";
+  return "  --limits FILE  check every value against the limits in FILE (TOML); a\n"
+         "                 summary ends the error output\n"
+         "  --violations FILE\n"
+         "                 with --limits, write each episode beyond yellow or red as a\n"
+         "                 CSV row ('-': standard output)\n"
+         "  --fail-on LEVEL\n"
+         "                 with --limits, exit with status 3 when an episode of LEVEL\n"
+         "                 (yellow or red) or worse was found\n";
 }
 
 }  // namespace kestrovan
