@@ -41,6 +41,7 @@ FileResult RefuseToWriteOverArchive(const BatchOptions& options) {
   const BytePath& archive = options.Archive.ArchivePath;
   std::vector<BytePath> outputs;
   if (!options.CsvPath.Empty()) outputs.push_back(options.CsvPath);
+  if (!options.Limits.ViolationsPath.Empty()) outputs.push_back(options.Limits.ViolationsPath);
   if (options.WriteReport) {
     outputs.push_back(options.ReportPath.Empty() ? ReportPathFor(options.LogPath)
                                                  : options.ReportPath);

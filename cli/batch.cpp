@@ -13,9 +13,12 @@
 
 #include "cli/archive_link.h"
 #include "cli/follow.h"
+#include "cli/limits_check.h"
 #include "cli/outputs.h"
 #include "cli/stop_signals.h"
 #include "decoder/log_follower.h"
+#include "limits/limits_file.h"
+#include "report/limit_texts.h"
 #include "report/output_file.h"
 #include "report/report_path.h"
 #include "report/tlm_report.h"
@@ -80,6 +83,9 @@ class BatchRun {
         archive_(archive),
         stop_(archive != nullptr ? archive->Stop() : ownStop_.emplace()) {}
 
+  // Reads the limits file of --limits: exit 1 when it cannot be read, 2 when
+  // it is wrong ("FILE:LINE:COLUMN: reason").
+  std::optional<int> ReadLimits();
   // Which outputs the run writes; refuses two outputs into one file and an
   // output that is the log on standard input, before anything is written.
   std::optional<int> PlanOutputs();
@@ -97,9 +103,11 @@ class BatchRun {
   bool Following() const { return options_.Follow && !log_.IsPipe(); }
   bool AnyOutputFailed() const;
   // The outputs, and the import into an archive when there is one.
-  std::vector<DecodeObserver*> Listeners() const;
+  std::vector<DecodeObserver*> Listeners();
   int Fail(const std::string& why);
   int CloseAfterFailure(const std::optional<std::string>& why);
+  // The limits' summary on the error stream; the exit code --fail-on asks for.
+  int SumUpLimits();
 
   const BatchOptions& options_;
   std::istream& in_;
@@ -111,7 +119,12 @@ class BatchRun {
   StopSignals& stop_;
   LogInput log_;
   std::unique_ptr<ReportOutput> report_;
+  // Each frame's receive time and stations, for the CSV: the first listener.
+  FrameReceipts receipts_;
   std::unique_ptr<CsvOutput> csv_;
+  std::optional<LimitSet> limits_;
+  std::unique_ptr<LimitsCheck> limitsCheck_;  // hears each frame before the outputs
+  std::unique_ptr<ViolationsOutput> violations_;
   std::vector<BatchOutput*> outputs_;
   bool reportRefused_ = false;
   std::optional<FileIdentity> identity_;
@@ -119,6 +132,30 @@ class BatchRun {
   LogCounts counts_;
   std::optional<FollowEnd> followEnd_;
 };
+
+std::optional<int> BatchRun::ReadLimits() {
+  const LimitsOptions& asked = options_.Limits;
+  if (!asked.Given()) return std::nullopt;
+  LimitsRead read = ReadLimitsFile(asked.LimitsPath);
+  switch (read.Problem) {
+    case LimitsProblem::Unreadable:
+      PrintError(err_, "cannot read limits " + read.Error);
+      return kExitFailure;
+    case LimitsProblem::Invalid:
+      // The compiler's form, which editors jump to.
+      std::fprintf(err_, "%s\n", read.Error.c_str());
+      return kExitUsage;
+    case LimitsProblem::None:
+      break;
+  }
+  limits_ = std::move(read.Limits);
+  limitsCheck_ = std::make_unique<LimitsCheck>(
+      *limits_, receipts_, err_, options_.Follow, options_.DecimalSeparator,
+      // A followed log hears Finished after its first pass, and its
+      // run ends with a stop signal.
+      [this] { return !Following() || stop_.Requested(); });
+  return std::nullopt;
+}
 
 std::optional<int> BatchRun::PlanOutputs() {
   if (options_.WriteReport) {
@@ -129,8 +166,23 @@ std::optional<int> BatchRun::PlanOutputs() {
   }
   if (!options_.CsvPath.Empty()) {
     csv_ = std::make_unique<CsvOutput>(
-        options_.CsvPath, options_.CsvRaw ? CsvColumns::ValuesAndRaw : CsvColumns::Values);
+        options_.CsvPath, options_.CsvRaw ? CsvColumns::ValuesAndRaw : CsvColumns::Values,
+        receipts_, limitsCheck_.get());
     outputs_.push_back(csv_.get());
+  }
+  if (limitsCheck_ && !options_.Limits.ViolationsPath.Empty()) {
+    violations_ = std::make_unique<ViolationsOutput>(options_.Limits.ViolationsPath, *limitsCheck_);
+    outputs_.push_back(violations_.get());
+    for (const BatchOutput* other :
+         {static_cast<BatchOutput*>(report_.get()), static_cast<BatchOutput*>(csv_.get())}) {
+      if (other != nullptr && !violations_->Path().IsStandardStream() &&
+          SameOutput(other->Path(), violations_->Path())) {
+        PrintError(err_, "the violations and the " +
+                             std::string(other == report_.get() ? "report" : "CSV") +
+                             " cannot both be written to " + violations_->Path().Bytes());
+        return kExitUsage;
+      }
+    }
   }
   // Two outputs into one file would garble both.
   if (report_ && csv_ && !report_->Path().IsStandardStream() &&
@@ -150,9 +202,10 @@ std::optional<int> BatchRun::PlanOutputs() {
 }
 
 std::optional<int> BatchRun::OpenLog() {
+  receipts_ = FrameReceipts(options_.Archive.Station);
   if (options_.LogPath.IsStandardStream()) {
     log_.Adopt(in_, BytePath("standard input"));
-  } else if (FileResult error = archive_ ? archive_->OpenLog(log_, options_.LogPath)
+  } else if (FileResult error = archive_ ? archive_->OpenLog(log_, options_.LogPath, receipts_)
                                          : log_.Open(options_.LogPath)) {
     PrintError(err_, "cannot read log " + error->Text());
     return kExitFailure;
@@ -232,8 +285,13 @@ void BatchRun::FollowIfAsked() {
   followEnd_ = FollowLog(followed, *identity_, result_, counts_);
 }
 
-std::vector<DecodeObserver*> BatchRun::Listeners() const {
-  std::vector<DecodeObserver*> listeners(outputs_.begin(), outputs_.end());
+std::vector<DecodeObserver*> BatchRun::Listeners() {
+  // The receipts first: the CSV and the limits read the frame's receipt as
+  // they hear the frame; then the limits check, which the CSV and the
+  // violations read.
+  std::vector<DecodeObserver*> listeners = {&receipts_};
+  if (limitsCheck_) listeners.push_back(limitsCheck_.get());
+  listeners.insert(listeners.end(), outputs_.begin(), outputs_.end());
   if (DecodeObserver* import = archive_ ? archive_->Observer() : nullptr) {
     listeners.push_back(import);
   }
@@ -314,7 +372,16 @@ int BatchRun::Close() {
                            std::string(std::strerror(errno != 0 ? errno : EIO)));
     return kExitFailure;
   }
-  return kExitOk;
+  return SumUpLimits();
+}
+
+int BatchRun::SumUpLimits() {
+  if (!limitsCheck_) return kExitOk;
+  const EpisodeCounts& counts = limitsCheck_->Tracker().Counts();
+  std::fprintf(err_, "%s\n", LimitsSummaryText(counts).c_str());
+  const std::optional<Level> failOn = options_.Limits.FailOn;
+  const bool found = failOn && (counts.Red > 0 || (*failOn == Level::Yellow && counts.Yellow > 0));
+  return found ? kExitLimits : kExitOk;
 }
 
 int BatchRun::CloseAfterFailure(const std::optional<std::string>& why) {
@@ -347,6 +414,7 @@ int BatchRun::CloseAfterFailure(const std::optional<std::string>& why) {
 int RunBatch(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err,
              ArchiveLink* archive) {
   BatchRun run(options, in, out, err, archive);
+  if (const auto refused = run.ReadLimits()) return *refused;
   if (const auto refused = run.PlanOutputs()) return *refused;
   if (const auto failed = run.OpenLog()) return *failed;
   if (const auto failed = run.OpenOutputs()) return *failed;

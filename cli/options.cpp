@@ -25,14 +25,15 @@ std::string UsageText() {
          "  --raw          add to each CSV row the raw integer of every channel\n"
          "  --follow       keep reading as the log grows, writing each new frame at once;\n"
          "                 ends on Ctrl+C (SIGINT) or SIGTERM with the outputs complete\n" +
-         ArchiveUsageText() +
+         ArchiveUsageText() + LimitsUsageText() +
          "  --help         show this text\n"
          "  --version      show the version\n"
          "  LOG            the log; '-' reads standard input (then --report or\n"
          "                 --no-report is needed)\n"
          "\n"
          "--report=FILE and --csv=FILE work too; -- ends the options.\n"
-         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on bad usage.\n";
+         "Exit status: 0 on success, 1 when a file cannot be read or written, 2 on bad usage\n"
+         "(a bad limits file among it), 3 when --fail-on found its level.\n";
 }
 
 std::string VersionText() {
@@ -84,6 +85,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       if (!why.empty()) return fail(why);
       continue;
     }
+    if (std::string why; ParseLimitsOption(args, i, o.Limits, why)) {
+      if (!why.empty()) return fail(why);
+      continue;
+    }
     if (arg == "--raw") {
       o.CsvRaw = true;
       continue;
@@ -112,6 +117,14 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
           CheckArchiveOptions(o.Archive, reportGiven, !o.CsvPath.Empty(), o.Follow);
       !why.empty()) {
     return fail(why);
+  }
+  if (const std::string why = CheckLimitsOptions(o.Limits, !o.Archive.MoreLogs.empty());
+      !why.empty()) {
+    return fail(why);
+  }
+  if (o.Limits.ViolationsPath.IsStandardStream() &&
+      ((o.WriteReport && o.ReportPath.IsStandardStream()) || o.CsvPath.IsStandardStream())) {
+    return fail("only one of the report, the CSV and the violations can go to standard output");
   }
   if (o.WriteReport && o.ReportPath.IsStandardStream() && o.CsvPath.IsStandardStream()) {
     return fail("the report and the CSV cannot both go to standard output");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/archive_options.h"
+#include "cli/limits_options.h"
 #include "decoder/file_path.h"
 
 namespace kestrovan {
@@ -18,6 +19,7 @@ struct BatchOptions {
   bool ShowProgress = false;  // a progress line on the error stream for large logs
   bool Follow = false;        // keep reading as the log grows, until SIGINT or SIGTERM
   ArchiveOptions Archive;     // --archive and what goes with it; the logs after the first
+  LimitsOptions Limits;       // --limits, --violations, --fail-on
 };
 
 enum class ParseOutcome { Run, Help, Version, UsageError };
@@ -41,5 +43,7 @@ std::string NoReportNameText();
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+// --fail-on: an episode of at least that level was found.
+inline constexpr int kExitLimits = 3;
 
 }  // namespace kestrovan

@@ -1,6 +1,7 @@
 #include "cli/outputs.h"
 
 #include "report/csv.h"
+#include "report/limit_texts.h"
 #include "report/tlm_report.h"
 
 namespace kestrovan {
@@ -59,6 +60,7 @@ void BatchOutput::FrameReplaced(std::uint64_t number, const FrameRecord& frame) 
 }
 
 void BatchOutput::Finished() {
+  AppendClosing(pending_);
   WritePending();
 }
 
@@ -79,13 +81,48 @@ void ReportOutput::AppendFrame(TextBuffer& out, std::uint64_t, const FrameRecord
   blocks_.Append(out, frame);
 }
 
+// The limits column goes at the end of each line, after every other column.
+constexpr std::string_view kLineEnd = "\r\n";
+
 void CsvOutput::AppendHeader(TextBuffer& out) {
-  out.Append(CsvHeader(DefaultChannels(), columns_));
+  std::string header = CsvHeader(DefaultChannels(), columns_);
+  if (limits_ != nullptr) {
+    header.resize(header.size() - kLineEnd.size());
+    header += ',';
+    header += kLimitsCsvTitle;
+    header += kLineEnd;
+  }
+  out.Append(header);
 }
 
 void CsvOutput::AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRecord& frame) {
   row_.clear();
-  AppendCsvRow(row_, number, frame, columns_);
+  AppendCsvRow(row_, number, frame, receipts_.Current(), columns_);
+  if (limits_ != nullptr) {
+    row_.resize(row_.size() - kLineEnd.size());
+    row_ += ',';
+    AppendFrameLimitsCell(row_, limits_->Tracker().Verdicts());
+    row_ += kLineEnd;
+  }
+  out.Append(row_);
+}
+
+void ViolationsOutput::AppendHeader(TextBuffer& out) {
+  out.Append(ViolationsCsvHeader());
+}
+
+void ViolationsOutput::AppendFrame(TextBuffer& out, std::uint64_t, const FrameRecord&) {
+  AppendRows(out, limits_.Closed());
+}
+
+void ViolationsOutput::AppendClosing(TextBuffer& out) {
+  AppendRows(out, limits_.ClosedAtEnd());
+}
+
+void ViolationsOutput::AppendRows(TextBuffer& out, std::span<const Episode> episodes) {
+  if (episodes.empty()) return;
+  row_.clear();
+  for (const Episode& episode : episodes) AppendViolationRow(row_, episode);
   out.Append(row_);
 }
 

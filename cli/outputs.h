@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
+#include "archive/frame_receipts.h"
+#include "cli/limits_check.h"
 #include "cli/output_target.h"
 #include "decoder/log_decoder.h"
 #include "report/csv.h"
@@ -46,6 +49,8 @@ class BatchOutput : public DecodeObserver {
  protected:
   virtual void AppendHeader(TextBuffer& out) = 0;
   virtual void AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRecord& frame) = 0;
+  // What goes out when the run is finished, after the last frame.
+  virtual void AppendClosing(TextBuffer&) {}
 
  private:
   void WritePending();
@@ -77,13 +82,36 @@ class ReportOutput final : public BatchOutput {
 
 class CsvOutput final : public BatchOutput {
  public:
-  CsvOutput(BytePath path, CsvColumns columns) : BatchOutput(std::move(path)), columns_(columns) {}
+  // `receipts` tells each frame's receive time and stations, `limits` (when
+  // given) its limits column at the end of each row: both listen to the run
+  // before this output.
+  CsvOutput(BytePath path, CsvColumns columns, const FrameReceipts& receipts,
+            const LimitsCheck* limits = nullptr)
+      : BatchOutput(std::move(path)), columns_(columns), receipts_(receipts), limits_(limits) {}
 
  private:
   void AppendHeader(TextBuffer& out) override;
   void AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRecord& frame) override;
   CsvColumns columns_;
+  const FrameReceipts& receipts_;
+  const LimitsCheck* limits_;
   std::string row_;  // reused for every frame
+};
+
+// --violations: one CSV row per episode, written when the episode closes
+// (the limits check hears each frame before this output does).
+class ViolationsOutput final : public BatchOutput {
+ public:
+  ViolationsOutput(BytePath path, const LimitsCheck& limits)
+      : BatchOutput(std::move(path)), limits_(limits) {}
+
+ private:
+  void AppendHeader(TextBuffer& out) override;
+  void AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRecord& frame) override;
+  void AppendClosing(TextBuffer& out) override;
+  void AppendRows(TextBuffer& out, std::span<const Episode> episodes);
+  const LimitsCheck& limits_;
+  std::string row_;
 };
 
 // "Decoding:  42%  123456 frames" on a terminal, for logs large enough to wait for.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints speed and peak memory of kestrovan-decode on large logs.
 
-  scripts/bench.py [--build DIR] [--frames N] [--floor-only]
+  scripts/bench.py [--build DIR] [--frames N] [--floor-only] [--limits-only]
 
 Targets: the batch decoder within 64 MB and the window within 300 MB of
 memory on any input; the batch decoder within twice the I/O floor in CPU time
@@ -18,8 +18,11 @@ frame, and a query of one channel over all of it under 0.5 s. With
 --mission (an archive, or "make" for a new one of --archive-frames frames from
 scripts/make-archive.py), what the window reads of a mission archive: open and
 summary, the archive order, a channel's column, a deep position, the change
-check, with CPU and peak memory. The figures are for reading, not asserted
-anywhere.
+check, with CPU and peak memory. Limits (--limits-only for just these): a
+200,000-frame log checked against limits on all 30 channels costs at most 10 %
+of CPU over the same run without them (report, CSV, and no output but the
+violations); with --limits-archive N, the same for a mission archive of N
+frames given as the log. The figures are for reading, not asserted anywhere.
 """
 import argparse
 import datetime
@@ -226,6 +229,52 @@ def mission_read_figures(build, mission, frames, tmp):
         subprocess.run([window, mission], check=True)
 
 
+def limits_file(path):
+    """The sample limits, and a wide red range on every other channel, so that
+    every channel of every frame is checked."""
+    sample = open(os.path.join(HERE, "..", "examples", "limits.toml")).read()
+    named = {"battery_voltage": 16, "median_crd_temp": 25, "bus_voltage": 19, "bus_pow_port_stat": 8}
+    with open(path, "w") as out:
+        out.write(sample)
+        for channel in range(30):
+            if channel not in named.values():
+                out.write("\n[%d]\nred = [-1e9, 1e9]\n" % channel)
+
+
+def best_cpu(argv, rounds=7):
+    return min(cpu_seconds(argv) for _ in range(rounds))
+
+
+def limits_figures(decode, tmp, archive_frames):
+    """CPU time with and without --limits on the same runs."""
+    limits = os.path.join(tmp, "limits.toml")
+    limits_file(limits)
+    log = os.path.join(tmp, "limits-200k.txt")
+    with open(log, "wb") as out:
+        subprocess.run([sys.executable, os.path.join(HERE, "make-log.py"), "synthetic",
+                        "--frames", "200000"], stdout=out, check=True)
+    checked = ["--limits", limits, "--violations", os.devnull]
+    runs = [
+        ("200000 frames, report", log, ["--report", os.devnull]),
+        ("200000 frames, CSV", log, ["--no-report", "--csv", os.devnull]),
+        ("200000 frames, no output", log, ["--no-report"]),
+    ]
+    if archive_frames:
+        archive = os.path.join(tmp, "limits-mission.sqlite")
+        subprocess.run([sys.executable, os.path.join(HERE, "make-archive.py"), "--frames",
+                        str(archive_frames), archive], check=True, stdout=subprocess.DEVNULL)
+        runs.append(("%d-frame archive, no output" % archive_frames, archive, ["--no-report"]))
+    print("limits: CPU seconds without and with --limits (all 30 channels) --violations /dev/null"
+          " (target: at most +10 %)")
+    print("%-36s %9s %9s %8s" % ("case", "without", "with", "extra"))
+    for name, source, options in runs:
+        plain = best_cpu([decode] + options + [source])
+        with_limits = best_cpu([decode] + options + checked + [source])
+        print("%-36s %9.3f %9.3f %7.1f%%" % (name, plain, with_limits,
+                                             100 * (with_limits - plain) / plain))
+    sys.stdout.flush()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
@@ -239,6 +288,10 @@ def main():
     parser.add_argument("--mission", help="an archive to time the window's reads on, or 'make'")
     parser.add_argument("--mission-only", action="store_true",
                         help="only the figures of --mission")
+    parser.add_argument("--limits-only", action="store_true",
+                        help="only the cost of checking limits")
+    parser.add_argument("--limits-archive", type=int, default=0,
+                        help="with --limits-only, also an archive of this many frames as the log")
     parser.add_argument("--floor-only", action="store_true",
                         help="only the batch decoder's CPU time against the I/O floor")
     args = parser.parse_args()
@@ -259,6 +312,9 @@ def main():
                 return
         if args.floor_only:
             floor_figure(decode, tmp)
+            return
+        if args.limits_only:
+            limits_figures(decode, tmp, args.limits_archive)
             return
         archive_figures(decode, tmp, args.archive_frames)
         if args.archive_only:

@@ -1,0 +1,56 @@
+#include "cli/limits_options.h"
+
+#include <string_view>
+
+namespace kestrovan {
+
+bool ParseLimitsOption(const std::vector<std::string>& args, std::size_t& i, LimitsOptions& options,
+                       std::string& error) {
+  const std::string& arg = args[i];
+  const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
+  if (name != "--limits" && name != "--violations" && name != "--fail-on") return false;
+  std::string value;
+  if (name.size() < arg.size()) {
+    value = arg.substr(name.size() + 1);
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  }
+  if (value.empty()) {
+    error = std::string(name) +
+            (name == "--fail-on" ? " needs a level: yellow or red" : " needs a file name");
+    return true;
+  }
+  if (name == "--limits") {
+    options.LimitsPath = BytePath(value);
+  } else if (name == "--violations") {
+    options.ViolationsPath = BytePath(value);
+  } else if (value == "yellow" || value == "red") {
+    options.FailOn = value == "red" ? Level::Red : Level::Yellow;
+  } else {
+    error = "--fail-on takes yellow or red, not " + value;
+  }
+  return true;
+}
+
+std::string CheckLimitsOptions(const LimitsOptions& options, bool severalLogs) {
+  if (!options.Given()) {
+    if (!options.ViolationsPath.Empty()) return "--violations lists what --limits FILE finds";
+    if (options.FailOn) return "--fail-on needs the limits of --limits FILE";
+    return "";
+  }
+  if (severalLogs) return "--limits checks one log at a time; give the logs one by one";
+  return "";
+}
+
+std::string LimitsUsageText() {
+  return "  --limits FILE  check every value against the limits in FILE (TOML); a\n"
+         "                 summary ends the error output\n"
+         "  --violations FILE\n"
+         "                 with --limits, write each episode beyond yellow or red as a\n"
+         "                 CSV row ('-': standard output)\n"
+         "  --fail-on LEVEL\n"
+         "                 with --limits, exit with status 3 when an episode of LEVEL\n"
+         "                 (yellow or red) or worse was found\n";
+}
+
+}  // namespace kestrovan

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decoder/frame.h"
+#include "decoder/utc_time.h"
+#include "limits/limit_set.h"
+
+namespace kestrovan {
+
+// A run of frames carrying one channel beyond the same level on the same
+// side. Frames that do not carry the channel (another mux slot) neither
+// break nor extend it; a frame within limits, at another level or on another
+// side ends it.
+struct Episode {
+  int Channel = 0;
+  Level Severity = Level::Yellow;
+  Side Direction = Side::High;
+  std::uint64_t FirstFrame = 0;
+  std::uint64_t LastFrame = 0;
+  std::uint64_t Frames = 0;  // frames of the run that carry the channel
+  std::int32_t FirstBusTime = 0;
+  std::int32_t LastBusTime = 0;
+  // When the first and last frames were received; nothing when the log did
+  // not say.
+  std::optional<UtcSeconds> FirstReceived;
+  std::optional<UtcSeconds> LastReceived;
+  // The value furthest beyond the limit (an unexpected value: the first).
+  double WorstValue = 0;
+  double Limit = kNoBound;  // the limit crossed; NaN for an unexpected value
+};
+
+struct EpisodeCounts {
+  std::uint64_t Red = 0;
+  std::uint64_t Yellow = 0;
+  int Channels = 0;  // channels with at least one episode
+};
+
+// Follows every checked channel frame by frame and tells which episodes
+// open and close. A run counts once it is `persistence` frames long; it is
+// then an episode from its first frame.
+class EpisodeTracker {
+ public:
+  explicit EpisodeTracker(const LimitSet& limits);
+
+  // Judges frame `number`; `received` is its receive time when known. Returns
+  // the frame's worst level among the channels whose runs count.
+  Level Feed(std::uint64_t number, const FrameRecord& frame,
+             std::optional<UtcSeconds> received = std::nullopt);
+  // Ends every run (the log's end): those that count are closed.
+  void Finish();
+  // Forgets every run without closing it (a new log starts).
+  void Reset();
+
+  // What the last Feed or Finish did: the channels whose episode opened (in
+  // channel order) and the episodes that closed (in channel order).
+  std::span<const int> Opened() const { return opened_; }
+  std::span<const Episode> Closed() const { return closed_; }
+  // The last frame's verdict per channel, Within where the channel was not
+  // carried, not checked, or its run does not count yet.
+  const std::array<Verdict, kChannelCount>& Verdicts() const { return verdicts_; }
+  // The episode a channel is in now (valid while its run counts).
+  const Episode& Current(int channel) const { return runs_[static_cast<std::size_t>(channel)].Run; }
+
+  // Every episode closed so far, counted.
+  const EpisodeCounts& Counts() const { return counts_; }
+  // The last frame's worst level (the most of Verdicts()).
+  Level Worst() const { return worst_; }
+
+ private:
+  // A checked channel as the frame loop needs it: most values of most
+  // frames lie inside [InsideLow, InsideHigh] (the yellow range, or red's
+  // where yellow leaves a bound out) while nothing is running, and cost two
+  // comparisons.
+  struct Check {
+    int Channel = 0;
+    double InsideLow = 0;
+    double InsideHigh = 0;
+    bool HasExpected = false;
+  };
+  void JudgeValue(int channel, std::uint64_t number, const FrameRecord& frame,
+                  std::optional<UtcSeconds> received);
+  struct RunState {
+    Level Severity = Level::Within;
+    Side Direction = Side::High;
+    Episode Run;
+    bool Counted = false;  // the episode opened
+    bool HadEpisode = false;
+  };
+  void Close(RunState& state);
+
+  const LimitSet& limits_;
+  std::vector<int> checked_;  // the channels the limits name
+  // The checks of the channels each mux slot's frames carry.
+  std::array<std::vector<Check>, kMuxSlots> bySlot_;
+  std::vector<int> shown_;  // the channels whose verdict is not Within
+  Level worst_ = Level::Within;
+  std::array<RunState, kChannelCount> runs_{};
+  std::array<Verdict, kChannelCount> verdicts_{};
+  std::vector<int> opened_;
+  std::vector<Episode> closed_;
+  EpisodeCounts counts_;
+};
+
+// Each frame's worst level, in frame order (index 0 is the first frame),
+// as EpisodeTracker counts them.
+std::vector<Level> WorstLevels(const LimitSet& limits, std::span<const FrameRecord> frames);
+
+}  // namespace kestrovan
