@@ -1,5 +1,6 @@
 #include "archive/archive_log_stream.h"
 
+#include "archive/frame_receipts.h"
 #include "decoder/frame.h"
 
 namespace kestrovan {
@@ -9,8 +10,18 @@ namespace {
 constexpr int kLinesPerFill = 1000;
 }  // namespace
 
-ArchiveLogStream::ArchiveLogStream(MissionArchive& archive, const TimeRange& range)
-    : archive_(archive) {
+namespace {
+// Each frame's stations in the order they received it (as ReceptionsOf), one
+// a line: AddStation names each once.
+constexpr const char* kStationsOfFrame =
+    "(SELECT group_concat(station, char(10)) FROM (SELECT logs.station AS station "
+    "FROM receptions JOIN logs ON logs.id = receptions.log_id WHERE receptions.frame_id = "
+    "frames.id ORDER BY receptions.received_utc IS NULL, receptions.received_utc, logs.id))";
+}  // namespace
+
+ArchiveLogStream::ArchiveLogStream(MissionArchive& archive, const TimeRange& range,
+                                   Receipts receipts)
+    : archive_(archive), withReceipts_(receipts == Receipts::WithReceipts) {
   try {
     // One read transaction for the whole pass: the frames are those of one
     // moment, even while another program imports into the archive.
@@ -19,7 +30,9 @@ ArchiveLogStream::ArchiveLogStream(MissionArchive& archive, const TimeRange& ran
     archive_.Database().Execute("BEGIN");
     select_ = std::make_unique<SqliteStatement>(
         archive_.Database(),
-        "SELECT frame_hex FROM frames WHERE " + RangeCondition(range) + kArchiveOrder);
+        std::string("SELECT frame_hex") +
+            (withReceipts_ ? std::string(", received_utc, ") + kStationsOfFrame : "") +
+            " FROM frames WHERE " + RangeCondition(range) + kArchiveOrder);
   } catch (const SqliteError& e) {
     failure_ = e.what();
     done_ = true;
@@ -29,6 +42,13 @@ ArchiveLogStream::ArchiveLogStream(MissionArchive& archive, const TimeRange& ran
 ArchiveLogStream::~ArchiveLogStream() {
   select_.reset();
   sqlite3_exec(archive_.Database().Handle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
+FrameReceipt ArchiveLogStream::TakeReceipt() {
+  if (receipts_.empty()) return {};
+  FrameReceipt receipt = std::move(receipts_.front());
+  receipts_.pop_front();
+  return receipt;
 }
 
 ArchiveLogStream::int_type ArchiveLogStream::underflow() {
@@ -44,6 +64,19 @@ ArchiveLogStream::int_type ArchiveLogStream::underflow() {
       buffer_ += select_->Text(0);
       buffer_ += '\n';
       ++frames_;
+      if (withReceipts_) {
+        FrameReceipt& receipt = receipts_.emplace_back();
+        if (!select_->IsNull(1)) receipt.Received = ParseArchiveUtc(select_->Text(1));
+        if (!select_->IsNull(2)) {
+          const std::string_view stations = select_->Text(2);
+          for (std::size_t start = 0; start < stations.size();) {
+            std::size_t end = stations.find('\n', start);
+            if (end == std::string_view::npos) end = stations.size();
+            AddStation(receipt.Stations, stations.substr(start, end - start));
+            start = end + 1;
+          }
+        }
+      }
     }
   } catch (const SqliteError& e) {
     failure_ = e.what();

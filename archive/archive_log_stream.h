@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <streambuf>
 #include <string>
 
 #include "archive/mission_archive.h"
+#include "decoder/frame_receipt.h"
 
 namespace kestrovan {
 
@@ -15,13 +17,20 @@ namespace kestrovan {
 // are fetched as the reader asks for them: memory stays small for any size.
 class ArchiveLogStream final : public std::streambuf {
  public:
+  // WithReceipts also reads each frame's receive time and stations, for
+  // FrameReceipts (it costs a look at the frame's receptions).
+  enum class Receipts { Skip, WithReceipts };
   // Reads from `archive`, which must stay open while the stream is read.
-  ArchiveLogStream(MissionArchive& archive, const TimeRange& range);
+  ArchiveLogStream(MissionArchive& archive, const TimeRange& range,
+                   Receipts receipts = Receipts::Skip);
   ~ArchiveLogStream() override;
 
   std::uint64_t FramesRead() const { return frames_; }
   // Reading the archive failed (the stream then ends early): why.
   const std::string& Failure() const { return failure_; }
+  // The receipt of the next frame line not yet taken, in the order the
+  // lines were handed over (made WithReceipts; else an empty receipt).
+  FrameReceipt TakeReceipt();
 
  protected:
   int_type underflow() override;
@@ -29,7 +38,9 @@ class ArchiveLogStream final : public std::streambuf {
  private:
   MissionArchive& archive_;
   std::unique_ptr<SqliteStatement> select_;
+  bool withReceipts_;
   std::string buffer_;
+  std::deque<FrameReceipt> receipts_;  // of the lines handed over, not yet taken
   std::uint64_t frames_ = 0;
   bool done_ = false;
   std::string failure_;

@@ -5,14 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "decoder/utc_time.h"
+
 namespace kestrovan {
-
-// A moment in UTC, in whole seconds since 1970-01-01T00:00:00Z.
-using UtcSeconds = std::int64_t;
-inline constexpr std::int64_t kSecondsPerDay = 86400;
-
-// "2026-12-01T10:14:00Z", the one form the archive writes.
-std::string FormatUtc(UtcSeconds time);
 
 // "2026-12-01 10:14", the moment to the minute (seconds dropped, not
 // rounded), as the window's texts show receive times.

@@ -76,9 +76,12 @@ void DecodeFrameAndBlock(benchmark::State& state) {
 BENCHMARK(DecodeFrameAndBlock);
 
 void DecodeFrameAndCsvRow(benchmark::State& state) {
-  DecodeFrameAnd(state, [](std::string& out, std::uint64_t n, const kestrovan::FrameRecord& frame) {
-    kestrovan::AppendCsvRow(out, n, frame);
-  });
+  // A frame received at a known time by two stations, as an archive's are.
+  const kestrovan::FrameReceipt receipt{1796119200, "DL1ABC;G4XYZ"};
+  DecodeFrameAnd(
+      state, [&receipt](std::string& out, std::uint64_t n, const kestrovan::FrameRecord& frame) {
+        kestrovan::AppendCsvRow(out, n, frame, receipt);
+      });
 }
 BENCHMARK(DecodeFrameAndCsvRow);
 

@@ -7,15 +7,17 @@ namespace kestrovan {
 ArchiveLink::ArchiveLink(MissionArchive* destination, const ArchiveOptions& options, std::FILE* err)
     : destination_(destination), options_(options), err_(err), logPath_("-") {}
 
-FileResult ArchiveLink::OpenLog(LogInput& log, const BytePath& path) {
+FileResult ArchiveLink::OpenLog(LogInput& log, const BytePath& path, FrameReceipts& receipts) {
   logPath_ = path;
   if (!HasSqliteHeader(path)) return log.Open(path);
   source_ = std::make_unique<MissionArchive>();
   if (FileResult error = source_->Open(path, MissionArchive::Access::ReadOnly)) return error;
-  sourceStream_ = std::make_unique<ArchiveLogStream>(*source_, options_.Range);
+  sourceStream_ = std::make_unique<ArchiveLogStream>(*source_, options_.Range,
+                                                     ArchiveLogStream::Receipts::WithReceipts);
   if (!sourceStream_->Failure().empty()) return FileError{path, sourceStream_->Failure()};
   sourceInput_ = std::make_unique<std::istream>(sourceStream_.get());
   log.Adopt(*sourceInput_, path);
+  receipts = FrameReceipts(*sourceStream_);
   return std::nullopt;
 }
 

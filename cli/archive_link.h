@@ -6,6 +6,7 @@
 
 #include "archive/archive_import.h"
 #include "archive/archive_log_stream.h"
+#include "archive/frame_receipts.h"
 #include "archive/mission_archive.h"
 #include "cli/archive_options.h"
 #include "decoder/log_decoder.h"
@@ -23,8 +24,9 @@ class ArchiveLink {
   ArchiveLink(MissionArchive* destination, const ArchiveOptions& options, std::FILE* err);
 
   // Opens `path` as a text log, or, when its content is an archive, as the
-  // frames of that archive.
-  FileResult OpenLog(LogInput& log, const BytePath& path);
+  // frames of that archive; `receipts` then tells each frame's receive time
+  // and stations as the archive holds them (a text log's come from its lines).
+  FileResult OpenLog(LogInput& log, const BytePath& path, FrameReceipts& receipts);
   // The import into the --archive FILE, or null without one.
   DecodeObserver* Observer();
   // After the run's decode: the import goes in whole when the log was read

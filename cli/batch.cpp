@@ -92,7 +92,7 @@ class BatchRun {
   bool Following() const { return options_.Follow && !log_.IsPipe(); }
   bool AnyOutputFailed() const;
   // The outputs, and the import into an archive when there is one.
-  std::vector<DecodeObserver*> Listeners() const;
+  std::vector<DecodeObserver*> Listeners();
   int Fail(const std::string& why);
   int CloseAfterFailure(const std::optional<std::string>& why);
 
@@ -104,6 +104,8 @@ class BatchRun {
   StopSignals stop_;
   LogInput log_;
   std::unique_ptr<ReportOutput> report_;
+  // Each frame's receive time and stations, for the CSV: the first listener.
+  FrameReceipts receipts_;
   std::unique_ptr<CsvOutput> csv_;
   std::vector<BatchOutput*> outputs_;
   bool reportRefused_ = false;
@@ -122,7 +124,8 @@ std::optional<int> BatchRun::PlanOutputs() {
   }
   if (!options_.CsvPath.Empty()) {
     csv_ = std::make_unique<CsvOutput>(
-        options_.CsvPath, options_.CsvRaw ? CsvColumns::ValuesAndRaw : CsvColumns::Values);
+        options_.CsvPath, options_.CsvRaw ? CsvColumns::ValuesAndRaw : CsvColumns::Values,
+        receipts_);
     outputs_.push_back(csv_.get());
   }
   // Two outputs into one file would garble both.
@@ -143,9 +146,10 @@ std::optional<int> BatchRun::PlanOutputs() {
 }
 
 std::optional<int> BatchRun::OpenLog() {
+  receipts_ = FrameReceipts(options_.Archive.Station);
   if (options_.LogPath.IsStandardStream()) {
     log_.Adopt(in_, BytePath("standard input"));
-  } else if (FileResult error = archive_ ? archive_->OpenLog(log_, options_.LogPath)
+  } else if (FileResult error = archive_ ? archive_->OpenLog(log_, options_.LogPath, receipts_)
                                          : log_.Open(options_.LogPath)) {
     PrintError(err_, "cannot read log " + error->Text());
     return kExitFailure;
@@ -218,8 +222,10 @@ void BatchRun::FollowIfAsked() {
   followEnd_ = FollowLog(followed, *identity_, result_, counts_);
 }
 
-std::vector<DecodeObserver*> BatchRun::Listeners() const {
-  std::vector<DecodeObserver*> listeners(outputs_.begin(), outputs_.end());
+std::vector<DecodeObserver*> BatchRun::Listeners() {
+  // The receipts first: the CSV reads the frame's receipt as it hears the frame.
+  std::vector<DecodeObserver*> listeners = {&receipts_};
+  listeners.insert(listeners.end(), outputs_.begin(), outputs_.end());
   if (DecodeObserver* import = archive_ ? archive_->Observer() : nullptr) {
     listeners.push_back(import);
   }

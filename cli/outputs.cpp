@@ -85,7 +85,7 @@ void CsvOutput::AppendHeader(TextBuffer& out) {
 
 void CsvOutput::AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRecord& frame) {
   row_.clear();
-  AppendCsvRow(row_, number, frame, columns_);
+  AppendCsvRow(row_, number, frame, receipts_.Current(), columns_);
   out.Append(row_);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "archive/frame_receipts.h"
 #include "cli/output_target.h"
 #include "decoder/log_decoder.h"
 #include "report/csv.h"
@@ -77,12 +78,16 @@ class ReportOutput final : public BatchOutput {
 
 class CsvOutput final : public BatchOutput {
  public:
-  CsvOutput(BytePath path, CsvColumns columns) : BatchOutput(std::move(path)), columns_(columns) {}
+  // `receipts` tells each frame's receive time and stations: it listens to
+  // the run before this output.
+  CsvOutput(BytePath path, CsvColumns columns, const FrameReceipts& receipts)
+      : BatchOutput(std::move(path)), columns_(columns), receipts_(receipts) {}
 
  private:
   void AppendHeader(TextBuffer& out) override;
   void AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRecord& frame) override;
   CsvColumns columns_;
+  const FrameReceipts& receipts_;
   std::string row_;  // reused for every frame
 };
 

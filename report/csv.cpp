@@ -31,6 +31,21 @@ void AppendNumber(std::string& out, std::uint64_t n) {
   out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
+// A text that is UTF-8 already (call signs as the user gave them, the
+// command line's bytes) as one cell, quoted when it needs it.
+void AppendTextCell(std::string& out, std::string_view utf8) {
+  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += utf8;
+    return;
+  }
+  out += '"';
+  for (char c : utf8) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
 // "MHX Current    *" reads as "MHX Current *" in a header cell.
 std::string SingleBlanks(std::string_view text) {
   std::string out;
@@ -52,10 +67,28 @@ void AppendChannelCell(std::string& out, const ChannelInfo& channel) {
   AppendCell(out, ChannelTitle(channel));
 }
 
+// The columns that follow BusTime in both CSVs.
+constexpr std::string_view kReceiptTitles = ",Received (UTC),Stations";
+
+// ",2026-12-01T10:14:00Z,DL1ABC;G4XYZ" (empty cells when unknown).
+void AppendReceiptCells(std::string& out, const FrameReceipt& receipt) {
+  out += ',';
+  if (receipt.Received) out += FormatUtc(*receipt.Received);
+  out += ',';
+  AppendTextCell(out, receipt.Stations);
+}
+
+const FrameReceipt& ReceiptAt(std::span<const FrameReceipt> receipts, std::size_t i) {
+  static const FrameReceipt kUnknown;
+  return i < receipts.size() ? receipts[i] : kUnknown;
+}
+
 }  // namespace
 
 std::string CsvHeader(const ChannelTable& channels, CsvColumns columns) {
-  std::string header = "Frame,BusTime,Mux slot";
+  std::string header = "Frame,BusTime";
+  header += kReceiptTitles;
+  header += ",Mux slot";
   for (const ChannelInfo& channel : channels) {
     header += ',';
     AppendChannelCell(header, channel);
@@ -72,10 +105,11 @@ std::string CsvHeader(const ChannelTable& channels, CsvColumns columns) {
 }
 
 void AppendCsvRow(std::string& out, std::uint64_t frameNumber, const FrameRecord& frame,
-                  CsvColumns columns) {
+                  const FrameReceipt& receipt, CsvColumns columns) {
   AppendNumber(out, frameNumber);
   out += ',';
   AppendNumber(out, static_cast<std::uint64_t>(frame.BusTime));
+  AppendReceiptCells(out, receipt);
   out += ',';
   const int slot = frame.MuxSlot();
   AppendNumber(out, static_cast<std::uint64_t>(slot));
@@ -101,33 +135,43 @@ void AppendCsvRow(std::string& out, std::uint64_t frameNumber, const FrameRecord
   out += kCsvLineEnd;
 }
 
-std::string CsvRow(std::uint64_t frameNumber, const FrameRecord& frame, CsvColumns columns) {
+std::string CsvRow(std::uint64_t frameNumber, const FrameRecord& frame, const FrameReceipt& receipt,
+                   CsvColumns columns) {
   std::string row;
-  AppendCsvRow(row, frameNumber, frame, columns);
+  AppendCsvRow(row, frameNumber, frame, receipt, columns);
   return row;
 }
 
-std::string CsvOfFrames(const ChannelTable& channels, std::span<const FrameRecord> frames) {
+std::string CsvRow(std::uint64_t frameNumber, const FrameRecord& frame, CsvColumns columns) {
+  return CsvRow(frameNumber, frame, FrameReceipt(), columns);
+}
+
+std::string CsvOfFrames(const ChannelTable& channels, std::span<const FrameRecord> frames,
+                        std::span<const FrameReceipt> receipts) {
   std::string csv = CsvHeader(channels);
-  std::uint64_t number = 0;
-  for (const FrameRecord& frame : frames) AppendCsvRow(csv, ++number, frame);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    AppendCsvRow(csv, i + 1, frames[i], ReceiptAt(receipts, i));
+  }
   return csv;
 }
 
 std::string CsvOfChannels(const ChannelTable& channels, std::span<const FrameRecord> frames,
+                          std::span<const FrameReceipt> receipts,
                           const std::vector<int>& shownChannels) {
   std::string csv = "Frame,BusTime";
+  csv += kReceiptTitles;
   for (int channel : shownChannels) {
     csv += ',';
     AppendChannelCell(csv, channels[static_cast<std::size_t>(channel)]);
   }
   csv += ",Whole frame";
   csv += kCsvLineEnd;
-  std::uint64_t number = 0;
-  for (const FrameRecord& frame : frames) {
-    AppendNumber(csv, ++number);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const FrameRecord& frame = frames[i];
+    AppendNumber(csv, i + 1);
     csv += ',';
     AppendNumber(csv, static_cast<std::uint64_t>(frame.BusTime));
+    AppendReceiptCells(csv, ReceiptAt(receipts, i));
     for (int channel : shownChannels) {
       csv += ',';
       if (frame.Carries(channel)) {

@@ -26,6 +26,8 @@ using testing::WriteFile;
 
 using Rows = std::vector<std::vector<std::string>>;
 
+constexpr UtcSeconds kDecember1 = 1796083200;  // 2026-12-01T00:00:00Z
+
 // The rows of a query, every value as text ("NULL" for none).
 Rows Query(const std::string& archive, const std::string& sql) {
   SqliteDatabase db(archive, SQLITE_OPEN_READONLY);
@@ -130,10 +132,12 @@ TEST_F(ArchiveProgramTest, ImportsWholeFramesWithTheReportsValuesAndSaysWhatWasN
     std::istringstream split(line);
     for (std::string field; std::getline(split, field, ',');) fields.push_back(field);
     if (line.back() == ',') fields.push_back("");
-    // Frame number, then the values, then the frame's text and integrity.
-    ASSERT_EQ(fields.size(), row.size() + 3) << line;
+    // Frame number, BusTime, receive time and stations, then the other
+    // values, then the frame's text and integrity.
+    ASSERT_EQ(fields.size(), row.size() + 5) << line;
+    EXPECT_EQ(fields[3], "DL1ABC") << line;
     for (std::size_t c = 0; c < row.size(); ++c) {
-      const std::string& field = fields[c + 1];
+      const std::string& field = fields[c == 0 ? 1 : c + 3];
       if (row[c] == "NULL") {
         EXPECT_EQ(field, "") << line;
       } else {
@@ -170,9 +174,14 @@ TEST_F(ArchiveProgramTest, AnArchiveGivenAsLogReadsAsALogOfItsFramesInArchiveOrd
   };
   for (const Case& c : cases) {
     std::string expectedLog;
-    for (const auto& row :
-         Query(File("m.sqlite"), "SELECT frame_hex FROM frames WHERE " + c.where + kArchiveOrder)) {
-      expectedLog += "kestrovan.org " + row[0] + "\n";
+    // Each line stamped with the frame's receive time, as a station's log
+    // is: the CSV's receive times are those of such a log (no station was
+    // named for these logs).
+    for (const auto& row : Query(File("m.sqlite"),
+                                 "SELECT frame_hex, received_utc FROM frames "
+                                 "WHERE " +
+                                     c.where + kArchiveOrder)) {
+      expectedLog += (row[1] == "NULL" ? "" : row[1] + " ") + "kestrovan.org " + row[0] + "\n";
     }
     WriteFile(File("expected.txt"), expectedLog);
     ASSERT_EQ(Decode({"--report", File("expected.tlm"), "--csv", File("expected.csv"),
@@ -224,6 +233,22 @@ TEST_F(ArchiveProgramTest, OverlappingLogsOfTwoStationsKeepEachFrameOnceAndBothR
                   "SELECT count(*) FROM (SELECT frame_id FROM receptions GROUP BY frame_id "
                   "HAVING count(DISTINCT log_id) = 2)"),
             (Rows{{"5"}}));
+
+  // The archive's CSV names the stations in the order they received each
+  // frame, beside its earliest receive time.
+  const ProgramResult csv = Decode({"--no-report", "--csv", "-", m});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  std::istringstream lines(csv.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line.rfind("Frame,BusTime,Received (UTC),Stations,Mux slot,", 0), 0u) << line;
+  for (int i = 0; i < 15; ++i) {
+    ASSERT_TRUE(std::getline(lines, line));
+    const int received = i < 5 ? 36000 + 10 * i : 35998 + 10 * i;
+    const std::string stations = i < 5 ? "AA1" : i < 10 ? "BB2;AA1" : "BB2";
+    const std::string cells = "," + FormatUtc(kDecember1 + received) + "," + stations + ",";
+    EXPECT_NE(line.find(cells), std::string::npos) << i << ": " << line;
+  }
 }
 
 TEST_F(ArchiveProgramTest, ImportingALogAgainAddsNothing) {

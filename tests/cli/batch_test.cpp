@@ -85,7 +85,38 @@ TEST_F(BatchDecoderTest, DecodesEveryFrameOfALogBeyondTheWindowsLimit) {
   EXPECT_EQ(r.out, "2500 frames saved to " + dir.File("long.tlm") + "\n");
   const std::string csv = ReadFile(dir.File("long.csv"));
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2501);
-  EXPECT_NE(csv.find("\r\n2500,60,1,"), std::string::npos);
+  EXPECT_NE(csv.find("\r\n2500,60,,,1,"), std::string::npos);  // no receive time, no station
+}
+
+// The CSV tells when each frame was received, as its line says, and by the
+// station given; a log without times or station leaves both cells empty.
+TEST_F(BatchDecoderTest, CsvGivesEachFramesReceiveTimeAndTheStationGiven) {
+  const std::string frame = kExampleFrame;
+  WriteFile(dir.File("pass.txt"), "# pass 7, AOS 2026-12-01 10:14:00 UTC\n10:14:00 " + frame +
+                                      "\n" + frame + "\n10:14:20 " + frame + "\n");
+  struct Case {
+    std::vector<std::string> station;
+    std::vector<std::string> cells;  // Received (UTC) and Stations of each row
+  };
+  const Case cases[] = {
+      {{}, {"2026-12-01T10:14:00Z,", ",", "2026-12-01T10:14:20Z,"}},
+      {{"--station", "G4XYZ"},
+       {"2026-12-01T10:14:00Z,G4XYZ", ",G4XYZ", "2026-12-01T10:14:20Z,G4XYZ"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.station;
+    args.insert(args.end(), {"--no-report", "--csv", "-", dir.File("pass.txt")});
+    const ProgramResult r = Decode(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string expected = CsvHeader(DefaultChannels());
+    for (std::size_t i = 0; i < c.cells.size(); ++i) {
+      const std::string row = CsvRow(i + 1, DecodeFrame(frame));
+      // "N,60," then the two cells, then the rest of the row.
+      const std::size_t afterBusTime = row.find(",60,") + 4;
+      expected += row.substr(0, afterBusTime) + c.cells[i] + row.substr(afterBusTime + 1);
+    }
+    EXPECT_EQ(r.out, expected);
+  }
 }
 
 TEST_F(BatchDecoderTest, ReportUsesTheLocalesDecimalSeparator) {

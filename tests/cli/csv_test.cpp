@@ -30,30 +30,60 @@ std::vector<std::string> Cells(const std::string& row) {
 
 TEST(Csv, HeaderNamesEveryChannelWithItsUnitInUtf8) {
   const std::vector<std::string> header = Cells(CsvHeader(DefaultChannels()));
-  ASSERT_EQ(header.size(), 35u);
+  ASSERT_EQ(header.size(), 37u);
   EXPECT_EQ(header[0], "Frame");
-  EXPECT_EQ(header[3], "Solar Panel 1 [mA]");
-  EXPECT_EQ(header[7], "Solar Panel 1 [C]");
-  EXPECT_EQ(header[11], "Bus Pow Port Stat");
-  EXPECT_EQ(header[16], "Radiation Value [\xC2\xB5Rad]");
-  EXPECT_EQ(header[17], "MHX Current * [mA]");  // runs of blanks read as one
-  EXPECT_EQ(header[33], "Frame text");
-  EXPECT_EQ(header[34], "Whole frame");
+  EXPECT_EQ(header[1], "BusTime");
+  EXPECT_EQ(header[2], "Received (UTC)");
+  EXPECT_EQ(header[3], "Stations");
+  EXPECT_EQ(header[4], "Mux slot");
+  EXPECT_EQ(header[5], "Solar Panel 1 [mA]");
+  EXPECT_EQ(header[9], "Solar Panel 1 [C]");
+  EXPECT_EQ(header[13], "Bus Pow Port Stat");
+  EXPECT_EQ(header[18], "Radiation Value [\xC2\xB5Rad]");
+  EXPECT_EQ(header[19], "MHX Current * [mA]");  // runs of blanks read as one
+  EXPECT_EQ(header[35], "Frame text");
+  EXPECT_EQ(header[36], "Whole frame");
 }
 
 TEST(Csv, RowLeavesChannelsTheFrameDoesNotCarryEmpty) {
   const std::vector<std::string> row = Cells(CsvRow(12, DecodeFrame(testing::kExampleFrame)));
-  ASSERT_EQ(row.size(), 35u);
+  ASSERT_EQ(row.size(), 37u);
   EXPECT_EQ(row[0], "12");
   EXPECT_EQ(row[1], "60");
-  EXPECT_EQ(row[2], "1");
-  const std::vector<std::string> channels(row.begin() + 3, row.begin() + 33);
+  EXPECT_EQ(row[2], "");  // no receive time known
+  EXPECT_EQ(row[3], "");  // no station known
+  EXPECT_EQ(row[4], "1");
+  const std::vector<std::string> channels(row.begin() + 5, row.begin() + 35);
   const std::vector<std::string> expected = {
       "", "-0.61", "", "", "", "-15.3723", "", "", "",  "3",        "",  "",  "",    "0.13", "", "",
       "", "0.01",  "", "", "", "13.55",    "", "", "0", "-15.7473", "5", "1", "256", "255"};
   EXPECT_EQ(channels, expected);
-  EXPECT_EQ(row[33], testing::kExampleFrame);
-  EXPECT_EQ(row[34], "yes");
+  EXPECT_EQ(row[35], testing::kExampleFrame);
+  EXPECT_EQ(row[36], "yes");
+}
+
+// The receive time in ISO 8601 UTC and the stations in order of reception,
+// right after BusTime; a station's name is quoted only when it needs it.
+TEST(Csv, ReceiptCellsFollowBusTime) {
+  const FrameRecord frame = DecodeFrame(testing::kExampleFrame);
+  struct Case {
+    FrameReceipt receipt;
+    std::string cells;  // what follows "12,60,"
+  };
+  const Case cases[] = {
+      {{}, ",,1,"},
+      {{1796119200, ""}, "2026-12-01T10:00:00Z,,1,"},
+      {{std::nullopt, "DL1ABC"}, ",DL1ABC,1,"},
+      {{1796119205, "DL1ABC;G4XYZ"}, "2026-12-01T10:00:05Z,DL1ABC;G4XYZ,1,"},
+      {{0, "A,B"}, "1970-01-01T00:00:00Z,\"A,B\",1,"},
+      {{-1, "say \"hi\""}, "1969-12-31T23:59:59Z,\"say \"\"hi\"\"\",1,"},
+  };
+  for (const Case& c : cases) {
+    const std::string row = CsvRow(12, frame, c.receipt);
+    EXPECT_EQ(row.substr(0, 6 + c.cells.size()), "12,60," + c.cells) << c.cells;
+    // The rest of the row is the row of a frame without a receipt.
+    EXPECT_EQ(row.substr(row.find(",1,", 6)), CsvRow(12, frame).substr(7)) << c.cells;
+  }
 }
 
 TEST(Csv, NumbersAreTheReportsNotTheirShortestRoundTrip) {
@@ -62,8 +92,8 @@ TEST(Csv, NumbersAreTheReportsNotTheirShortestRoundTrip) {
   raw.median = 1;
   raw.a = 200;  // Solar Panel 1: 0.9435 * 200 - 1.81
   const std::vector<std::string> row = Cells(CsvRow(1, DecodeFrame(testing::EncodeFrame(raw))));
-  EXPECT_EQ(row[3 + 25], "-15.6919");
-  EXPECT_EQ(row[3 + 0], "186.89");
+  EXPECT_EQ(row[5 + 25], "-15.6919");
+  EXPECT_EQ(row[5 + 0], "186.89");
 }
 
 TEST(Csv, QuotesFrameTextsThatNeedIt) {

@@ -55,6 +55,8 @@ TEST_F(ExportTest, FramesAsCsvAreTheBatchDecodersBytes) {
   SaveWith("MenuExportFrames", out);
   EXPECT_EQ(ReadBytes(out), BatchCsv(sample));
   EXPECT_TRUE(ReadBytes(out).contains(",yes\r\n"));
+  // The sample's lines carry times of day under a dated pass header.
+  EXPECT_TRUE(ReadBytes(out).contains("\r\n1,1203340,2009-05-30T10:14:00Z,,1,"));
   EXPECT_EQ(platform.SaveTitles.back(), QStringLiteral("Export Frames as CSV"));
 }
 
@@ -79,36 +81,46 @@ TEST_F(ExportTest, FramesAsCsvOfALongLogSayTheyAreTheWindowsFrames) {
 }
 
 TEST_F(ExportTest, ShownChannelsAsCsvHoldTheBatchDecodersCells) {
+  // Decoded back, every cell equals the batch decoder's cell of the same
+  // frame and column.
+  const auto expectBatchCells = [this](const QString& log, const QString& out) {
+    const QList<QByteArray> shown = ReadBytes(out).split('\n');
+    const QList<QByteArray> full = BatchCsv(log).split('\n');
+    ASSERT_EQ(shown.size(), full.size());
+    const QList<QByteArray> fullHeader = full[0].trimmed().split(',');
+    const QList<QByteArray> header = shown[0].trimmed().split(',');
+    for (int line = 1; line < shown.size() - 1; ++line) {
+      SCOPED_TRACE(line);
+      EXPECT_TRUE(shown[line].endsWith("\r"));
+      const QList<QByteArray> cells = shown[line].trimmed().split(',');
+      const QList<QByteArray> fullCells = full[line].trimmed().split(',');
+      ASSERT_EQ(cells.size(), header.size());
+      for (int c = 0; c < header.size(); ++c) {
+        const int fullColumn = static_cast<int>(fullHeader.indexOf(header[c]));
+        ASSERT_GE(fullColumn, 0) << header[c].toStdString();
+        // The frame text holds a comma nowhere, so plain splitting lines up.
+        EXPECT_EQ(cells[c], fullCells[fullColumn]) << header[c].toStdString();
+      }
+    }
+  };
   const QString log = Copy("ui-not-whole.txt");
   Open(log);
   QWidget* add = Control<QWidget>(form, "Option1(25)");
   QTest::mouseClick(add, Qt::LeftButton, Qt::ControlModifier, add->rect().center());
   const QString out = dir.filePath(QStringLiteral("shown.csv"));
   SaveWith("ExportShownChannels", out);
+  EXPECT_EQ(ReadBytes(out).split('\n')[0].trimmed().split(','),
+            (QList<QByteArray>{"Frame", "BusTime", "Received (UTC)", "Stations",
+                               "Solar Panel 1 [mA]", "Median Crd Temp [C]", "Whole frame"}));
+  expectBatchCells(log, out);
+  EXPECT_TRUE(ReadBytes(out).split('\n')[2].endsWith(",no\r"));
 
-  // Decoded back, every cell equals the batch decoder's cell of the same
-  // frame and column.
-  const QList<QByteArray> shown = ReadBytes(out).split('\n');
-  const QList<QByteArray> full = BatchCsv(log).split('\n');
-  ASSERT_EQ(shown.size(), full.size());
-  const QList<QByteArray> fullHeader = full[0].trimmed().split(',');
-  const QList<QByteArray> header = shown[0].trimmed().split(',');
-  EXPECT_EQ(header, (QList<QByteArray>{"Frame", "BusTime", "Solar Panel 1 [mA]",
-                                       "Median Crd Temp [C]", "Whole frame"}));
-  for (int line = 1; line < shown.size() - 1; ++line) {
-    SCOPED_TRACE(line);
-    EXPECT_TRUE(shown[line].endsWith("\r"));
-    const QList<QByteArray> cells = shown[line].trimmed().split(',');
-    const QList<QByteArray> fullCells = full[line].trimmed().split(',');
-    ASSERT_EQ(cells.size(), header.size());
-    for (int c = 0; c < header.size(); ++c) {
-      const int fullColumn = static_cast<int>(fullHeader.indexOf(header[c]));
-      ASSERT_GE(fullColumn, 0) << header[c].toStdString();
-      // The frame text holds a comma nowhere, so plain splitting lines up.
-      EXPECT_EQ(cells[c], fullCells[fullColumn]) << header[c].toStdString();
-    }
-  }
-  EXPECT_TRUE(shown[2].endsWith(",no\r"));
+  // A log whose lines carry receive times: the same times as the batch decoder's.
+  const QString sample = SampleLog();
+  Open(sample);
+  SaveWith("ExportShownChannels", out);
+  EXPECT_TRUE(ReadBytes(out).contains(",2009-05-30T10:14:10Z,,"));
+  expectBatchCells(sample, out);
 }
 
 TEST_F(ExportTest, TheChartAsPngSvgAndOnTheClipboard) {

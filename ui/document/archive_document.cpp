@@ -103,6 +103,18 @@ QString ArchiveDocument::ReceptionText(int n) {
   return ReceptionTextOf(time, stations);
 }
 
+kestrovan::FrameReceipt ArchiveDocument::Receipt(int n) {
+  if (archive_ == nullptr || n < 1 || n > FrameCount()) return {};
+  const auto position = static_cast<std::uint64_t>(n - 1);
+  std::vector<kestrovan::ArchivedReception> receptions;
+  try {
+    receptions = order_.ReceptionsAt(*archive_, position);
+  } catch (const kestrovan::SqliteError&) {
+    // Only who received it is not known now.
+  }
+  return kestrovan::ReceiptOf(order_.ReceivedAt(position), receptions);
+}
+
 std::optional<int> ArchiveDocument::FrameNearest(kestrovan::UtcSeconds time) const {
   const auto position = order_.PositionNearest(time);
   if (!position) return std::nullopt;

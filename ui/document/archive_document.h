@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/archive_order.h"
+#include "archive/frame_receipts.h"
 #include "archive/mission_archive.h"
 #include "decoder/decoder.h"
 #include "decoder/log_follower.h"
@@ -42,6 +43,8 @@ class ArchiveDocument final : public QObject {
   // "Received 2026-12-01 10:14:05 UTC by DK0KSV, OE3XYZ" (or "Received by
   // ...", without a receive time).
   QString ReceptionText(int n);
+  // Frame n's receive time and stations, as the CSV writes them.
+  kestrovan::FrameReceipt Receipt(int n);
 
   // The position (1-based) of the frame received nearest to `time`.
   std::optional<int> FrameNearest(kestrovan::UtcSeconds time) const;

@@ -23,7 +23,7 @@ kestrovan::DecodeResult LogDocument::Open(const kestrovan::BytePath& log,
   // The report writer hears each frame first, so its status is current when
   // the view shows it.
   const kestrovan::DecodeResult result =
-      kestrovan::DecodeTextFile(log, state_.Telemetry, {&state_.Report, &view});
+      kestrovan::DecodeTextFile(log, state_.Telemetry, {&state_.Receipts, &state_.Report, &view});
   // A log that could not be opened reached neither the store nor the report.
   if (!result.Opened) return result;
 
@@ -102,7 +102,7 @@ void LogDocument::LookAtLog() {
   if (!follower_ || !following_) return;
   using Event = kestrovan::LogFollower::Event;
   kestrovan::FrameStoreWriter store(state_.Telemetry);
-  kestrovan::DecodeObserver* observers[] = {&store, &state_.Report};
+  kestrovan::DecodeObserver* observers[] = {&store, &state_.Receipts, &state_.Report};
   const kestrovan::LogFollower::PollResult poll =
       follower_->Poll(kestrovan::LogFollower::Clock::now(), observers);
   // The blocks beyond the window's frames go out at the end of every look.

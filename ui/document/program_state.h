@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/frame_receipts.h"
 #include "decoder/decoder.h"
 #include "report/number_format.h"
 #include "report/report_writer.h"
@@ -15,6 +16,8 @@ struct ProgramState {
   // The user's decimal separator, for the report, the value boxes and the chart.
   const char DecimalSeparator = kestrovan::UserDecimalSeparator();
   kestrovan::TelemetryStore Telemetry;
+  // When the stored frames were received, as their lines say (no station).
+  kestrovan::FrameReceipts Receipts{std::nullopt, kestrovan::kMaxFrames};
   kestrovan::ReportWriter Report{kestrovan::DefaultChannels(), DecimalSeparator};
   kestrovan::BytePath SelectedFile;
 };

@@ -30,7 +30,8 @@ QString ExportFramesCsv(QWidget* parent, Platform& platform, const ProgramState&
       nullptr);
   if (path.isEmpty()) return QString();
   return WriteExport(parent, platform, title, path,
-                     FromString(kestrovan::CsvOfFrames(t.Channels, t.StoredFrames())));
+                     FromString(kestrovan::CsvOfFrames(t.Channels, t.StoredFrames(),
+                                                       state.Receipts.KeptReceipts())));
 }
 
 QString ExportShownChannelsCsv(QWidget* parent, Platform& platform, const ProgramState& state,
@@ -42,7 +43,8 @@ QString ExportShownChannelsCsv(QWidget* parent, Platform& platform, const Progra
   if (path.isEmpty()) return QString();
   const kestrovan::TelemetryStore& t = state.Telemetry;
   return WriteExport(parent, platform, title, path,
-                     FromString(kestrovan::CsvOfChannels(t.Channels, t.StoredFrames(), channels)));
+                     FromString(kestrovan::CsvOfChannels(t.Channels, t.StoredFrames(),
+                                                         state.Receipts.KeptReceipts(), channels)));
 }
 
 }  // namespace kestrovan::ui
