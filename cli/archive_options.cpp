@@ -55,7 +55,7 @@ std::string CheckArchiveOptions(const ArchiveOptions& options, bool reportFile, 
     if (follow) return "--follow follows one log";
   }
   if (options.Station && !archive && !csvFile) {
-    return "--station names the station of a log for --archive or --csv";
+    return "--station names the station of a log for --archive, --csv or --passes";
   }
   if (options.Range.Since && options.Range.Until && *options.Range.Since > *options.Range.Until) {
     return "--since is later than --until";

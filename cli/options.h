@@ -5,6 +5,7 @@
 
 #include "cli/archive_options.h"
 #include "decoder/file_path.h"
+#include "passes/pass_table.h"
 
 namespace kestrovan {
 
@@ -18,6 +19,8 @@ struct BatchOptions {
   bool ShowProgress = false;  // a progress line on the error stream for large logs
   bool Follow = false;        // keep reading as the log grows, until SIGINT or SIGTERM
   ArchiveOptions Archive;     // --archive and what goes with it; the logs after the first
+  BytePath PassesPath;        // --passes FILE ("-": standard output): the pass table alone
+  UtcSeconds PassGapSeconds = kDefaultPassGapSeconds;  // --pass-gap MINUTES
 };
 
 enum class ParseOutcome { Run, Help, Version, UsageError };
