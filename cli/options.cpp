@@ -113,11 +113,12 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     if (name == "--pass-gap") {
       const std::string minutes = value();
       char* end = nullptr;
-      const double parsed = std::strtod(minutes.c_str(), &end);
-      if (minutes.empty() || *end != '\0' || !(parsed > 0) || parsed > 525600) {
+      const double gap = std::strtod(minutes.c_str(), &end);
+      // Up to a year: a longer gap is no gap at all.
+      if (minutes.empty() || *end != '\0' || !(gap > 0) || gap > 525600) {
         return fail("--pass-gap takes a number of minutes such as 10, not " + minutes);
       }
-      o.PassGapSeconds = static_cast<UtcSeconds>(parsed * 60 + 0.5);
+      o.PassGapSeconds = static_cast<UtcSeconds>(gap * 60 + 0.5);
       passGapGiven = true;
       continue;
     }
