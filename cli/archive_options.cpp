@@ -62,7 +62,7 @@ std::string CheckArchiveOptions(const ArchiveOptions& options, bool reportFile, 
     if (follow) return "--follow follows one log";
   }
   if (options.Station && !archive && !csvFile) {
-    return "--station names the station of a log for --archive or --csv";
+    return "--station names the station of a log for --archive, --csv or --passes";
   }
   if (options.Range.Since && options.Range.Until && *options.Range.Since > *options.Range.Until) {
     return "--since is later than --until";
@@ -74,7 +74,7 @@ std::string ArchiveUsageText() {
   return "  --archive FILE also add the whole frames of each LOG to the mission archive FILE\n"
          "                 (SQLite, made when missing); several LOGs may be given\n"
          "  --station CALL the station that received the logs, kept in the archive and\n"
-         "                 written in the CSV's Stations column\n"
+         "                 named in the CSV's Stations column and the pass table\n"
          "  --since TIME   of an archive given as LOG, only frames received from TIME on\n"
          "  --until TIME   ... and up to TIME (UTC: 2026-12-01 or 2026-12-01T10:00:00Z;\n"
          "                 a date alone includes the whole day)\n"

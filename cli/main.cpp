@@ -6,6 +6,7 @@
 
 #include "cli/archive_runs.h"
 #include "cli/batch.h"
+#include "cli/passes_run.h"
 #include "decoder/fd_input.h"
 #include "report/number_format.h"
 
@@ -34,5 +35,6 @@ int main(int argc, char** argv) {
   FdInputBuffer standardInput;
   standardInput.Attach(STDIN_FILENO, false);
   std::istream in(&standardInput);
+  if (!options.PassesPath.Empty()) return RunPasses(options, in, stdout, stderr);
   return RunLogs(options, in, stdout, stderr);
 }

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <cstdlib>
 #include <string_view>
 
 #include "kestrovan/version.h"
@@ -14,6 +15,8 @@ std::string NoReportNameText() {
 std::string UsageText() {
   return "Usage: kestrovan-decode [--report FILE|-] [--no-report] [--csv FILE|-] [--raw] "
          "[--follow] LOG|-\n"
+         "       kestrovan-decode --passes FILE|- [--pass-gap MINUTES] [--since TIME] [--until "
+         "TIME] LOG|-\n"
          "       kestrovan-decode --archive FILE [--station CALL] [--no-report] LOG...\n"
          "\n"
          "Decodes every Kestrovan-1 telemetry frame of a ground-station log.\n"
@@ -24,7 +27,11 @@ std::string UsageText() {
          "  --csv FILE     also write every frame as a CSV row ('-': standard output)\n"
          "  --raw          add to each CSV row the raw integer of every channel\n"
          "  --follow       keep reading as the log grows, writing each new frame at once;\n"
-         "                 ends on Ctrl+C (SIGINT) or SIGTERM with the outputs complete\n" +
+         "                 ends on Ctrl+C (SIGINT) or SIGTERM with the outputs complete\n"
+         "  --passes FILE  write the passes of LOG (a log or an archive) as CSV to FILE\n"
+         "                 ('-': standard output) instead of the report and the CSV\n"
+         "  --pass-gap MINUTES  a longer gap between two frames of a station starts a\n"
+         "                 new pass (default 10)\n" +
          ArchiveUsageText() + LimitsUsageText() +
          "  --help         show this text\n"
          "  --version      show the version\n"
@@ -44,6 +51,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   ParsedArguments parsed;
   BatchOptions& o = parsed.Options;
   bool reportGiven = false;
+  bool passGapGiven = false;
   bool optionsEnded = false;
   auto fail = [&parsed](const std::string& why) {
     parsed.Outcome = ParseOutcome::UsageError;
@@ -93,8 +101,33 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       o.CsvRaw = true;
       continue;
     }
-    // --report FILE, --report=FILE, and the same for --csv.
     const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
+    // The value of an option NAME=VALUE or NAME VALUE; "" when missing.
+    auto value = [&]() -> std::string {
+      if (name.size() < arg.size()) return arg.substr(name.size() + 1);
+      return i + 1 < args.size() ? args[++i] : "";
+    };
+    // --passes FILE: the pass table instead of the report and the CSV.
+    if (name == "--passes") {
+      const std::string file = value();
+      if (file.empty()) return fail("--passes needs a file name");
+      o.PassesPath = BytePath(file);
+      continue;
+    }
+    // --pass-gap MINUTES: the longest gap between two frames of one pass.
+    if (name == "--pass-gap") {
+      const std::string minutes = value();
+      char* end = nullptr;
+      const double gap = std::strtod(minutes.c_str(), &end);
+      // Up to a year: a longer gap is no gap at all.
+      if (minutes.empty() || *end != '\0' || !(gap > 0) || gap > 525600) {
+        return fail("--pass-gap takes a number of minutes such as 10, not " + minutes);
+      }
+      o.PassGapSeconds = static_cast<UtcSeconds>(gap * 60 + 0.5);
+      passGapGiven = true;
+      continue;
+    }
+    // --report FILE, --report=FILE, and the same for --csv.
     if (name != "--report" && name != "--csv") return fail("unknown option " + arg);
     std::string file;
     if (name.size() < arg.size()) {
@@ -111,6 +144,23 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     }
   }
   if (o.LogPath.Empty()) return fail("no log given");
+  if (passGapGiven && o.PassesPath.Empty()) return fail("--pass-gap goes with --passes FILE");
+  if (!o.PassesPath.Empty()) {
+    // The pass table is a run of its own: no report, no frames' CSV.
+    if (reportGiven || !o.CsvPath.Empty() || o.CsvRaw || o.Follow ||
+        !o.Archive.ArchivePath.Empty() || !o.Archive.MoreLogs.empty()) {
+      return fail(
+          "--passes writes the pass table of one log alone: give --report, --csv, --raw, "
+          "--follow and --archive in another run");
+    }
+    // A station names the passes' station as it names the CSV's.
+    if (const std::string why = CheckArchiveOptions(o.Archive, false, true, false); !why.empty()) {
+      return fail(why);
+    }
+    o.WriteReport = false;
+    parsed.Outcome = ParseOutcome::Run;
+    return parsed;
+  }
   if (o.CsvRaw && o.CsvPath.Empty()) return fail("--raw adds columns to the CSV: give --csv FILE");
   if (reportGiven && !o.WriteReport) return fail("--report and --no-report exclude each other");
   if (const std::string why =

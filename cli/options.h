@@ -6,6 +6,7 @@
 #include "cli/archive_options.h"
 #include "cli/limits_options.h"
 #include "decoder/file_path.h"
+#include "passes/pass_table.h"
 
 namespace kestrovan {
 
@@ -20,6 +21,8 @@ struct BatchOptions {
   bool Follow = false;        // keep reading as the log grows, until SIGINT or SIGTERM
   ArchiveOptions Archive;     // --archive and what goes with it; the logs after the first
   LimitsOptions Limits;       // --limits, --violations, --fail-on
+  BytePath PassesPath;        // --passes FILE ("-": standard output): the pass table alone
+  UtcSeconds PassGapSeconds = kDefaultPassGapSeconds;  // --pass-gap MINUTES
 };
 
 enum class ParseOutcome { Run, Help, Version, UsageError };

@@ -5,6 +5,7 @@
 #include "decoder/column_names.h"
 #include "decoder/latin1_text.h"
 #include "decoder/raw_fields.h"
+#include "passes/pass_table.h"
 #include "report/number_format.h"
 
 namespace kestrovan {
@@ -171,6 +172,44 @@ std::string CsvOfChannels(const ChannelTable& channels, std::span<const FrameRec
       }
     }
     csv += CheckFrameText(frame.FrameText).Whole() ? ",yes" : ",no";
+    csv += kCsvLineEnd;
+  }
+  return csv;
+}
+
+std::string PassTableCsv(const PassTable& table) {
+  std::string csv =
+      "Pass,Station,AOS (UTC),LOS (UTC),Duration (s),Frames,Frames no other station received,"
+      "Cut frames,Gaps over 1 min,Overlapping stations,Worst limit level";
+  csv += kCsvLineEnd;
+  std::uint64_t number = 0;
+  for (const Pass& pass : table.Passes) {
+    AppendNumber(csv, ++number);
+    csv += ',';
+    AppendTextCell(csv, pass.Station);
+    csv += ',';
+    if (pass.Aos) csv += FormatUtc(*pass.Aos);
+    csv += ',';
+    if (pass.Los) csv += FormatUtc(*pass.Los);
+    csv += ',';
+    AppendNumber(csv, static_cast<std::uint64_t>(pass.DurationSeconds));
+    csv += ',';
+    AppendNumber(csv, pass.Frames);
+    csv += ',';
+    AppendNumber(csv, pass.FramesOnlyHere);
+    csv += ',';
+    if (pass.CutFrames) AppendNumber(csv, *pass.CutFrames);
+    csv += ',';
+    AppendNumber(csv, pass.GapsOverAMinute);
+    csv += ',';
+    std::string overlapping;
+    for (const std::string& station : pass.OverlappingStations) {
+      if (!overlapping.empty()) overlapping += ';';
+      overlapping += station;
+    }
+    AppendTextCell(csv, overlapping);
+    csv += ',';
+    AppendTextCell(csv, pass.WorstLimitLevel);
     csv += kCsvLineEnd;
   }
   return csv;

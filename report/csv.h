@@ -51,4 +51,15 @@ std::string CsvOfChannels(const ChannelTable& channels, std::span<const FrameRec
                           std::span<const FrameReceipt> receipts,
                           const std::vector<int>& shownChannels);
 
+struct PassTable;  // passes/pass_table.h
+
+// The pass table, one row per pass: its number, station, AOS and LOS
+// (UTC, ISO 8601; empty for passes found by BusTime), duration in seconds,
+// frames, frames no other station received, cut frames (empty where not
+// known: an archive keeps whole frames only), gaps over a minute inside it,
+// the stations that overlapped it (';' between them) and its worst limit
+// level (empty without limits). The same numbers, quoting and line ends as
+// the frames' CSV.
+std::string PassTableCsv(const PassTable& table);
+
 }  // namespace kestrovan

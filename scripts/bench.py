@@ -22,7 +22,9 @@ check, with CPU and peak memory. Limits (--limits-only for just these): a
 200,000-frame log checked against limits on all 30 channels costs at most 10 %
 of CPU over the same run without them (report, CSV, and no output but the
 violations); with --limits-archive N, the same for a mission archive of N
-frames given as the log. The figures are for reading, not asserted anywhere.
+frames given as the log. With --mission, also the pass table (kestrovan-decode
+--passes) under 1 s. The figures are for
+reading, not asserted anywhere.
 """
 import argparse
 import datetime
@@ -200,12 +202,26 @@ def import_scaling(decode, tmp, sizes):
                 os.remove(f)
 
 
+def pass_table_figure(decode, mission):
+    """The pass table of a mission archive (kestrovan-decode --passes), best of three."""
+    with tempfile.TemporaryDirectory() as tmp:
+        table = os.path.join(tmp, "passes.csv")
+        best = min(cpu_seconds([decode, "--passes", table, mission]) for _ in range(3))
+        start = time.monotonic()
+        subprocess.run([decode, "--passes", table, mission], check=True,
+                       stdout=subprocess.DEVNULL)
+        wall = time.monotonic() - start
+        with open(table) as rows_file:
+            rows = rows_file.read().splitlines()[1:]
+    stations = {row.split(",")[1] for row in rows}
+    print("pass table of %s: %d passes of %d stations in %.2f s of CPU, %.2f s wall "
+          "(target: under 1 s)" % (os.path.basename(mission), len(rows), len(stations), best, wall))
+
+
 def mission_read_figures(build, mission, frames, tmp):
-    """What the window reads of a mission archive, step by step (archive-read)."""
+    """What the window reads of a mission archive, step by step (archive-read),
+    and its pass table."""
     program = os.path.join(build, "bin", "archive-read")
-    if not os.access(program, os.X_OK):
-        print("(build archive-read for the mission archive's read figures)")
-        return
     if mission == "make":
         mission = os.path.join(tmp, "mission-read.sqlite")
         start = time.monotonic()
@@ -214,6 +230,10 @@ def mission_read_figures(build, mission, frames, tmp):
                         mission], check=True, stdout=subprocess.DEVNULL)
         print("mission archive of %d frames made in %.0f s (scripts/make-archive.py)"
               % (frames, time.monotonic() - start))
+    pass_table_figure(os.path.join(build, "bin", "kestrovan-decode"), mission)
+    if not os.access(program, os.X_OK):
+        print("(build archive-read for the mission archive's read figures)")
+        return
     print("window's reads of %s (best of a few; target: stepping under 2 ms):" % mission)
     sys.stdout.flush()
     subprocess.run([program, mission], check=True)

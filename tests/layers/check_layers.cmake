@@ -1,19 +1,20 @@
 # Fails when a folder includes a header of a layer above it. The layers, from
-# the bottom: decoder; limits; report and archive (side by side); cli and ui
+# the bottom: decoder; limits and passes; report and archive (side by side); cli and ui
 # (side by side); app. Run by ctest:
 #   cmake -DROOT=<source folder> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(allowed_decoder decoder)
 set(allowed_limits decoder limits)
-set(allowed_report decoder limits report)
-set(allowed_archive decoder archive)
-set(allowed_cli decoder limits report archive cli kestrovan)
-set(allowed_ui decoder limits report archive ui kestrovan)
-set(allowed_app decoder limits report archive ui app kestrovan)
+set(allowed_passes decoder passes)
+set(allowed_report decoder limits passes report)
+set(allowed_archive decoder passes archive)
+set(allowed_cli decoder limits passes report archive cli kestrovan)
+set(allowed_ui decoder limits passes report archive ui kestrovan)
+set(allowed_app decoder limits passes report archive ui app kestrovan)
 
 set(violations "")
-foreach(layer decoder limits report archive cli ui app)
+foreach(layer decoder limits passes report archive cli ui app)
   file(GLOB_RECURSE sources ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
   foreach(source ${sources})
     file(STRINGS ${source} includes REGEX "^#include \"[a-z_]+/")

@@ -99,10 +99,6 @@ QString ReadoutText(const ChartChannel& channel, const ChartRow& row, bool nameT
   return text;
 }
 
-bool IsPassBreak(double previousBusTime, double busTime) {
-  return busTime < previousBusTime || busTime - previousBusTime > kPassBreakSeconds;
-}
-
 std::vector<RowIndices> LinesOfRows(const std::vector<ChartRow>& rows, bool splitAtPasses) {
   std::vector<RowIndices> lines(1);
   for (std::size_t i = 0; i < rows.size(); ++i) {

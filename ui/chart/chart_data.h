@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decoder/decoder.h"
+#include "passes/pass_table.h"
 
 namespace kestrovan::ui {
 
@@ -73,11 +74,10 @@ QString LegendLine(const ChartChannel& channel, char decimalSeparator);
 // led by the channel's name when the chart shows several.
 QString ReadoutText(const ChartChannel& channel, const ChartRow& row, bool nameTheChannel);
 
-// Frames of one pass come seconds apart; between two passes the satellite is
-// out of sight for an hour or more. A BusTime that jumps by more than this, or
-// goes back (an on-board reset), starts a new pass.
-inline constexpr double kPassBreakSeconds = 300;
-bool IsPassBreak(double previousBusTime, double busTime);
+// Where a pass ends by BusTime: the rule the pass table follows for a log
+// without receive times (passes/pass_table.h).
+using kestrovan::IsPassBreak;
+using kestrovan::kPassBreakSeconds;
 
 // The measured rows (their indices) of each line the chart draws. Split at
 // the pass breaks, no line crosses the gap between two passes; a pass without

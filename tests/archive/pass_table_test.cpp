@@ -1,0 +1,231 @@
+// Passes made of receptions: the pure table, then the receptions of a text
+// log and of an archive as kestrovan-decode --passes reads them.
+#include "passes/pass_table.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "cli/decode_program.h"
+#include "report/csv.h"
+#include "support/frame_encoder.h"
+#include "support/test_files.h"
+
+namespace kestrovan {
+namespace {
+
+constexpr UtcSeconds kT = 1796119200;  // 2026-12-01T10:00:00Z
+
+// A reception: frame, station, seconds after kT (or none), BusTime, cut.
+struct R {
+  std::uint32_t frame;
+  std::uint32_t station;
+  std::optional<int> after;
+  std::uint32_t busTime = 0;
+  bool cut = false;
+};
+
+Receptions Of(std::vector<R> list, std::vector<std::string> stations = {"AA1", "BB2", "CC3"}) {
+  Receptions receptions;
+  receptions.Stations = std::move(stations);
+  for (const R& r : list) {
+    Reception& x = receptions.List.emplace_back();
+    x.Frame = r.frame;
+    x.Station = r.station;
+    if (r.after) x.Received = kT + *r.after;
+    x.BusTime = r.busTime;
+    x.Cut = r.cut;
+    receptions.FrameCount = std::max(receptions.FrameCount, r.frame + 1);
+  }
+  return receptions;
+}
+
+// A pass as one comparable line: "station aos+ los+ duration frames only cut gaps overlapping".
+std::string Line(const Pass& p) {
+  auto at = [](const std::optional<UtcSeconds>& t) {
+    return t ? std::to_string(*t - kT) : std::string("-");
+  };
+  std::string overlapping;
+  for (const std::string& s : p.OverlappingStations)
+    overlapping += (overlapping.empty() ? "" : ";") + s;
+  return p.Station + " " + at(p.Aos) + " " + at(p.Los) + " " + std::to_string(p.DurationSeconds) +
+         " " + std::to_string(p.Frames) + " " + std::to_string(p.FramesOnlyHere) + " " +
+         (p.CutFrames ? std::to_string(*p.CutFrames) : "?") + " " +
+         std::to_string(p.GapsOverAMinute) + " [" + overlapping + "]";
+}
+
+std::vector<std::string> Lines(const PassTable& table) {
+  std::vector<std::string> lines;
+  for (const Pass& p : table.Passes) lines.push_back(Line(p));
+  return lines;
+}
+
+TEST(PassTable, ReceptionsAndThePassesTheyGive) {
+  struct Case {
+    const char* what;
+    std::vector<R> receptions;
+    std::vector<std::string> passes;
+    std::uint64_t withoutTime = 0;
+  };
+  const Case cases[] = {
+      {"nothing received", {}, {}},
+      {"one frame is a pass of no length", {{0, 0, 0}}, {"AA1 0 0 0 1 1 0 0 []"}},
+      {"a gap of exactly ten minutes stays in the pass",
+       {{0, 0, 0}, {1, 0, 600}},
+       {"AA1 0 600 600 2 2 0 1 []"}},
+      {"a second more starts another",
+       {{0, 0, 0}, {1, 0, 601}},
+       {"AA1 0 0 0 1 1 0 0 []", "AA1 601 601 0 1 1 0 0 []"}},
+      {"gaps over a minute inside a pass are counted, a minute itself is not",
+       {{0, 0, 0}, {1, 0, 60}, {2, 0, 121}, {3, 0, 131}, {4, 0, 300}},
+       {"AA1 0 300 300 5 5 0 2 []"}},
+      {"receptions out of order are taken in time order",
+       {{0, 0, 30}, {1, 0, 0}, {2, 0, 2000}},
+       {"AA1 0 30 30 2 2 0 0 []", "AA1 2000 2000 0 1 1 0 0 []"}},
+      {"two stations overlapping: the frames both received are nobody's alone",
+       {{0, 0, 0}, {1, 0, 10}, {2, 0, 20}, {1, 1, 12}, {2, 1, 22}, {3, 1, 32}},
+       {"AA1 0 20 20 3 1 0 0 [BB2]", "BB2 12 32 20 3 1 0 0 [AA1]"}},
+      {"passes that touch at one second overlap; one after LOS does not",
+       {{0, 0, 0}, {1, 0, 100}, {2, 1, 100}, {3, 2, 101}},
+       {"AA1 0 100 100 2 2 0 1 [BB2]", "BB2 100 100 0 1 1 0 0 [AA1]", "CC3 101 101 0 1 1 0 0 []"}},
+      {"a station hearing a frame twice counts it once, at the first time",
+       {{0, 0, 0}, {1, 0, 10}, {0, 0, 5000}},
+       {"AA1 0 10 10 2 2 0 0 []"}},
+      {"same AOS: by station",
+       {{0, 1, 0}, {1, 0, 0}},
+       {"AA1 0 0 0 1 1 0 0 [BB2]", "BB2 0 0 0 1 1 0 0 [AA1]"}},
+      {"frames without a receive time among timed ones are in no pass",
+       {{0, 0, 0}, {1, 0, std::nullopt}, {2, 0, 10}},
+       {"AA1 0 10 10 2 2 0 0 []"},
+       1},
+      {"cut frames are counted in their pass",
+       {{0, 0, 0, 0, true}, {1, 0, 10}, {2, 0, 20, 0, true}},
+       {"AA1 0 20 20 3 3 2 0 []"}},
+      {"a log without times: passes by BusTime, as Time to Scale breaks its lines",
+       {{0, 0, std::nullopt, 100},
+        {1, 0, std::nullopt, 170},
+        {2, 0, std::nullopt, 470},  // 300 s later: the same pass
+        {3, 0, std::nullopt, 771},  // 301 s: a new pass
+        {4, 0, std::nullopt, 700},  // BusTime goes back: a reset, a new pass
+        {5, 0, std::nullopt, 710, true}},
+       {"AA1 - - 370 3 3 0 2 []", "AA1 - - 0 1 1 0 0 []", "AA1 - - 10 2 2 1 0 []"}},
+  };
+  for (const Case& c : cases) {
+    const PassTable table = MakePasses(Of(c.receptions));
+    EXPECT_EQ(Lines(table), c.passes) << c.what;
+    EXPECT_EQ(table.FramesWithoutTime, c.withoutTime) << c.what;
+  }
+}
+
+TEST(PassTable, TheGapIsTheCallersAndAnArchiveKnowsNoCutFrames) {
+  Receptions receptions = Of({{0, 0, 0}, {1, 0, 120}, {2, 0, 300}});
+  EXPECT_EQ(MakePasses(receptions, 120).Passes.size(), 2u);
+  EXPECT_EQ(MakePasses(receptions, 180).Passes.size(), 1u);
+  receptions.CutFramesKnown = false;
+  EXPECT_EQ(Line(MakePasses(receptions).Passes.at(0)), "AA1 0 300 300 3 3 ? 2 []");
+}
+
+TEST(PassTable, BusTimeBreaksAreTheChartsRule) {
+  const struct {
+    double before, after;
+    bool isBreak;
+  } cases[] = {{100, 400, false}, {100, 400.5, true}, {100, 99, true}, {100, 100, false}};
+  for (const auto& c : cases) EXPECT_EQ(IsPassBreak(c.before, c.after), c.isBreak);
+}
+
+TEST(PassTable, CsvHasOneRowPerPassWithEmptyCellsForWhatIsNotKnown) {
+  PassTable table = MakePasses(Of({{0, 0, 0}, {1, 0, 70}, {1, 1, 65}, {2, 1, 80}}, {"AA1", "B,2"}));
+  table.Passes[0].WorstLimitLevel = "warning";
+  EXPECT_EQ(PassTableCsv(table),
+            "Pass,Station,AOS (UTC),LOS (UTC),Duration (s),Frames,Frames no other station "
+            "received,Cut frames,Gaps over 1 min,Overlapping stations,Worst limit level\r\n"
+            "1,AA1,2026-12-01T10:00:00Z,2026-12-01T10:01:10Z,70,2,1,0,1,\"B,2\",warning\r\n"
+            "2,\"B,2\",2026-12-01T10:01:05Z,2026-12-01T10:01:20Z,15,2,1,0,0,AA1,\r\n");
+  EXPECT_EQ(PassTableCsv(MakePasses(Of({{0, 0, std::nullopt, 5}}))).substr(153),
+            "1,AA1,,,0,1,1,0,0,,\r\n");
+}
+
+// kestrovan-decode --passes on a text log: the same table a log with times
+// gives by time, without times by BusTime; on an archive, by its
+// receptions within --since and --until.
+TEST(PassesProgram, WritesThePassTableOfALogOrAnArchive) {
+  testing::TempDir dir;
+  std::mt19937 random(28);
+  std::vector<std::string> frames;
+  for (int i = 0; i < 6; ++i)
+    frames.push_back(testing::EncodeFrame(testing::RandomRawFrame(random)));
+  // Station AA1: frames 0..2 in one pass, frame 3 forty minutes later.
+  testing::WriteFile(dir.File("a.txt"), "# pass, AOS 2026-12-01\n10:00:00 " + frames[0] +
+                                            "\n10:00:10 " + frames[1] + "\n10:01:30 " + frames[2] +
+                                            "\n10:40:00 " + frames[3] + "\n");
+  // Station BB2 heard frames 2 and 4 in the first pass.
+  testing::WriteFile(dir.File("b.txt"), "2026-12-01T10:01:20Z " + frames[2] +
+                                            "\n2026-12-01T10:02:00Z " + frames[4] + "\n");
+  const std::string header =
+      "Pass,Station,AOS (UTC),LOS (UTC),Duration (s),Frames,Frames no other station received,"
+      "Cut frames,Gaps over 1 min,Overlapping stations,Worst limit level\r\n";
+
+  const testing::ProgramResult log =
+      testing::Decode({"--passes", "-", "--station", "AA1", dir.File("a.txt")});
+  ASSERT_EQ(log.exitCode, 0) << log.err;
+  EXPECT_EQ(log.out, header +
+                         "1,AA1,2026-12-01T10:00:00Z,2026-12-01T10:01:30Z,90,3,3,0,1,,\r\n"
+                         "2,AA1,2026-12-01T10:40:00Z,2026-12-01T10:40:00Z,0,1,1,0,0,,\r\n");
+  EXPECT_EQ(log.err, "2 passes written to standard output\n");
+  // A gap of 45 minutes allowed: one pass.
+  const testing::ProgramResult wide =
+      testing::Decode({"--passes", dir.File("wide.csv"), "--pass-gap", "45", dir.File("a.txt")});
+  ASSERT_EQ(wide.exitCode, 0) << wide.err;
+  EXPECT_EQ(testing::ReadFile(dir.File("wide.csv")),
+            header + "1,,2026-12-01T10:00:00Z,2026-12-01T10:40:00Z,2400,4,4,0,2,,\r\n");
+  EXPECT_EQ(wide.out, "1 passes written to " + dir.File("wide.csv") + "\n");
+
+  // No receive time in the lines: by BusTime (the frames' BusTimes are random).
+  testing::WriteFile(dir.File("untimed.txt"), frames[0] + "\n");
+  const testing::ProgramResult untimed =
+      testing::Decode({"--passes", "-", dir.File("untimed.txt")});
+  ASSERT_EQ(untimed.exitCode, 0) << untimed.err;
+  EXPECT_EQ(untimed.out, header + "1,,,,0,1,1,0,0,,\r\n");
+  EXPECT_NE(untimed.err.find("no frame has a receive time; passes found by BusTime"),
+            std::string::npos);
+
+  for (const auto& [station, name] : {std::pair{"AA1", "a.txt"}, std::pair{"BB2", "b.txt"}}) {
+    ASSERT_EQ(testing::Decode({"--archive", dir.File("m.sqlite"), "--station", station,
+                               "--no-report", dir.File(name)})
+                  .exitCode,
+              0);
+  }
+  const testing::ProgramResult archive = testing::Decode({"--passes", "-", dir.File("m.sqlite")});
+  ASSERT_EQ(archive.exitCode, 0) << archive.err;
+  EXPECT_EQ(archive.out, header +
+                             "1,AA1,2026-12-01T10:00:00Z,2026-12-01T10:01:30Z,90,3,2,,1,BB2,\r\n"
+                             "2,BB2,2026-12-01T10:01:20Z,2026-12-01T10:02:00Z,40,2,1,,0,AA1,\r\n"
+                             "3,AA1,2026-12-01T10:40:00Z,2026-12-01T10:40:00Z,0,1,1,,0,,\r\n");
+  const testing::ProgramResult range =
+      testing::Decode({"--passes", "-", "--since", "2026-12-01T10:01:00Z", "--until",
+                       "2026-12-01T10:30:00Z", dir.File("m.sqlite")});
+  ASSERT_EQ(range.exitCode, 0) << range.err;
+  EXPECT_EQ(range.out, header +
+                           "1,BB2,2026-12-01T10:01:20Z,2026-12-01T10:02:00Z,40,2,1,,0,AA1,\r\n"
+                           "2,AA1,2026-12-01T10:01:30Z,2026-12-01T10:01:30Z,0,1,0,,0,BB2,\r\n");
+
+  // Usage mistakes: exit 2, nothing written.
+  const std::vector<std::vector<std::string>> mistakes = {
+      {"--passes", "-", "--csv", dir.File("x.csv"), dir.File("a.txt")},
+      {"--passes", "-", "--report", dir.File("x.tlm"), dir.File("a.txt")},
+      {"--passes", "-", "--archive", dir.File("m.sqlite"), dir.File("a.txt")},
+      {"--passes", "-", "--pass-gap", "0", dir.File("a.txt")},
+      {"--passes", "-", "--pass-gap", "ten", dir.File("a.txt")},
+      {"--pass-gap", "10", "--no-report", dir.File("a.txt")},
+      {"--passes", "-", "--since", "2026-12-01", dir.File("a.txt")},
+      {"--passes"},
+  };
+  for (const auto& args : mistakes) {
+    const testing::ProgramResult r = testing::Decode(args);
+    EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args) << r.err;
+    EXPECT_EQ(r.out, "") << ::testing::PrintToString(args);
+  }
+}
+
+}  // namespace
+}  // namespace kestrovan
