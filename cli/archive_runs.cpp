@@ -7,6 +7,8 @@
 #include "cli/archive_link.h"
 #include "report/output_file.h"
 #include "report/tlm_report.h"
+#include "server/server_archive.h"
+#include "server/server_url.h"
 
 namespace kestrovan {
 
@@ -19,14 +21,27 @@ void PrintError(std::FILE* err, const std::string& message) {
 // A usage mistake that only the files show: exit 2 with its reason.
 std::string CheckLogs(const BatchOptions& options, const std::vector<BytePath>& logs) {
   const ArchiveOptions& a = options.Archive;
+  const bool toServer = IsServerUrl(a.ArchivePath.Bytes());
+  if (toServer && UrlHoldsPassword(a.ArchivePath.Bytes())) return PasswordInUrlText();
   for (const BytePath& log : logs) {
-    const bool isArchive = !log.IsStandardStream() && HasSqliteHeader(log);
+    const bool onServer = IsServerUrl(log.Bytes());
+    if (onServer && UrlHoldsPassword(log.Bytes())) return PasswordInUrlText();
+    const bool isArchive = onServer || (!log.IsStandardStream() && HasSqliteHeader(log));
     if (a.Range.Limited() && !isArchive) {
       return "--since and --until choose frames of an archive given as LOG; " +
              (log.IsStandardStream() ? std::string("standard input") : log.Bytes()) + " is not one";
     }
     if (isArchive && options.Follow) return "an archive given as LOG cannot be followed";
-    if (isArchive && !a.ArchivePath.Empty() && IsSameFile(log, a.ArchivePath)) {
+    if (onServer && toServer) {
+      return "an archive on a server can be brought into an archive file (--archive FILE), not "
+             "into another server";
+    }
+    if (onServer && options.WriteReport && options.ReportPath.Empty()) {
+      return "an archive on a server has no folder to put the report next to: give --report "
+             "FILE, --report - or --no-report";
+    }
+    if (isArchive && !a.ArchivePath.Empty() && !onServer && !toServer &&
+        IsSameFile(log, a.ArchivePath)) {
       return "the archive " + a.ArchivePath.Bytes() + " cannot be merged into itself";
     }
   }
@@ -61,27 +76,40 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
     return kExitUsage;
   }
   MissionArchive archive;
+  ServerArchive server;
+  ArchiveDestination destination;
   const bool archiving = !a.ArchivePath.Empty();
-  if (archiving) {
+  if (archiving && IsServerUrl(a.ArchivePath.Bytes())) {
+    if (FileResult error = server.Open(a.ArchivePath.Bytes(), ServerArchive::Access::Writable)) {
+      PrintError(err, (server.Unreachable() ? "cannot reach archive " : "cannot use archive ") +
+                          error->Text());
+      return kExitFailure;
+    }
+    destination.Server = &server;
+  } else if (archiving) {
     if (FileResult error = archive.Open(a.ArchivePath, MissionArchive::Access::Writable)) {
       PrintError(err, "cannot use archive " + error->Text());
       return kExitFailure;
     }
+    destination.File = &archive;
   }
+  // The archive as the closing lines name it: a server without a password.
+  const std::string archiveName =
+      destination.Server ? server.Path().Bytes() : a.ArchivePath.Bytes();
   const bool stdoutTaken = options.CsvPath.IsStandardStream() ||
                            (options.WriteReport && options.ReportPath.IsStandardStream());
   int exitCode = kExitOk;
   for (const BytePath& log : logs) {
     BatchOptions one = options;
     one.LogPath = log;
-    if (archiving) {
+    if (destination.File != nullptr) {
       if (FileResult error = RefuseToWriteOverArchive(one)) {
         PrintError(err, "cannot write " + error->Text());
         exitCode = kExitFailure;
         continue;
       }
     }
-    ArchiveLink link(archiving ? &archive : nullptr, a, err);
+    ArchiveLink link(destination, a, err);
     const int code = RunBatch(one, in, out, err, &link);
     link.Finish(code == kExitOk);
     // Told already: the archive cannot take more logs either.
@@ -90,12 +118,13 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
       exitCode = std::max(exitCode, code);
       continue;
     }
-    if (const ArchiveImport* import = link.Import()) {
-      const std::string name = log.IsStandardStream() ? "standard input" : log.Bytes();
+    if (const ImportCounts* counts = link.Counts()) {
+      const std::string name = log.IsStandardStream()     ? "standard input"
+                               : IsServerUrl(log.Bytes()) ? UrlForDisplay(log.Bytes())
+                                                          : log.Bytes();
       std::fprintf(stdoutTaken ? err : out, "%s: %llu frames, %llu new in %s\n", name.c_str(),
-                   static_cast<unsigned long long>(import->Counts().FrameLines),
-                   static_cast<unsigned long long>(import->Counts().NewFrames),
-                   a.ArchivePath.CStr());
+                   static_cast<unsigned long long>(counts->FrameLines),
+                   static_cast<unsigned long long>(counts->NewFrames), archiveName.c_str());
     }
   }
   return exitCode;

@@ -1,18 +1,19 @@
 # Fails when a folder includes a header of a layer above it. The layers, from
-# the bottom: decoder; report and archive (side by side); cli and ui (side
-# by side); app. Run by ctest:
+# the bottom: decoder; report and archive (side by side); server (the
+# archive on PostgreSQL, above the archive); cli and ui (side by side); app. Run by ctest:
 #   cmake -DROOT=<source folder> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(allowed_decoder decoder)
 set(allowed_report decoder report)
 set(allowed_archive decoder archive)
-set(allowed_cli decoder report archive cli kestrovan)
+set(allowed_server decoder archive server)
+set(allowed_cli decoder report archive server cli kestrovan)
 set(allowed_ui decoder report archive ui kestrovan)
 set(allowed_app decoder report archive ui app kestrovan)
 
 set(violations "")
-foreach(layer decoder report archive cli ui app)
+foreach(layer decoder report archive server cli ui app)
   file(GLOB_RECURSE sources ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
   foreach(source ${sources})
     file(STRINGS ${source} includes REGEX "^#include \"[a-z_]+/")
