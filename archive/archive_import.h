@@ -34,7 +34,8 @@ struct ImportSource {
   TimeRange Range;
 };
 
-// Adds the whole frames of a decode run to an archive: one more listener of
+// Adds the whole frames of a decode run to an archive (log_import.cpp; the
+// merge of another archive's logs and receptions in archive_merge.cpp): one more listener of
 // the decode loop, beside the report and the CSV. A run (Started..Finished)
 // is one transaction, made lasting by RunEnded(true) once the caller knows
 // the log was read to its end, so an import that fails or is killed leaves
@@ -76,6 +77,9 @@ class ArchiveImport final : public DecodeObserver {
   void OpenLogRow();
   void WriteLogRow();
   void ImportFrame(const FrameRecord& frame, std::int64_t lineNumber);
+  // The merge's own steps (archive_merge.cpp).
+  void AttachSource();
+  std::optional<std::string> SourceTime();  // of the frame in hex_
   void CopySourceLogs();
   void Detach();
 
@@ -83,6 +87,8 @@ class ArchiveImport final : public DecodeObserver {
   ImportSource source_;
   ErrorListener failed_;
   std::unique_ptr<Statements> statements_;
+  // A merge's: the receive time the other archive holds for a frame.
+  std::unique_ptr<SqliteStatement> sourceTime_;
   ImportCounts counts_;
   FileResult error_;
   ReceiveClock clock_;

@@ -1,60 +1,126 @@
 #include "archive/archive_schema.h"
 
-#include "archive/channel_columns.h"
 #include "archive/mission_archive.h"
 
 namespace kestrovan {
 
 namespace {
 
-// Version 1: frames by their hex digits, one REAL column per channel; the
-// channel table; the logs imported; which log received which frame.
-std::string SchemaVersion1() {
-  std::string sql =
-      "CREATE TABLE frames (\n"
-      "  id INTEGER PRIMARY KEY,\n"
-      "  frame_hex TEXT UNIQUE NOT NULL,\n"
-      "  bus_time INTEGER,\n"
-      "  mux_slot INTEGER,\n"
-      "  received_utc TEXT";
-  for (const std::string& column : ChannelColumnNames()) sql += ",\n  " + column + " REAL";
-  sql +=
-      "\n);\n"
-      "CREATE INDEX frames_in_archive_order ON frames (received_utc IS NULL, received_utc);\n"
-      "CREATE TABLE channels (\n"
-      "  number INTEGER PRIMARY KEY,\n"
-      "  name TEXT NOT NULL,\n"
-      "  unit TEXT NOT NULL,\n"
-      "  column_name TEXT UNIQUE NOT NULL\n"
-      ");\n"
-      "CREATE TABLE logs (\n"
-      "  id INTEGER PRIMARY KEY,\n"
-      "  path TEXT NOT NULL,\n"
-      "  station TEXT,\n"
-      "  imported_utc TEXT NOT NULL,\n"
-      "  frame_lines INTEGER NOT NULL,\n"
-      "  new_frames INTEGER NOT NULL,\n"
-      "  cut_frames INTEGER NOT NULL\n"
-      ");\n"
-      "CREATE TABLE receptions (\n"
-      "  frame_id INTEGER NOT NULL REFERENCES frames (id),\n"
-      "  log_id INTEGER NOT NULL REFERENCES logs (id),\n"
-      "  line_number INTEGER NOT NULL,\n"
-      "  received_utc TEXT,\n"
-      "  PRIMARY KEY (frame_id, log_id, line_number)\n"
-      ") WITHOUT ROWID;\n";
-  return sql;
-}
+// Version 1, frozen as it was first released: archives made then hold
+// exactly these tables, columns and channel rows, whatever the channel table
+// says today. Never edit this text or the list below: a change to the schema
+// is a new upgrade step.
+constexpr const char* kSchemaVersion1 =
+    "CREATE TABLE frames (\n"
+    "  id INTEGER PRIMARY KEY,\n"
+    "  frame_hex TEXT UNIQUE NOT NULL,\n"
+    "  bus_time INTEGER,\n"
+    "  mux_slot INTEGER,\n"
+    "  received_utc TEXT,\n"
+    "  solar_panel_1_current REAL,\n"
+    "  solar_panel_2_current REAL,\n"
+    "  solar_panel_3_current REAL,\n"
+    "  solar_panel_4_current REAL,\n"
+    "  solar_panel_1_temp REAL,\n"
+    "  solar_panel_2_temp REAL,\n"
+    "  solar_panel_3_temp REAL,\n"
+    "  solar_panel_4_temp REAL,\n"
+    "  bus_pow_port_stat REAL,\n"
+    "  startup_counter REAL,\n"
+    "  sc_to_ground_id REAL,\n"
+    "  experiment_phase REAL,\n"
+    "  payload_1_temp REAL,\n"
+    "  radiation_value REAL,\n"
+    "  mhx_current REAL,\n"
+    "  mhx_voltage REAL,\n"
+    "  battery_voltage REAL,\n"
+    "  comm_voltage REAL,\n"
+    "  sensor_voltage REAL,\n"
+    "  bus_voltage REAL,\n"
+    "  payload_heater_i REAL,\n"
+    "  payload_curr REAL,\n"
+    "  bus_data_page REAL,\n"
+    "  regfile_wrap_cnt REAL,\n"
+    "  payload_dat_page REAL,\n"
+    "  median_crd_temp REAL,\n"
+    "  well_number REAL,\n"
+    "  taos_red_led REAL,\n"
+    "  taos_green_led REAL,\n"
+    "  taos_blue_led REAL\n"
+    ");\n"
+    "CREATE INDEX frames_in_archive_order ON frames (received_utc IS NULL, received_utc);\n"
+    "CREATE TABLE channels (\n"
+    "  number INTEGER PRIMARY KEY,\n"
+    "  name TEXT NOT NULL,\n"
+    "  unit TEXT NOT NULL,\n"
+    "  column_name TEXT UNIQUE NOT NULL\n"
+    ");\n"
+    "CREATE TABLE logs (\n"
+    "  id INTEGER PRIMARY KEY,\n"
+    "  path TEXT NOT NULL,\n"
+    "  station TEXT,\n"
+    "  imported_utc TEXT NOT NULL,\n"
+    "  frame_lines INTEGER NOT NULL,\n"
+    "  new_frames INTEGER NOT NULL,\n"
+    "  cut_frames INTEGER NOT NULL\n"
+    ");\n"
+    "CREATE TABLE receptions (\n"
+    "  frame_id INTEGER NOT NULL REFERENCES frames (id),\n"
+    "  log_id INTEGER NOT NULL REFERENCES logs (id),\n"
+    "  line_number INTEGER NOT NULL,\n"
+    "  received_utc TEXT,\n"
+    "  PRIMARY KEY (frame_id, log_id, line_number)\n"
+    ") WITHOUT ROWID;\n";
+
+// The rows of `channels` in version 1, by number: name, unit (UTF-8) and
+// the column of `frames` that holds the channel.
+struct Version1Channel {
+  const char* Name;
+  const char* Unit;
+  const char* Column;
+};
+constexpr Version1Channel kVersion1Channels[] = {
+    {"Solar Panel 1", "mA", "solar_panel_1_current"},
+    {"Solar Panel 2", "mA", "solar_panel_2_current"},
+    {"Solar Panel 3", "mA", "solar_panel_3_current"},
+    {"Solar Panel 4", "mA", "solar_panel_4_current"},
+    {"Solar Panel 1", "C", "solar_panel_1_temp"},
+    {"Solar Panel 2", "C", "solar_panel_2_temp"},
+    {"Solar Panel 3", "C", "solar_panel_3_temp"},
+    {"Solar Panel 4", "C", "solar_panel_4_temp"},
+    {"Bus Pow Port Stat", "", "bus_pow_port_stat"},
+    {"Startup Counter", "", "startup_counter"},
+    {"SC to Ground ID", "", "sc_to_ground_id"},
+    {"Experiment Phase", "", "experiment_phase"},
+    {"Payload 1 Temp", "mC", "payload_1_temp"},
+    {"Radiation Value", "\xC2\xB5Rad", "radiation_value"},
+    {"MHX Current    *", "mA", "mhx_current"},
+    {"MHX Voltage    *", "V", "mhx_voltage"},
+    {"Battery Voltage", "V", "battery_voltage"},
+    {"COMM Voltage", "V", "comm_voltage"},
+    {"Sensor Voltage", "V", "sensor_voltage"},
+    {"Bus Voltage", "V", "bus_voltage"},
+    {"Payload Heater I", "mA", "payload_heater_i"},
+    {"Payload Curr", "mA", "payload_curr"},
+    {"Bus Data Page", "", "bus_data_page"},
+    {"RegFile Wrap Cnt", "", "regfile_wrap_cnt"},
+    {"Payload Dat Page", "", "payload_dat_page"},
+    {"Median Crd Temp", "C", "median_crd_temp"},
+    {"Well Number", "", "well_number"},
+    {"TAOS Red LED", "", "taos_red_led"},
+    {"TAOS Green LED", "", "taos_green_led"},
+    {"TAOS Blue LED", "", "taos_blue_led"},
+};
 
 void CreateVersion1(SqliteDatabase& db) {
-  db.Execute(SchemaVersion1());
+  db.Execute(kSchemaVersion1);
   SqliteStatement insert(db, "INSERT INTO channels VALUES (?, ?, ?, ?)");
-  const ChannelTable& channels = DefaultChannels();
-  for (std::size_t i = 0; i < channels.size(); ++i) {
-    insert.Bind(1, static_cast<std::int64_t>(i));
-    insert.Bind(2, TrimmedName(channels[i]));
-    insert.Bind(3, UnitUtf8(channels[i]));
-    insert.Bind(4, ChannelColumnNames()[i]);
+  std::int64_t number = 0;
+  for (const Version1Channel& channel : kVersion1Channels) {
+    insert.Bind(1, number++);
+    insert.Bind(2, std::string_view(channel.Name));
+    insert.Bind(3, std::string_view(channel.Unit));
+    insert.Bind(4, std::string_view(channel.Column));
     insert.Step();
     insert.Reset();
   }
@@ -91,7 +157,7 @@ void UpgradeArchive(SqliteDatabase& db) {
 }
 
 std::string ArchiveSchemaSql() {
-  return SchemaVersion1();
+  return kSchemaVersion1;
 }
 
 }  // namespace kestrovan

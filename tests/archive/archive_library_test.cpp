@@ -168,3 +168,70 @@ TEST(ArchiveLibrary, AnEmptyDatabaseOfAnyVersionBecomesAWholeArchive) {
 
 }  // namespace
 }  // namespace kestrovan
+
+namespace kestrovan {
+namespace {
+
+// An archive made by the program of schema version 1 (see
+// tests/fixtures/archive-v1.sh), copied: opening it writes to it.
+std::string VersionOneArchive(const testing::TempDir& dir) {
+  const std::string copy = dir.File("v1.sqlite");
+  std::filesystem::copy_file(KESTROVAN_SOURCE_DIR "/tests/fixtures/archive-v1.sqlite", copy);
+  return copy;
+}
+
+TEST(ArchiveSchema, AnArchiveOfVersionOneUpgradesTakesImportsAndReads) {
+  testing::TempDir dir;
+  const std::string path = VersionOneArchive(dir);
+  MissionArchive archive;
+  ASSERT_FALSE(archive.Open(BytePath(path), MissionArchive::Access::Writable));
+  SqliteDatabase& db = archive.Database();
+  EXPECT_EQ(db.QueryInteger("PRAGMA user_version"), kArchiveSchemaVersion);
+  EXPECT_EQ(db.QueryInteger("SELECT count(*) FROM logs"), 4);
+  EXPECT_EQ(archive.FrameCount(), 7u);
+
+  // A new frame, and pass1.txt's first frame received by another log.
+  const ImportCounts counts = Import(
+      archive,
+      Line("2026-12-01T09:00:00Z", '0') +
+          "2026-12-01T10:00:10Z kestrovan.org 3C000000000000030064000000000000000005010000010001\n",
+      "new.txt");
+  EXPECT_EQ(counts.NewFrames, 1u);
+  MissionArchive reader;
+  ASSERT_FALSE(reader.Open(BytePath(path), MissionArchive::Access::ReadOnly));
+  EXPECT_EQ(reader.FrameCount(), 8u);
+  const std::vector<ArchivedFrame> first = reader.Frames(0, 2);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].ReceivedUtc, "2026-12-01T09:00:00Z");  // the new frame comes first
+  EXPECT_EQ(first[1].ReceivedUtc, "2026-12-01T10:00:10Z");  // pass1.txt's frames follow
+  EXPECT_EQ(reader.ChannelColumn(26, 0, 1), std::vector<std::optional<double>>{5.0});
+  EXPECT_EQ(reader.ReceptionsOf(first[1].Id).size(), 2u);
+}
+
+TEST(ArchiveSchema, VersionOneIsFrozenAndStillHoldsEveryColumnTheProgramWrites) {
+  testing::TempDir dir;
+  MissionArchive fresh;
+  ASSERT_FALSE(fresh.Open(BytePath(dir.File("new.sqlite")), MissionArchive::Access::Writable));
+  SqliteDatabase old(VersionOneArchive(dir), SQLITE_OPEN_READONLY);
+  // The tables of version 1 as made today are those made when it was released.
+  const char* tables =
+      "SELECT sql FROM sqlite_schema WHERE name IN ('frames', 'channels', "
+      "'receptions', 'frames_in_archive_order') ORDER BY name";
+  SqliteStatement a(old, tables);
+  SqliteStatement b(fresh.Database(), tables);
+  while (a.Step()) {
+    ASSERT_TRUE(b.Step());
+    EXPECT_EQ(a.Text(0), b.Text(0));
+  }
+  // A channel renamed or added without an upgrade step would write a column
+  // that archives do not have.
+  SqliteStatement columns(old, "SELECT column_name FROM channels ORDER BY number");
+  for (const std::string& name : ChannelColumnNames()) {
+    ASSERT_TRUE(columns.Step());
+    EXPECT_EQ(columns.Text(0), name);
+  }
+  EXPECT_FALSE(columns.Step());
+}
+
+}  // namespace
+}  // namespace kestrovan

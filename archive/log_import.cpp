@@ -1,7 +1,6 @@
-#include "archive/archive_import.h"
-
 #include <ctime>
 
+#include "archive/archive_import.h"
 #include "archive/channel_columns.h"
 #include "decoder/frame.h"
 
@@ -13,9 +12,6 @@ namespace {
 // index's hot pages, small enough that an import of any size stays within a
 // few megabytes.
 constexpr const char* kImportCacheSize = "PRAGMA cache_size = -6144";  // KiB
-// A merge reads the other archive too (its own cache and a reading
-// connection's): the archive's cache gives up a megabyte for them.
-constexpr const char* kMergeCacheSize = "PRAGMA cache_size = -5120";
 
 std::string InsertFrameSql() {
   std::string sql = "INSERT INTO frames (frame_hex, bus_time, mux_slot, received_utc";
@@ -55,8 +51,6 @@ struct ArchiveImport::Statements {
   SqliteStatement findLog;
   SqliteStatement insertLog;
   SqliteStatement updateLog;
-  // A merge's: the receive time the other archive holds for a frame.
-  std::unique_ptr<SqliteStatement> sourceTime;
 };
 
 ArchiveImport::ArchiveImport(MissionArchive& archive, ImportSource source, ErrorListener failed)
@@ -71,14 +65,6 @@ ArchiveImport::ArchiveImport(MissionArchive& archive, ImportSource source, Error
 ArchiveImport::~ArchiveImport() {
   Rollback();
   Detach();
-}
-
-void ArchiveImport::Detach() {
-  if (!attached_ || inTransaction_) return;
-  // The statement that reads the other archive must go before the archive.
-  statements_->sourceTime.reset();
-  sqlite3_exec(archive_.Database().Handle(), "DETACH source", nullptr, nullptr, nullptr);
-  attached_ = false;
 }
 
 void ArchiveImport::Fail(const std::string& why) {
@@ -120,18 +106,10 @@ void ArchiveImport::Started(const BytePath&) {
     frameTime_.reset();
     lineNumber_ = 0;
     lastFrameCut_ = false;
-    SqliteDatabase& db = archive_.Database();
-    db.Execute(source_.SourceArchive ? kMergeCacheSize : kImportCacheSize);
-    if (source_.SourceArchive && !attached_) {
-      // Outside the transaction: SQLite attaches only there.
-      SqliteStatement attach(db, "ATTACH DATABASE ? AS source");
-      attach.Bind(1, std::string_view(source_.SourceArchive->Bytes()));
-      attach.Step();
-      attached_ = true;
-      // Only looked up frame by frame: its cache counts against the import's memory.
-      db.Execute("PRAGMA source.cache_size = -1024");
-      statements_->sourceTime = std::make_unique<SqliteStatement>(
-          db, "SELECT received_utc FROM source.frames WHERE frame_hex = ?");
+    if (source_.SourceArchive) {
+      AttachSource();  // outside the transaction: SQLite attaches only there
+    } else {
+      archive_.Database().Execute(kImportCacheSize);
     }
     Begin();
     if (!source_.SourceArchive) OpenLogRow();
@@ -238,10 +216,8 @@ void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumbe
   for (char& c : hex_) c = UpperHex(c);
 
   std::optional<std::string> time;
-  if (s.sourceTime) {
-    s.sourceTime->Bind(1, std::string_view(hex_));
-    if (s.sourceTime->Step() && !s.sourceTime->IsNull(0)) time = std::string(s.sourceTime->Text(0));
-    s.sourceTime->Reset();
+  if (source_.SourceArchive) {
+    time = SourceTime();
   } else if (frameTime_) {
     time = FormatUtc(*frameTime_);
   }
@@ -313,40 +289,6 @@ void ArchiveImport::Finished() {
   } catch (const SqliteError& e) {
     Fail(e.what());
   }
-}
-
-void ArchiveImport::CopySourceLogs() {
-  SqliteDatabase& db = archive_.Database();
-  const std::string inRange = RangeCondition(source_.Range, "sf.received_utc");
-  // A log is the same one when path, station and time of import agree: an
-  // archive merged twice adds nothing the second time.
-  std::string logs =
-      "INSERT INTO main.logs (path, station, imported_utc, frame_lines, new_frames, cut_frames) "
-      "SELECT path, station, imported_utc, frame_lines, new_frames, cut_frames FROM source.logs s "
-      "WHERE NOT EXISTS (SELECT 1 FROM main.logs m WHERE m.path = s.path AND m.station IS "
-      "s.station AND m.imported_utc = s.imported_utc)";
-  if (source_.Range.Limited()) {
-    logs +=
-        " AND s.id IN (SELECT r.log_id FROM source.receptions r JOIN source.frames sf ON sf.id "
-        "= r.frame_id WHERE " +
-        inRange + ")";
-  }
-  db.Execute(logs + " ORDER BY s.id");
-  db.Execute(
-      "CREATE TEMP TABLE IF NOT EXISTS merged_logs (source_id INTEGER PRIMARY KEY, main_id "
-      "INTEGER NOT NULL)");
-  db.Execute("DELETE FROM temp.merged_logs");
-  db.Execute(
-      "INSERT INTO temp.merged_logs SELECT s.id, m.id FROM source.logs s JOIN main.logs m ON "
-      "m.path = s.path AND m.station IS s.station AND m.imported_utc = s.imported_utc");
-  db.Execute(
-      "INSERT OR IGNORE INTO main.receptions (frame_id, log_id, line_number, received_utc) "
-      "SELECT mf.id, ml.main_id, r.line_number, r.received_utc FROM source.receptions r "
-      "JOIN source.frames sf ON sf.id = r.frame_id "
-      "JOIN main.frames mf ON mf.frame_hex = sf.frame_hex "
-      "JOIN temp.merged_logs ml ON ml.source_id = r.log_id WHERE " +
-      inRange);
-  db.Execute("DROP TABLE temp.merged_logs");
 }
 
 void ArchiveImport::RunEnded(bool readWhole) {
