@@ -1,51 +1,138 @@
 #include "cli/archive_link.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <istream>
+
+#include "server/server_download.h"
+#include "server/server_url.h"
 
 namespace kestrovan {
 
-ArchiveLink::ArchiveLink(MissionArchive* destination, const ArchiveOptions& options, std::FILE* err,
-                         StopSignals& stop)
+namespace {
+
+// A new empty file for a download, in the folder of temporary files.
+FileResult MakeDownloadFile(BytePath& made) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "kestrovan-download-XXXXXX.sqlite").string();
+  const int fd = mkstemps(pattern.data(), 7);
+  if (fd < 0) return FileError{BytePath(pattern), std::strerror(errno)};
+  close(fd);
+  made = BytePath(pattern);
+  return std::nullopt;
+}
+
+}  // namespace
+
+ArchiveLink::ArchiveLink(ArchiveDestination destination, const ArchiveOptions& options,
+                         std::FILE* err, StopSignals& stop)
     : destination_(destination), options_(options), err_(err), stop_(stop), logPath_("-") {}
+
+ArchiveLink::~ArchiveLink() {
+  // The readers of the download go before its file.
+  import_.reset();
+  sourceInput_.reset();
+  sourceStream_.reset();
+  source_.reset();
+  if (!downloaded_.Empty()) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+      unlink((downloaded_.Bytes() + suffix).c_str());
+    }
+  }
+}
 
 FileResult ArchiveLink::OpenLog(LogInput& log, const BytePath& path, FrameReceipts& receipts) {
   logPath_ = path;
+  if (IsServerUrl(path.Bytes())) return OpenServerLog(log, path, receipts);
   if (!HasSqliteHeader(path)) return log.Open(path);
+  return OpenArchiveFile(log, path, receipts);
+}
+
+FileResult ArchiveLink::OpenArchiveFile(LogInput& log, const BytePath& path,
+                                        FrameReceipts& receipts) {
+  sourceFile_ = path;
   source_ = std::make_unique<MissionArchive>();
   if (FileResult error = source_->Open(path, MissionArchive::Access::ReadOnly)) return error;
   sourceStream_ = std::make_unique<ArchiveLogStream>(*source_, options_.Range,
                                                      ArchiveLogStream::Receipts::WithReceipts);
   if (!sourceStream_->Failure().empty()) return FileError{path, sourceStream_->Failure()};
   sourceInput_ = std::make_unique<std::istream>(sourceStream_.get());
-  log.Adopt(*sourceInput_, path);
+  log.Adopt(*sourceInput_, logPath_);
   receipts = FrameReceipts(*sourceStream_);
   return std::nullopt;
 }
 
-DecodeObserver* ArchiveLink::Observer() {
-  if (destination_ == nullptr) return nullptr;
-  if (!import_) {
-    ImportSource source;
-    if (LogIsArchive()) {
-      source.SourceArchive = logPath_;
-      source.Range = options_.Range;
-    } else {
-      source.LogPath = logPath_.Bytes();
-      source.Station = options_.Station;
-    }
-    import_ = std::make_unique<ArchiveImport>(
-        *destination_, std::move(source), [this](const FileError& error) {
-          // A wait for another writer that Ctrl+C ended is the interruption, told as such.
-          if (stop_.Requested()) return;
-          std::fprintf(err_, "kestrovan-decode: cannot write archive %s\n", error.Text().c_str());
-        });
+FileResult ArchiveLink::OpenServerLog(LogInput& log, const BytePath& url, FrameReceipts& receipts) {
+  serverSource_ = std::make_unique<ServerArchive>();
+  if (FileResult error = serverSource_->Open(url.Bytes(), ServerArchive::Access::ReadOnly)) {
+    return error;
   }
+  if (destination_.File == nullptr) {
+    serverStream_ = std::make_unique<ServerLogStream>(serverSource_->Connection(), options_.Range);
+    if (!serverStream_->Failure().empty()) {
+      return FileError{serverSource_->Path(), serverStream_->Failure()};
+    }
+    sourceInput_ = std::make_unique<std::istream>(serverStream_.get());
+    log.Adopt(*sourceInput_, serverSource_->Path());
+    return std::nullopt;
+  }
+  // A download: the server's frames within the range go into a file of the
+  // archive's form, which is then merged as any archive file is.
+  if (FileResult error = MakeDownloadFile(downloaded_)) return error;
+  {
+    MissionArchive download;
+    if (FileResult error = download.Open(downloaded_, MissionArchive::Access::Writable)) {
+      return error;
+    }
+    try {
+      DownloadToArchiveFile(serverSource_->Connection(), options_.Range, download);
+    } catch (const PgError& e) {
+      return FileError{serverSource_->Path(), e.what()};
+    } catch (const SqliteError& e) {
+      return FileError{downloaded_, e.what()};
+    }
+  }
+  return OpenArchiveFile(log, downloaded_, receipts);
+}
+
+DecodeObserver* ArchiveLink::Observer() {
+  if (!destination_.Any()) return nullptr;
+  if (import_) return import_.get();
+  if (serverImport_) return serverImport_.get();
+  ImportSource source;
+  if (LogIsArchive()) {
+    source.SourceArchive = sourceFile_;
+    source.Range = options_.Range;
+  } else {
+    source.LogPath = logPath_.Bytes();
+    source.Station = options_.Station;
+  }
+  auto told = [this](const FileError& error) {
+    // A wait for another writer that Ctrl+C ended is the interruption, told as such.
+    if (stop_.Requested()) return;
+    std::fprintf(err_, "kestrovan-decode: cannot write archive %s\n", error.Text().c_str());
+  };
+  if (destination_.Server != nullptr) {
+    serverImport_ = std::make_unique<ServerImport>(*destination_.Server, std::move(source), told);
+    return serverImport_.get();
+  }
+  import_ = std::make_unique<ArchiveImport>(*destination_.File, std::move(source), told);
   return import_.get();
 }
 
+std::string ArchiveLink::SourceFailure() const {
+  if (sourceStream_) return sourceStream_->Failure();
+  if (serverStream_) return serverStream_->Failure();
+  return "";
+}
+
 void ArchiveLink::RunEnded(DecodeResult& result) {
-  if (sourceStream_ && !sourceStream_->Failure().empty() && !result.Error) {
-    result.Error = FileError{logPath_, sourceStream_->Failure()};
+  if (const std::string failure = SourceFailure(); !failure.empty() && !result.Error) {
+    result.Error = FileError{serverSource_ ? serverSource_->Path() : logPath_, failure};
   }
   decoded_ = result.Error     ? Decoded::Unreadable
              : result.Stopped ? Decoded::Stopped
@@ -53,7 +140,20 @@ void ArchiveLink::RunEnded(DecodeResult& result) {
 }
 
 void ArchiveLink::KeepFirstRun() {
-  if (import_ && decoded_ == Decoded::Whole) import_->RunEnded(true);
+  if (decoded_ != Decoded::Whole) return;
+  if (import_) import_->RunEnded(true);
+  if (serverImport_) serverImport_->RunEnded(true);
+}
+
+void ArchiveLink::Finish(bool ok) {
+  if (import_) import_->RunEnded(ok);
+  if (serverImport_) serverImport_->RunEnded(ok);
+}
+
+std::optional<ImportCounts> ArchiveLink::Counts() const {
+  if (import_) return import_->TotalCounts();
+  if (serverImport_) return serverImport_->Counts();
+  return std::nullopt;
 }
 
 std::string ArchiveLink::NotImportedReason() const {
@@ -72,7 +172,9 @@ std::string ArchiveLink::NotImportedReason() const {
 }
 
 FileResult ArchiveLink::ImportError() const {
-  return import_ ? import_->Error() : std::nullopt;
+  if (import_) return import_->Error();
+  if (serverImport_) return serverImport_->Error();
+  return std::nullopt;
 }
 
 }  // namespace kestrovan

@@ -73,12 +73,16 @@ std::string CheckArchiveOptions(const ArchiveOptions& options, bool reportFile, 
 std::string ArchiveUsageText() {
   return "  --archive FILE also add the whole frames of each LOG to the mission archive FILE\n"
          "                 (SQLite, made when missing); several LOGs may be given\n"
+         "  --archive postgresql://[USER@]HOST[:PORT]/DATABASE[?sslmode=...]\n"
+         "                 the same on a PostgreSQL server (its password from ~/.pgpass,\n"
+         "                 PGPASSWORD or a service file, never in the URL)\n"
          "  --station CALL the station that received the logs, kept in the archive and\n"
          "                 named in the CSV's Stations column and the pass table\n"
          "  --since TIME   of an archive given as LOG, only frames received from TIME on\n"
          "  --until TIME   ... and up to TIME (UTC: 2026-12-01 or 2026-12-01T10:00:00Z;\n"
          "                 a date alone includes the whole day)\n"
-         "                 An archive given as LOG reads as a log of its frames.\n";
+         "                 An archive given as LOG (a file or a server's URL) reads as a\n"
+         "                 log of its frames; given to --archive, it is merged in.\n";
 }
 
 }  // namespace kestrovan

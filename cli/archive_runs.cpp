@@ -10,6 +10,8 @@
 #include "cli/stop_signals.h"
 #include "report/output_file.h"
 #include "report/tlm_report.h"
+#include "server/server_archive.h"
+#include "server/server_url.h"
 
 namespace kestrovan {
 
@@ -22,14 +24,27 @@ void PrintError(std::FILE* err, const std::string& message) {
 // A usage mistake that only the files show: exit 2 with its reason.
 std::string CheckLogs(const BatchOptions& options, const std::vector<BytePath>& logs) {
   const ArchiveOptions& a = options.Archive;
+  const bool toServer = IsServerUrl(a.ArchivePath.Bytes());
+  if (toServer && UrlHoldsPassword(a.ArchivePath.Bytes())) return PasswordInUrlText();
   for (const BytePath& log : logs) {
-    const bool isArchive = !log.IsStandardStream() && HasSqliteHeader(log);
+    const bool onServer = IsServerUrl(log.Bytes());
+    if (onServer && UrlHoldsPassword(log.Bytes())) return PasswordInUrlText();
+    const bool isArchive = onServer || (!log.IsStandardStream() && HasSqliteHeader(log));
     if (a.Range.Limited() && !isArchive) {
       return "--since and --until choose frames of an archive given as LOG; " +
              (log.IsStandardStream() ? std::string("standard input") : log.Bytes()) + " is not one";
     }
     if (isArchive && options.Follow) return "an archive given as LOG cannot be followed";
-    if (isArchive && !a.ArchivePath.Empty() && IsSameFile(log, a.ArchivePath)) {
+    if (onServer && toServer) {
+      return "an archive on a server can be brought into an archive file (--archive FILE), not "
+             "into another server";
+    }
+    if (onServer && options.WriteReport && options.ReportPath.Empty()) {
+      return "an archive on a server has no folder to put the report next to: give --report "
+             "FILE, --report - or --no-report";
+    }
+    if (isArchive && !a.ArchivePath.Empty() && !onServer && !toServer &&
+        IsSameFile(log, a.ArchivePath)) {
       return "the archive " + a.ArchivePath.Bytes() + " cannot be merged into itself";
     }
   }
@@ -79,8 +94,17 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
   // One for every log: a stop signal ends the run over all of them.
   StopSignals stop;
   MissionArchive archive;
+  ServerArchive server;
+  ArchiveDestination destination;
   const bool archiving = !a.ArchivePath.Empty();
-  if (archiving) {
+  if (archiving && IsServerUrl(a.ArchivePath.Bytes())) {
+    if (FileResult error = server.Open(a.ArchivePath.Bytes(), ServerArchive::Access::Writable)) {
+      PrintError(err, (server.Unreachable() ? "cannot reach archive " : "cannot use archive ") +
+                          error->Text());
+      return kExitFailure;
+    }
+    destination.Server = &server;
+  } else if (archiving) {
     archive.WaitForWriters({[&stop] { return stop.Requested(); },
                             [&] {
                               PrintError(err, "waiting for another program writing " +
@@ -92,12 +116,18 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
                                        : "cannot use archive " + error->Text());
       return kExitFailure;
     }
+    destination.File = &archive;
   }
+  // The archive as the closing lines name it: a server without a password.
+  const std::string archiveName =
+      destination.Server ? server.Path().Bytes() : a.ArchivePath.Bytes();
   const bool stdoutTaken = options.CsvPath.IsStandardStream() ||
                            (options.WriteReport && options.ReportPath.IsStandardStream());
   // Each log's line: what it brought, or why it brought nothing.
   auto tell = [&](const BytePath& log, const std::string& what) {
-    const std::string name = log.IsStandardStream() ? "standard input" : log.Bytes();
+    const std::string name = log.IsStandardStream()     ? "standard input"
+                             : IsServerUrl(log.Bytes()) ? UrlForDisplay(log.Bytes())
+                                                        : log.Bytes();
     std::fprintf(stdoutTaken ? err : out, "%s: %s\n", name.c_str(), what.c_str());
   };
   int exitCode = kExitOk;
@@ -109,27 +139,26 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
     }
     BatchOptions one = options;
     one.LogPath = log;
-    if (archiving) {
+    if (destination.File != nullptr) {
       if (FileResult error = RefuseToWriteOverArchive(one)) {
         PrintError(err, "cannot write " + error->Text());
         exitCode = kExitFailure;
         continue;
       }
     }
-    ArchiveLink link(archiving ? &archive : nullptr, a, err, stop);
+    ArchiveLink link(destination, a, err, stop);
     const int code = RunBatch(one, in, out, err, &link);
     link.Finish(code == kExitOk);
     if (archiving) {
-      const ArchiveImport* import = link.Import();
-      if (code == kExitOk && import != nullptr && !link.ImportError()) {
-        const ImportCounts& counts = import->TotalCounts();
+      const std::optional<ImportCounts> total = link.Counts();
+      if (code == kExitOk && total && !link.ImportError()) {
+        const ImportCounts& counts = *total;
         const std::string untimed =
             counts.WithoutTime > 0
                 ? " (" + std::to_string(counts.WithoutTime) + " without a receive time)"
                 : "";
         tell(log, std::to_string(counts.FrameLines) + " frames, " +
-                      std::to_string(counts.NewFrames) + " new in " + a.ArchivePath.Bytes() +
-                      untimed);
+                      std::to_string(counts.NewFrames) + " new in " + archiveName + untimed);
       } else {
         tell(log, "not imported (" + link.NotImportedReason() + ")");
       }
@@ -144,7 +173,7 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
     }
     if (noMoreLogs) exitCode = std::max(exitCode, kExitFailure);
   }
-  if (archiving && !stop.Requested()) TellIfNotOneFile(archive, err);
+  if (destination.File != nullptr && !stop.Requested()) TellIfNotOneFile(archive, err);
   return exitCode;
 }
 

@@ -23,13 +23,19 @@ check, with CPU and peak memory. Limits (--limits-only for just these): a
 of CPU over the same run without them (report, CSV, and no output but the
 violations); with --limits-archive N, the same for a mission archive of N
 frames given as the log. With --mission, also the pass table (kestrovan-decode
---passes) under 1 s. The figures are for
+--passes) under 1 s. With --server, the archive on a
+PostgreSQL server on this machine (a throwaway cluster of pg_virtualenv when
+none is named by PGHOST): frames a second of one import (target 50,000) and
+of four stations importing overlapping passes at once, an upload of a
+station's archive file of --archive-frames frames (target: 10^6 frames under
+60 s), and the bytes a frame takes on the server. The figures are for
 reading, not asserted anywhere.
 """
 import argparse
 import datetime
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -295,6 +301,105 @@ def limits_figures(decode, tmp, archive_frames):
     sys.stdout.flush()
 
 
+def psql(sql, database="postgres"):
+    """One value of a query through psql, on the server libpq's environment names."""
+    return subprocess.run(["psql", "-X", "-At", "-d", database, "-c", sql], check=True,
+                          capture_output=True, text=True).stdout.strip()
+
+
+def server_reachable():
+    try:
+        psql("SELECT 1")
+        return True
+    except (OSError, subprocess.CalledProcessError):
+        return False
+
+
+def fresh_database(name):
+    psql("DROP DATABASE IF EXISTS %s" % name)
+    psql("CREATE DATABASE %s" % name)
+    return "postgresql:///%s" % name
+
+
+def write_overlapping_logs(tmp, stations, share, seed):
+    """`stations` logs of `share` frames from one pool, each overlapping the next by half."""
+    rng = random.Random(seed)
+    pool = ["%050X" % rng.getrandbits(200) for _ in range(share * (stations + 1) // 2)]
+    start = datetime.datetime(2026, 12, 1)
+    logs = []
+    for s in range(stations):
+        path = os.path.join(tmp, "station%d.txt" % s)
+        with open(path, "w", newline="") as out:
+            out.write("# pass, AOS 2026-12-01 00:00:00 UTC\r\n")
+            first = s * share // 2
+            for k in range(first, first + share):
+                stamp = (start + datetime.timedelta(seconds=10 * k + s)).strftime("%Y-%m-%dT%H:%M:%SZ")
+                out.write("%s kestrovan.org %s\r\n" % (stamp, pool[k]))
+        logs.append(path)
+    return logs, len(pool)
+
+
+def server_figures(decode, tmp, frames, upload_frames):
+    """Imports and an upload into a server archive on this machine."""
+    if not server_reachable():
+        if os.environ.get("KESTROVAN_BENCH_CLUSTER") is None and shutil.which("pg_virtualenv"):
+            # A throwaway cluster for the figures, dropped after them.
+            env = dict(os.environ, KESTROVAN_BENCH_CLUSTER="1")
+            subprocess.run(["pg_virtualenv", sys.executable, os.path.abspath(__file__),
+                            "--server-only", "--build", os.path.dirname(os.path.dirname(decode)),
+                            "--server-frames", str(frames), "--archive-frames",
+                            str(upload_frames)], env=env, check=True)
+        else:
+            print("server archive: skipped, no PostgreSQL server reachable and no pg_virtualenv "
+                  "(apt-get install postgresql)")
+        return
+    log = os.path.join(tmp, "server-import.txt")
+    write_stamped_log(log, frames, 3)
+    best = None
+    for attempt in range(3):
+        url = fresh_database("kestrovan_bench")
+        start = time.monotonic()
+        cpu = cpu_seconds([decode, "--archive", url, "--no-report", log])
+        wall = time.monotonic() - start
+        best = (wall, cpu) if best is None or wall < best[0] else best
+    _, peak, _ = run([decode, "--archive", fresh_database("kestrovan_bench"), "--no-report", log])
+    print("server archive, one import of %d frames: %.2f s (%.0f frames/s; target 50000), "
+          "%.2f s CPU in kestrovan-decode, peak %.1f MB"
+          % (frames, best[0], frames / best[0], best[1], peak))
+    size = int(psql("SELECT pg_total_relation_size('frames') + pg_total_relation_size('receptions') "
+                    "+ pg_total_relation_size('logs')", "kestrovan_bench"))
+    print("  %.0f bytes a frame on the server, indexes and receptions included" % (size / frames))
+
+    logs, distinct = write_overlapping_logs(tmp, 4, frames // 2, 4)
+    url = fresh_database("kestrovan_bench")
+    start = time.monotonic()
+    procs = [subprocess.Popen([decode, "--archive", url, "--station", "ST%d" % i, "--no-report", path],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+             for i, path in enumerate(logs)]
+    codes = [proc.wait() for proc in procs]
+    wall = time.monotonic() - start
+    stored = int(psql("SELECT count(*) FROM frames", "kestrovan_bench"))
+    receptions = int(psql("SELECT count(*) FROM receptions", "kestrovan_bench"))
+    print("  four stations at once, %d frames each, overlapping by half: %.2f s (%.0f frame lines/s "
+          "together), exit %s; %d frames stored of %d distinct, %d receptions of %d"
+          % (frames // 2, wall, 2 * frames / wall, codes, stored, distinct, receptions, 2 * frames))
+
+    big_log = os.path.join(tmp, "server-station.txt")
+    write_stamped_log(big_log, upload_frames, 5)
+    station = os.path.join(tmp, "station.sqlite")
+    subprocess.run([decode, "--archive", station, "--station", "DL1ABC", "--no-report", big_log],
+                   stdout=subprocess.DEVNULL, check=True)
+    os.remove(big_log)
+    url = fresh_database("kestrovan_bench")
+    seconds, peak, code = run([decode, "--archive", url, "--no-report", station])
+    print("  upload of a station archive of %d frames: %.1f s (target under 60 s for 10^6), peak "
+          "%.1f MB%s" % (upload_frames, seconds, peak, "" if code == 0 else " (exit %d)" % code))
+    seconds, _, code = run([decode, "--archive", url, "--no-report", station])
+    print("  the same upload again (nothing new): %.1f s%s"
+          % (seconds, "" if code == 0 else " (exit %d)" % code))
+    psql("DROP DATABASE IF EXISTS kestrovan_bench")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
@@ -314,6 +419,12 @@ def main():
                         help="with --limits-only, also an archive of this many frames as the log")
     parser.add_argument("--floor-only", action="store_true",
                         help="only the batch decoder's CPU time against the I/O floor")
+    parser.add_argument("--server", action="store_true",
+                        help="also the archive on a PostgreSQL server on this machine")
+    parser.add_argument("--server-only", action="store_true",
+                        help="only the figures of --server")
+    parser.add_argument("--server-frames", type=int, default=200_000,
+                        help="frames of the server's import figures")
     args = parser.parse_args()
     decode = os.path.join(args.build, "bin", "kestrovan-decode")
     if not os.access("/usr/bin/time", os.X_OK):
@@ -336,6 +447,10 @@ def main():
         if args.limits_only:
             limits_figures(decode, tmp, args.limits_archive)
             return
+        if args.server or args.server_only:
+            server_figures(decode, tmp, args.server_frames, args.archive_frames)
+            if args.server_only:
+                return
         archive_figures(decode, tmp, args.archive_frames)
         if args.archive_only:
             return

@@ -213,13 +213,14 @@ TEST(FollowLog, AStopPutsTheLastLooksFramesInTheOutputsAndEndsTheRunOnceForEvery
   const std::string log = dir.File("pass.txt");
   WriteFile(log, FrameLine(1) + "\r\n");
   StopSignals stop;
-  CsvOutput csv(BytePath(dir.File("live.csv")), CsvColumns::Values);
+  FrameReceipts receipts;
+  CsvOutput csv(BytePath(dir.File("live.csv")), CsvColumns::Values, receipts);
   ASSERT_FALSE(csv.Target().Open(csv.Path(), -1, true, &stop));
   // Frames wait to go out in large pieces, as in a run that does not follow.
   csv.SetFlushEachFrame(false);
   RunEnds before, after;
   BatchOutput* outputs[] = {&csv};
-  DecodeObserver* observers[] = {&before, &csv, &after};
+  DecodeObserver* observers[] = {&receipts, &before, &csv, &after};
   LogInput input;
   ASSERT_FALSE(input.Open(BytePath(log)));
   DecodeOptions options;

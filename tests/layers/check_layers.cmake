@@ -1,6 +1,7 @@
 # Fails when a folder includes a header of a layer above it. The layers, from
-# the bottom: decoder; limits and passes; report and archive (side by side); cli and ui
-# (side by side); app. Run by ctest:
+# the bottom: decoder; limits and passes; report and archive (side by side);
+# server (the archive on PostgreSQL, above the archive); cli and ui (side by
+# side); app. Run by ctest:
 #   cmake -DROOT=<source folder> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -9,12 +10,13 @@ set(allowed_limits decoder limits)
 set(allowed_passes decoder passes)
 set(allowed_report decoder limits passes report)
 set(allowed_archive decoder passes archive)
-set(allowed_cli decoder limits passes report archive cli kestrovan)
+set(allowed_server decoder passes archive server)
+set(allowed_cli decoder limits passes report archive server cli kestrovan)
 set(allowed_ui decoder limits passes report archive ui kestrovan)
 set(allowed_app decoder limits passes report archive ui app kestrovan)
 
 set(violations "")
-foreach(layer decoder limits passes report archive cli ui app)
+foreach(layer decoder limits passes report archive server cli ui app)
   file(GLOB_RECURSE sources ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
   foreach(source ${sources})
     file(STRINGS ${source} includes REGEX "^#include \"[a-z_]+/")

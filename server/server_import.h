@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "archive/archive_import.h"
+#include "archive/receive_time.h"
+#include "decoder/log_decoder.h"
+#include "server/server_archive.h"
+
+namespace kestrovan {
+
+// Adds the whole frames of a decode run to a server archive, as ArchiveImport
+// does to a file: the same identity of logs, the same receive times, the
+// same counts. A run is one transaction: its frames stream to the server
+// with COPY into a staging table while the log is read, and go into the
+// archive only once RunEnded(true) says the log was read whole; then the
+// frames the archive lacks are inserted in frame order (so importers that
+// meet the same frames take their locks in one order and never deadlock),
+// every reception is added, and a NOTIFY on kArchiveNotifyChannel tells
+// readers at the commit. A run that fails, is interrupted or loses its
+// server leaves nothing of the log. A followed log's later frames go in one
+// transaction each.
+//
+// An archive file as the source (an upload) sends its frames, logs and
+// receptions within the range: only what the server lacks is added.
+class ServerImport final : public DecodeObserver {
+ public:
+  using ErrorListener = ArchiveImport::ErrorListener;
+  ServerImport(ServerArchive& archive, ImportSource source, ErrorListener failed = {});
+  ~ServerImport() override;
+  ServerImport(const ServerImport&) = delete;
+  ServerImport& operator=(const ServerImport&) = delete;
+
+  void Started(const BytePath& log) override;
+  void LineHead(std::string_view head, bool frameLine) override;
+  void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override;
+  void FrameReplaced(std::uint64_t number, const FrameRecord& frame) override;
+  void Finished() override;
+
+  void RunEnded(bool readWhole);
+
+  const ImportCounts& Counts() const { return counts_; }
+  const FileResult& Error() const { return error_; }
+
+ private:
+  void Fail(const std::string& why);
+  void BeginBatch();
+  void StageFrame(const FrameRecord& frame, std::int64_t lineNumber);
+  void CommitBatch();
+  void Rollback();
+  void WriteLogRow();
+
+  ServerArchive& archive_;
+  ImportSource source_;
+  ErrorListener failed_;
+  ImportCounts counts_;
+  FileResult error_;
+  ReceiveClock clock_;
+  std::optional<UtcSeconds> frameTime_;  // of the frame line whose head came last
+  std::int64_t lineNumber_ = 0;
+  std::optional<std::int64_t> logId_;  // known once a batch of this run committed
+  std::int64_t newFramesBefore_ = 0;   // logs.new_frames of a log imported before
+  bool inRun_ = false;
+  bool runEndedBefore_ = false;
+  bool inBatch_ = false;
+  bool lastFrameCut_ = false;
+  bool uploadPending_ = false;  // an archive file's rows go at the end of its run
+  std::string rows_;            // COPY rows not yet sent
+};
+
+}  // namespace kestrovan

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "archive/mission_archive.h"
+#include "server/pg_connection.h"
+
+namespace kestrovan {
+
+// Sends an archive file's frames, logs and receptions within `range` to the
+// server in one transaction, and adds only what the server lacks: frames by
+// their hex digits (an earlier receive time corrects the server's), logs by
+// path, station and time of import (as a merge of two files knows them),
+// receptions once each. A range-limited upload takes the logs with a
+// reception in the range. Sending the same file twice adds nothing. Returns
+// the frames the server did not hold.
+std::int64_t UploadArchiveFile(PgConnection& db, const BytePath& file, const TimeRange& range);
+
+}  // namespace kestrovan

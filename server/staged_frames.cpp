@@ -1,0 +1,67 @@
+#include "server/staged_frames.h"
+
+#include "archive/channel_columns.h"
+
+namespace kestrovan {
+
+namespace {
+
+// A run's frames as read: dropped with its transaction.
+std::string CreateStagedFramesSqlText() {
+  std::string sql =
+      "CREATE TEMP TABLE staged_frames (line_number bigint, frame_hex text, bus_time bigint, "
+      "mux_slot bigint, received_utc timestamptz";
+  for (const std::string& column : ChannelColumnNames()) sql += ", " + column + " double precision";
+  return sql + ") ON COMMIT DROP";
+}
+
+// The frames the archive lacks, with the values of their first line and
+// the earliest reception's time. Their ids are drawn in the order of their
+// first lines, so that frames enter the archive in log order as they do a
+// file (archive order breaks ties by id); they are inserted in frame order,
+// so that importers meeting the same frames take the unique index's locks
+// in one order and never deadlock. A frame another importer inserted in
+// the meantime is left out by ON CONFLICT (its drawn id stays unused).
+std::string InsertNewFramesSql() {
+  std::string channels;
+  for (const std::string& column : ChannelColumnNames()) channels += ", " + column;
+  return "WITH firsts AS (SELECT DISTINCT ON (frame_hex) frame_hex, line_number, "
+         "min(received_utc) OVER (PARTITION BY frame_hex) AS earliest, bus_time, mux_slot" +
+         channels +
+         " FROM staged_frames ORDER BY frame_hex, line_number), "
+         "fresh AS (SELECT nextval(pg_get_serial_sequence('frames', 'id')) AS new_id, * FROM "
+         "(SELECT * FROM firsts WHERE NOT EXISTS (SELECT 1 FROM frames f WHERE f.frame_hex = "
+         "firsts.frame_hex) ORDER BY line_number) unheard) "
+         "INSERT INTO frames (id, frame_hex, bus_time, mux_slot, received_utc" +
+         channels +
+         ") OVERRIDING SYSTEM VALUE SELECT new_id, frame_hex, bus_time, mux_slot, earliest" +
+         channels + " FROM fresh ORDER BY frame_hex ON CONFLICT (frame_hex) DO NOTHING";
+}
+
+// Frames held before get this run's reception time when it is earlier; the
+// rows are locked in frame order too.
+constexpr const char* kEarlierTimesSql =
+    "WITH earliest AS (SELECT frame_hex, min(received_utc) AS t FROM staged_frames "
+    "GROUP BY frame_hex), "
+    "later AS (SELECT f.id, e.t FROM frames f JOIN earliest e ON e.frame_hex = f.frame_hex "
+    "WHERE e.t IS NOT NULL AND (f.received_utc IS NULL OR f.received_utc > e.t) "
+    "ORDER BY f.frame_hex FOR NO KEY UPDATE OF f) "
+    "UPDATE frames SET received_utc = later.t FROM later WHERE frames.id = later.id";
+
+}  // namespace
+
+std::string CreateStagedFramesSql() {
+  return CreateStagedFramesSqlText();
+}
+
+std::int64_t MergeStagedFrames(PgConnection& db) {
+  // The planner knows nothing of a fresh temporary table.
+  db.Execute("ANALYZE staged_frames");
+  // Inserted first, then the earlier times: a frame another importer commits
+  // in between is then seen by the update, and its time corrected.
+  const std::int64_t added = db.Query(InsertNewFramesSql()).Affected();
+  db.Execute(kEarlierTimesSql);
+  return added;
+}
+
+}  // namespace kestrovan

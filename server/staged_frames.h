@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "server/pg_connection.h"
+
+namespace kestrovan {
+
+// The frames of one transaction (a log's run, a followed frame, an upload)
+// are first copied into a temporary table, staged_frames (line_number,
+// frame_hex, then the columns of `frames` after frame_hex), dropped at the
+// commit; from there they enter the archive in one statement.
+std::string CreateStagedFramesSql();
+inline constexpr const char* kCopyStagedFramesSql = "COPY staged_frames FROM STDIN";
+
+// Adds the staged frames the archive lacks, in frame order, each with its
+// earliest staged receive time, and gives frames held before an earlier
+// time when one was staged. Returns how many frames were new.
+std::int64_t MergeStagedFrames(PgConnection& db);
+
+}  // namespace kestrovan

@@ -1,0 +1,303 @@
+// kestrovan-decode --archive postgresql://...: the real program against a
+// real server (a database of each test's own).
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "archive/channel_columns.h"
+#include "archive/mission_archive.h"
+#include "cli/decode_program.h"
+#include "server/server_archive.h"
+#include "server/server_schema.h"
+#include "server_database.h"
+#include "server_test_logs.h"
+#include "support/background_program.h"
+#include "support/test_files.h"
+
+namespace kestrovan {
+namespace {
+
+using testing::BackgroundProgram;
+using testing::Decode;
+using testing::Launch;
+using testing::ProgramResult;
+using testing::Rows;
+using testing::SeededFrames;
+using testing::StampedLog;
+using testing::TempDir;
+using testing::WriteFile;
+
+// The rows of a query on an archive file, every value as text; columns from
+// `firstReal` on are doubles, given as the shortest text that reads back
+// the same (SQLite's own text keeps 15 digits).
+Rows FileQuery(const std::string& archive, const std::string& sql, int firstReal = 1 << 30) {
+  SqliteDatabase db(archive, SQLITE_OPEN_READONLY);
+  SqliteStatement statement(db, sql);
+  Rows rows;
+  while (statement.Step()) {
+    auto& row = rows.emplace_back();
+    for (int c = 0; c < statement.ColumnCount(); ++c) {
+      if (statement.IsNull(c)) {
+        row.push_back("NULL");
+      } else if (c >= firstReal) {
+        char digits[32];
+        row.emplace_back(digits,
+                         std::to_chars(digits, digits + sizeof digits, statement.Real(c)).ptr);
+      } else {
+        row.emplace_back(statement.Text(c));
+      }
+    }
+  }
+  return rows;
+}
+
+// Every frame with all its values, and every reception with its log: the
+// same query text on the file and on the server, times as the file keeps them.
+std::string FramesQuery(const char* time) {
+  std::string columns;
+  for (const std::string& c : ChannelColumnNames()) columns += ", " + c;
+  return std::string("SELECT frame_hex, bus_time, mux_slot, ") + time + columns + " FROM frames";
+}
+
+// Rows in one order whatever the server's collation.
+Rows Sorted(Rows rows) {
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+std::string ReceptionsQuery(const char* time) {
+  return std::string(
+             "SELECT f.frame_hex, l.path, l.station, l.frame_lines, l.new_frames, "
+             "l.cut_frames, r.line_number, ") +
+         time +
+         " FROM receptions r JOIN frames f ON f.id = r.frame_id JOIN logs l ON l.id = "
+         "r.log_id";
+}
+constexpr const char* kServerTime = "to_char(received_utc, 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')";
+constexpr const char* kServerReceptionTime =
+    "to_char(r.received_utc, 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')";
+
+class ServerImportTest : public testing::ServerTest {
+ protected:
+  std::string File(const std::string& name) const { return dir.File(name); }
+  // Waits up to `seconds` for an import's backend to be in its COPY.
+  std::optional<std::string> CopyingBackend(int seconds) {
+    for (int i = 0; i < seconds * 100; ++i) {
+      const Rows rows = testing::QueryRows(
+          Admin(), "SELECT pid FROM pg_stat_activity WHERE datname = '" + DatabaseName() +
+                       "' AND application_name = 'kestrovan-decode' AND query LIKE 'COPY%'");
+      if (!rows.empty()) return rows[0][0];
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+  }
+  TempDir dir;
+};
+
+TEST_F(ServerImportTest, AnImportIsTheSameAsIntoAFileAndTwiceAddsNothing) {
+  const std::vector<std::string> frames = SeededFrames(1, 300);
+  std::string log = StampedLog(frames, 86000);   // across midnight: the date rolls over
+  log += "10:30:00 " + frames[3] + "\n";         // received again, later: not new
+  log += "10:30:10 kestrovan.org 3C00000000\n";  // cut short
+  log += frames[5] + "\n";                       // no time of its own
+  WriteFile(File("pass.txt"), log);
+  WriteFile(File("other.txt"), StampedLog({frames.begin() + 250, frames.end()}, 100));
+
+  for (const std::string& path : {File("pass.txt"), File("other.txt")}) {
+    const ProgramResult file =
+        Decode({"--archive", File("m.sqlite"), "--station", "DL1ABC", "--no-report", path});
+    ASSERT_EQ(file.exitCode, 0) << file.err;
+    const ProgramResult server =
+        Decode({"--archive", Url(), "--station", "DL1ABC", "--no-report", path});
+    ASSERT_EQ(server.exitCode, 0) << server.err;
+    // The same line, naming the server.
+    std::string line = file.out;
+    line.replace(line.find(File("m.sqlite")), File("m.sqlite").size(), Url());
+    EXPECT_EQ(server.out, line);
+  }
+  EXPECT_EQ(Count("frames"), 300);
+  // Every value the same double: the server prints the shortest text too.
+  EXPECT_EQ(Sorted(FileQuery(File("m.sqlite"), FramesQuery("received_utc"), 4)),
+            Sorted(Query(FramesQuery(kServerTime))));
+  EXPECT_EQ(Sorted(FileQuery(File("m.sqlite"), ReceptionsQuery("r.received_utc"))),
+            Sorted(Query(ReceptionsQuery(kServerReceptionTime))));
+
+  // Again: the same log, nothing new, no reception twice.
+  const ProgramResult again =
+      Decode({"--archive", Url(), "--station", "DL1ABC", "--no-report", File("pass.txt")});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.out,
+            "303 frames decoded\n" + File("pass.txt") + ": 303 frames, 0 new in " + Url() + "\n");
+  EXPECT_EQ(Count("logs"), 2);
+  EXPECT_EQ(Count("receptions"), 302 + 50);
+  EXPECT_EQ(Query("SELECT version, application FROM archive_schema"),
+            (Rows{{std::to_string(kServerSchemaVersion), "kestrovan"}}));
+  EXPECT_EQ(Count("channels"), kChannelCount);
+}
+
+TEST_F(ServerImportTest, ANewerSchemaOrAnotherProgramsDatabaseIsRefusedAndLeftAlone) {
+  WriteFile(File("pass.txt"), std::string(testing::kExampleFrame) + "\n");
+  ASSERT_EQ(Decode({"--archive", Url(), "--no-report", File("pass.txt")}).exitCode, 0);
+  Db().Execute("UPDATE archive_schema SET version = 99");
+  const ProgramResult newer = Decode({"--archive", Url(), "--no-report", File("pass.txt")});
+  EXPECT_EQ(newer.exitCode, 1);
+  EXPECT_EQ(newer.err, "kestrovan-decode: cannot use archive " + Url() +
+                           ": an archive of a newer schema (version 99); a newer "
+                           "kestrovan-decode reads it\n");
+  EXPECT_EQ(Query("SELECT version FROM archive_schema"), (Rows{{"99"}}));
+  EXPECT_EQ(Count("receptions"), 1);
+  const ProgramResult read = Decode({"--no-report", "--csv", "-", Url()});
+  EXPECT_EQ(read.exitCode, 1);
+  EXPECT_NE(read.err.find("newer schema"), std::string::npos) << read.err;
+
+  Db().Execute("DROP TABLE receptions, logs, channels, frames, archive_schema");
+  Db().Execute("CREATE TABLE invoices (id integer)");
+  const ProgramResult foreign = Decode({"--archive", Url(), "--no-report", File("pass.txt")});
+  EXPECT_EQ(foreign.exitCode, 1);
+  EXPECT_EQ(foreign.err, "kestrovan-decode: cannot use archive " + Url() +
+                             ": the database holds tables of another program\n");
+  EXPECT_EQ(Query("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'"), (Rows{{"1"}}));
+}
+
+TEST_F(ServerImportTest, FourStationsAtOnceStoreEachFrameOnceAndCountEveryReception) {
+  // Four passes over one pool of frames, each overlapping its neighbours by
+  // half, all four at once; twice, the second time heard 100 s earlier.
+  const int share = 6000;
+  const std::vector<std::string> pool = SeededFrames(4, share * 5 / 2);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::unique_ptr<TempDir>> dirs;
+    std::vector<std::unique_ptr<BackgroundProgram>> importers;
+    for (int s = 0; s < 4; ++s) {
+      const std::vector<std::string> pass(pool.begin() + s * share / 2,
+                                          pool.begin() + s * share / 2 + share);
+      const std::string path = File("r" + std::to_string(round) + "s" + std::to_string(s) + ".txt");
+      // Frame k of the pool: station s hears it at 10 * k + s (+ 100 in round 0).
+      const int start = (s * share / 2) * 10 + s + (round == 0 ? 100 : 0);
+      WriteFile(path, StampedLog(pass, start));
+      dirs.push_back(std::make_unique<TempDir>());
+      Launch launch;
+      launch.args = {"--archive",   Url(), "--station", "ST" + std::to_string(s),
+                     "--no-report", path};
+      importers.push_back(
+          std::make_unique<BackgroundProgram>(KESTROVAN_DECODE_PROGRAM, *dirs.back(), launch));
+    }
+    for (auto& importer : importers) {
+      EXPECT_EQ(importer->EndsWithin(std::chrono::seconds(120)), 0) << importer->Err();
+    }
+    EXPECT_EQ(Count("frames"), share * 5 / 2);
+    EXPECT_EQ(Count("receptions"), 4 * share * (round + 1));
+    EXPECT_EQ(Query("SELECT count(*) FROM (SELECT frame_hex FROM frames GROUP BY frame_hex "
+                    "HAVING count(*) > 1) d"),
+              (Rows{{"0"}}));
+    // Each frame's time is its earliest reception's.
+    EXPECT_EQ(Query("SELECT count(*) FROM frames f WHERE received_utc IS DISTINCT FROM (SELECT "
+                    "min(received_utc) FROM receptions r WHERE r.frame_id = f.id)"),
+              (Rows{{"0"}}));
+    EXPECT_EQ(Query("SELECT sum(new_frames) FROM logs"), (Rows{{std::to_string(share * 5 / 2)}}));
+  }
+  // Round 1's stations heard every frame earlier than round 0's.
+  EXPECT_EQ(Query("SELECT count(*) FROM frames f JOIN receptions r ON r.frame_id = f.id JOIN logs "
+                  "l ON l.id = r.log_id WHERE r.received_utc = f.received_utc AND l.path LIKE "
+                  "'%r0s%'"),
+            (Rows{{"0"}}));
+}
+
+TEST_F(ServerImportTest, AServerThatGoesAwayMidImportLeavesNothingOfTheLogAndARerunCompletesIt) {
+  WriteFile(File("first.txt"), StampedLog(SeededFrames(7, 50), 36000));
+  ASSERT_EQ(Decode({"--archive", Url(), "--no-report", File("first.txt")}).exitCode, 0);
+  const int big = 100000;
+  WriteFile(File("big.txt"), StampedLog(SeededFrames(8, big), 0, 1));
+  Launch launch;
+  launch.args = {"--archive", Url(), "--station", "DL1ABC", "--no-report", File("big.txt")};
+  BackgroundProgram import(KESTROVAN_DECODE_PROGRAM, dir, launch);
+  const std::optional<std::string> backend = CopyingBackend(60);
+  ASSERT_TRUE(backend) << "the import never began its COPY";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  testing::QueryRows(Admin(), "SELECT pg_terminate_backend(" + *backend + ")");
+  EXPECT_EQ(import.EndsWithin(std::chrono::seconds(120)), 1);
+  EXPECT_NE(import.Err().find("cannot write archive " + Url() + ": "), std::string::npos)
+      << import.Err();
+  EXPECT_EQ(import.Out().find("new in"), std::string::npos) << import.Out();
+  EXPECT_EQ(Count("frames"), 50);
+  EXPECT_EQ(Count("receptions"), 50);
+  EXPECT_EQ(Query("SELECT count(*) FROM logs WHERE station = 'DL1ABC'"), (Rows{{"0"}}));
+
+  const ProgramResult rerun = Decode(launch.args);
+  ASSERT_EQ(rerun.exitCode, 0) << rerun.err;
+  EXPECT_EQ(rerun.out, std::to_string(big) + " frames decoded\n" + File("big.txt") + ": " +
+                           std::to_string(big) + " frames, " + std::to_string(big) + " new in " +
+                           Url() + "\n");
+  EXPECT_EQ(Count("frames"), 50 + big);
+  EXPECT_EQ(Count("receptions"), 50 + big);
+}
+
+TEST_F(ServerImportTest, AnInterruptedImportLeavesNothingOfTheLog) {
+  const int big = 100000;
+  WriteFile(File("big.txt"), StampedLog(SeededFrames(9, big), 0, 1));
+  Launch launch;
+  launch.args = {"--archive", Url(), "--no-report", File("big.txt")};
+  BackgroundProgram import(KESTROVAN_DECODE_PROGRAM, dir, launch);
+  ASSERT_TRUE(CopyingBackend(60)) << "the import never began its COPY";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(import.Stop(SIGINT), 1);
+  EXPECT_NE(import.Err().find("interrupted"), std::string::npos) << import.Err();
+  EXPECT_EQ(Count("frames"), 0);
+  EXPECT_EQ(Count("logs"), 0);
+}
+
+TEST_F(ServerImportTest, EachCommitIsNotifiedWithItsLog) {
+  WriteFile(File("pass.txt"), StampedLog(SeededFrames(11, 20), 100));
+  ASSERT_EQ(Decode({"--archive", Url(), "--no-report", File("pass.txt")}).exitCode, 0);
+  Db().Execute(std::string("LISTEN ") + kArchiveNotifyChannel);
+  WriteFile(File("next.txt"), StampedLog(SeededFrames(12, 20), 100));
+  ASSERT_EQ(Decode({"--archive", Url(), "--no-report", File("next.txt")}).exitCode, 0);
+  PQconsumeInput(Db().Handle());
+  PGnotify* notify = PQnotifies(Db().Handle());
+  ASSERT_NE(notify, nullptr);
+  EXPECT_STREQ(notify->relname, kArchiveNotifyChannel);
+  EXPECT_EQ(notify->extra, Query("SELECT id FROM logs WHERE path LIKE '%next.txt'")[0][0]);
+  PQfreemem(notify);
+}
+
+TEST_F(ServerImportTest, AServerArchiveGivenAsLogReadsAsTheFileDoesInArchiveOrder) {
+  const std::vector<std::string> frames = SeededFrames(13, 3000);
+  WriteFile(File("late.txt"), StampedLog({frames.begin(), frames.begin() + 1000}, 50000));
+  WriteFile(File("early.txt"), StampedLog({frames.begin() + 800, frames.begin() + 2000}, 100));
+  std::string untimed;
+  for (int i = 2000; i < 3000; ++i) untimed += frames[static_cast<std::size_t>(i)] + "\n";
+  WriteFile(File("untimed.txt"), untimed);
+  for (const char* log : {"late.txt", "early.txt", "untimed.txt"}) {
+    ASSERT_EQ(Decode({"--archive", File("m.sqlite"), "--no-report", File(log)}).exitCode, 0);
+    ASSERT_EQ(Decode({"--archive", Url(), "--no-report", File(log)}).exitCode, 0);
+  }
+  const std::vector<std::vector<std::string>> ranges = {
+      {},
+      {"--since", "2026-12-01T00:10:00Z"},
+      {"--since", "2026-12-01T00:10:00Z", "--until", "2026-12-01T14:00:00Z"}};
+  for (const auto& range : ranges) {
+    std::vector<std::string> fromFile = {"--report", File("file.tlm"), "--csv", "-"};
+    fromFile.insert(fromFile.end(), range.begin(), range.end());
+    std::vector<std::string> fromServer = fromFile;
+    fromServer[1] = File("server.tlm");
+    fromFile.push_back(File("m.sqlite"));
+    fromServer.push_back(Url());
+    const ProgramResult file = Decode(fromFile);
+    const ProgramResult server = Decode(fromServer);
+    ASSERT_EQ(file.exitCode, 0) << file.err;
+    ASSERT_EQ(server.exitCode, 0) << server.err;
+    EXPECT_TRUE(server.out == file.out)
+        << "the CSVs differ (" << server.out.size() << " and " << file.out.size() << " bytes)";
+    EXPECT_GT(file.out.size(), 1000u);
+    const std::string report = testing::ReadFile(File("file.tlm"));
+    EXPECT_GT(report.size(), 1000u);
+    EXPECT_TRUE(testing::ReadFile(File("server.tlm")) == report) << "the reports differ";
+  }
+}
+
+}  // namespace
+}  // namespace kestrovan

@@ -1,0 +1,138 @@
+// Uploads and downloads between stations' archive files and the server:
+// merges, the same as merging the files with each other.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "archive/channel_columns.h"
+#include "archive/sqlite_database.h"
+#include "cli/decode_program.h"
+#include "server_database.h"
+#include "server_test_logs.h"
+#include "support/test_files.h"
+
+namespace kestrovan {
+namespace {
+
+using testing::Decode;
+using testing::ProgramResult;
+using testing::Rows;
+using testing::SeededFrames;
+using testing::StampedLog;
+using testing::TempDir;
+using testing::WriteFile;
+
+// Every frame with its values and every reception with its whole log row,
+// sorted: two archive files hold the same when these are equal.
+Rows Contents(const std::string& archive) {
+  std::string columns;
+  for (const std::string& c : ChannelColumnNames()) columns += ", f." + c;
+  SqliteDatabase db(archive, SQLITE_OPEN_READONLY);
+  SqliteStatement statement(
+      db, "SELECT f.frame_hex, f.bus_time, f.mux_slot, f.received_utc" + columns +
+              ", l.path, l.station, l.imported_utc, l.frame_lines, l.new_frames, l.cut_frames, "
+              "r.line_number, r.received_utc FROM frames f LEFT JOIN receptions r ON r.frame_id "
+              "= f.id LEFT JOIN logs l ON l.id = r.log_id");
+  Rows rows;
+  while (statement.Step()) {
+    auto& row = rows.emplace_back();
+    for (int c = 0; c < statement.ColumnCount(); ++c) {
+      row.push_back(statement.IsNull(c) ? "NULL" : std::string(statement.Text(c)));
+    }
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+class ServerMergeTest : public testing::ServerTest {
+ protected:
+  std::string File(const std::string& name) const { return dir.File(name); }
+  void Run(const std::vector<std::string>& args, const std::string& expectedOut) {
+    const ProgramResult r = Decode(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, expectedOut);
+  }
+  // Two stations' archives with overlapping passes, received at different
+  // times, and a log without receive times.
+  void MakeStations() {
+    const std::vector<std::string> frames = SeededFrames(21, 4000);
+    WriteFile(File("a1.txt"), StampedLog({frames.begin(), frames.begin() + 2000}, 36000));
+    WriteFile(File("b1.txt"), StampedLog({frames.begin() + 1500, frames.begin() + 3500}, 50003));
+    std::string untimed;
+    for (int i = 3000; i < 4000; ++i) untimed += frames[static_cast<std::size_t>(i)] + "\n";
+    WriteFile(File("b2.txt"), untimed);
+    ASSERT_EQ(
+        Decode({"--archive", File("a.sqlite"), "--station", "AA1", "--no-report", File("a1.txt")})
+            .exitCode,
+        0);
+    ASSERT_EQ(Decode({"--archive", File("b.sqlite"), "--station", "BB2", "--no-report",
+                      File("b1.txt"), File("b2.txt")})
+                  .exitCode,
+              0);
+  }
+  TempDir dir;
+};
+
+TEST_F(ServerMergeTest, UploadsAndADownloadEqualALocalMergeAndTwiceAddNothing) {
+  MakeStations();
+  // The local merge of both stations' files.
+  for (const char* station : {"a.sqlite", "b.sqlite"}) {
+    ASSERT_EQ(Decode({"--archive", File("local.sqlite"), "--no-report", File(station)}).exitCode,
+              0);
+  }
+  // The same through the server: each station uploads, one downloads.
+  Run({"--archive", Url(), "--no-report", File("a.sqlite")},
+      "2000 frames decoded\n" + File("a.sqlite") + ": 2000 frames, 2000 new in " + Url() + "\n");
+  Run({"--archive", Url(), "--no-report", File("b.sqlite")},
+      "2500 frames decoded\n" + File("b.sqlite") + ": 2500 frames, 2000 new in " + Url() + "\n");
+  Run({"--archive", Url(), "--no-report", File("b.sqlite")},
+      "2500 frames decoded\n" + File("b.sqlite") + ": 2500 frames, 0 new in " + Url() + "\n");
+  EXPECT_EQ(Count("frames"), 4000);
+  EXPECT_EQ(Count("receptions"), 2000 + 2000 + 1000);
+  EXPECT_EQ(Count("logs"), 3);
+
+  Run({"--archive", File("down.sqlite"), "--no-report", Url()},
+      "4000 frames decoded\n" + Url() + ": 4000 frames, 4000 new in " + File("down.sqlite") + "\n");
+  Run({"--archive", File("down.sqlite"), "--no-report", Url()},
+      "4000 frames decoded\n" + Url() + ": 4000 frames, 0 new in " + File("down.sqlite") + "\n");
+  const Rows local = Contents(File("local.sqlite"));
+  ASSERT_EQ(local.size(), 5000u);
+  EXPECT_EQ(Contents(File("down.sqlite")), local);
+}
+
+TEST_F(ServerMergeTest, ADownloadWithinATimeRangeEqualsALocalMergeWithinIt) {
+  MakeStations();
+  for (const char* station : {"a.sqlite", "b.sqlite"}) {
+    ASSERT_EQ(Decode({"--archive", File("local.sqlite"), "--no-report", File(station)}).exitCode,
+              0);
+    ASSERT_EQ(Decode({"--archive", Url(), "--no-report", File(station)}).exitCode, 0);
+  }
+  const std::vector<std::string> range = {"--since", "2026-12-01T12:00:00Z", "--until",
+                                          "2026-12-01T14:30:00Z"};
+  std::vector<std::string> local = {"--archive", File("range-local.sqlite"), "--no-report"};
+  local.insert(local.end(), range.begin(), range.end());
+  std::vector<std::string> down = local;
+  down[1] = File("range-down.sqlite");
+  local.push_back(File("local.sqlite"));
+  down.push_back(Url());
+  const ProgramResult l = Decode(local);
+  const ProgramResult d = Decode(down);
+  ASSERT_EQ(l.exitCode, 0) << l.err;
+  ASSERT_EQ(d.exitCode, 0) << d.err;
+  const Rows expected = Contents(File("range-local.sqlite"));
+  EXPECT_GT(expected.size(), 100u);
+  EXPECT_LT(expected.size(), 4000u);
+  EXPECT_EQ(Contents(File("range-down.sqlite")), expected);
+
+  // An upload within a range sends only those frames.
+  Db().Execute("TRUNCATE receptions, logs, frames");
+  std::vector<std::string> up = {"--archive", Url(), "--no-report"};
+  up.insert(up.end(), range.begin(), range.end());
+  up.push_back(File("local.sqlite"));
+  ASSERT_EQ(Decode(up).exitCode, 0);
+  ASSERT_EQ(Decode({"--archive", File("round.sqlite"), "--no-report", Url()}).exitCode, 0);
+  EXPECT_EQ(Contents(File("round.sqlite")), expected);
+}
+
+}  // namespace
+}  // namespace kestrovan
