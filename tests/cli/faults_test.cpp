@@ -173,10 +173,13 @@ TEST(DecoderFaults, AFailedOrInterruptedRunLeavesThePreviousOutputs) {
               << decoder.Err();
         }
         if (fault.signal != SIGKILL) {
-          std::vector<std::string> names = {"background.err", "background.out", "pass.csv",
-                                            "pass.tlm"};
-          if (fault.csvToStandardOutput) names.erase(names.begin() + 1);
-          EXPECT_EQ(Names(dir), names);
+          // Nothing beside the outputs: no temporary file left. The test's
+          // own capture files are left out, since a signal that lands between
+          // the fork and their opening ends the child before they exist.
+          std::vector<std::string> names = Names(dir);
+          std::erase_if(names,
+                        [](const std::string& name) { return name.starts_with("background."); });
+          EXPECT_EQ(names, (std::vector<std::string>{"pass.csv", "pass.tlm"}));
         }
       }
     }
@@ -199,8 +202,10 @@ TEST(DecoderFaults, ALogThatShrinksWhileItIsReadFailsTheRun) {
   const std::optional<int> code = decoder.EndsWithin(120s);  // a bound against a hang, not a timing
   ASSERT_TRUE(code.has_value());
   if (*code == 0) {
-    // The run was over before the cut.
-    EXPECT_EQ(ReadFile(report), whole.report);
+    // The run was over before the cut, or (on a slow start) began after it
+    // and read the log as it now stands.
+    const std::string written = ReadFile(report);
+    EXPECT_TRUE(written == whole.report || written == FreshDecode(log).report);
   } else {
     EXPECT_EQ(*code, 1);
     EXPECT_EQ(decoder.Err(), "kestrovan-decode: " + log +
