@@ -1,6 +1,6 @@
 #include "archive/archive_log_stream.h"
 
-#include "archive/frame_receipts.h"
+#include "archive/receive_time.h"
 #include "decoder/frame.h"
 
 namespace kestrovan {
@@ -44,13 +44,6 @@ ArchiveLogStream::~ArchiveLogStream() {
   sqlite3_exec(archive_.Database().Handle(), "COMMIT", nullptr, nullptr, nullptr);
 }
 
-FrameReceipt ArchiveLogStream::TakeReceipt() {
-  if (receipts_.empty()) return {};
-  FrameReceipt receipt = std::move(receipts_.front());
-  receipts_.pop_front();
-  return receipt;
-}
-
 ArchiveLogStream::int_type ArchiveLogStream::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
   buffer_.clear();
@@ -65,17 +58,8 @@ ArchiveLogStream::int_type ArchiveLogStream::underflow() {
       buffer_ += '\n';
       ++frames_;
       if (withReceipts_) {
-        FrameReceipt& receipt = receipts_.emplace_back();
-        if (!select_->IsNull(1)) receipt.Received = ParseArchiveUtc(select_->Text(1));
-        if (!select_->IsNull(2)) {
-          const std::string_view stations = select_->Text(2);
-          for (std::size_t start = 0; start < stations.size();) {
-            std::size_t end = stations.find('\n', start);
-            if (end == std::string_view::npos) end = stations.size();
-            AddStation(receipt.Stations, stations.substr(start, end - start));
-            start = end + 1;
-          }
-        }
+        QueueReceipt(select_->IsNull(1) ? std::nullopt : ParseArchiveUtc(select_->Text(1)),
+                     select_->IsNull(2) ? std::string_view() : select_->Text(2));
       }
     }
   } catch (const SqliteError& e) {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <streambuf>
 #include <string>
 
 #include "archive/mission_archive.h"
+#include "archive/receipt_queue.h"
 #include "decoder/frame_receipt.h"
 
 namespace kestrovan {
@@ -15,7 +15,7 @@ namespace kestrovan {
 // in archive order, within a time range. The decode loop reads it like any
 // log, so its report and CSV are those of a log holding those lines. Rows
 // are fetched as the reader asks for them: memory stays small for any size.
-class ArchiveLogStream final : public std::streambuf {
+class ArchiveLogStream final : public std::streambuf, public ReceiptQueue {
  public:
   // WithReceipts also reads each frame's receive time and stations, for
   // FrameReceipts (it costs a look at the frame's receptions).
@@ -28,9 +28,6 @@ class ArchiveLogStream final : public std::streambuf {
   std::uint64_t FramesRead() const { return frames_; }
   // Reading the archive failed (the stream then ends early): why.
   const std::string& Failure() const { return failure_; }
-  // The receipt of the next frame line not yet taken, in the order the
-  // lines were handed over (made WithReceipts; else an empty receipt).
-  FrameReceipt TakeReceipt();
 
  protected:
   int_type underflow() override;
@@ -40,7 +37,6 @@ class ArchiveLogStream final : public std::streambuf {
   std::unique_ptr<SqliteStatement> select_;
   bool withReceipts_;
   std::string buffer_;
-  std::deque<FrameReceipt> receipts_;  // of the lines handed over, not yet taken
   std::uint64_t frames_ = 0;
   bool done_ = false;
   std::string failure_;

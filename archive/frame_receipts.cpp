@@ -1,6 +1,6 @@
 #include "archive/frame_receipts.h"
 
-#include "archive/archive_log_stream.h"
+#include "archive/receipt_queue.h"
 
 namespace kestrovan {
 
@@ -29,7 +29,7 @@ FrameReceipt ReceiptOf(std::optional<UtcSeconds> received,
 FrameReceipts::FrameReceipts(std::optional<std::string> station, std::uint64_t keep)
     : station_(station.value_or("")), keep_(keep) {}
 
-FrameReceipts::FrameReceipts(ArchiveLogStream& stream) : stream_(&stream) {}
+FrameReceipts::FrameReceipts(ReceiptQueue& stream) : stream_(&stream) {}
 
 const FrameReceipt& FrameReceipts::Kept(std::uint64_t number) const {
   static const FrameReceipt kNone;

@@ -13,7 +13,7 @@
 
 namespace kestrovan {
 
-class ArchiveLogStream;
+class ReceiptQueue;
 
 // Adds `station` to a receipt's stations ("DL1ABC;G4XYZ") unless it is
 // there already: a station that received a frame twice (two overlapping
@@ -31,15 +31,16 @@ FrameReceipt ReceiptOf(std::optional<UtcSeconds> received,
 // - A text log: each frame's time from its line and the lines above it
 //   (ReceiveClock, the rule the archive import follows); its station is the
 //   one given for the log, if any.
-// - An archive read as a log (ArchiveLogStream made WithReceipts): each
-//   frame's time and stations as the archive holds them.
+// - An archive read as a log (ArchiveLogStream made WithReceipts, or a
+//   ServerLogStream): each frame's time and stations as the archive holds them.
 class FrameReceipts final : public DecodeObserver {
  public:
   // A text log received by `station` (none: no station is known). The
   // receipts of frames 1..`keep` are kept for Kept() (the window's frames).
   explicit FrameReceipts(std::optional<std::string> station = std::nullopt, std::uint64_t keep = 0);
-  // An archive read as a log; `stream` must outlive the run.
-  explicit FrameReceipts(ArchiveLogStream& stream);
+  // An archive read as a log (a file's ArchiveLogStream, a server's
+  // ServerLogStream); `stream` must outlive the run.
+  explicit FrameReceipts(ReceiptQueue& stream);
 
   // The receipt of the frame being handed over (of the last one after it).
   const FrameReceipt& Current() const { return current_; }
@@ -58,7 +59,7 @@ class FrameReceipts final : public DecodeObserver {
  private:
   void Keep(std::uint64_t number);
 
-  ArchiveLogStream* stream_ = nullptr;
+  ReceiptQueue* stream_ = nullptr;
   std::string station_;
   std::uint64_t keep_ = 0;
   ReceiveClock clock_;

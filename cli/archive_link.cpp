@@ -78,6 +78,7 @@ FileResult ArchiveLink::OpenServerLog(LogInput& log, const BytePath& url, FrameR
     }
     sourceInput_ = std::make_unique<std::istream>(serverStream_.get());
     log.Adopt(*sourceInput_, serverSource_->Path());
+    receipts = FrameReceipts(*serverStream_);
     return std::nullopt;
   }
   // A download: the server's frames within the range go into a file of the

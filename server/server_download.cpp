@@ -65,7 +65,8 @@ void DownloadToArchiveFile(PgConnection& db, const TimeRange& range, MissionArch
                  file, "INSERT INTO frames (" + columns + ") VALUES (" + values + ")", {1, 4}, 5);
 
     std::string logs = "SELECT id, path, station, " + ServerUtcText("imported_utc") +
-                       ", frame_lines, new_frames, cut_frames FROM logs";
+                       ", frame_lines, new_frames, cut_frames, content_bytes, content_sha256, "
+                       "head_sha256 FROM logs";
     if (range.Limited()) {
       logs +=
           " WHERE id IN (SELECT r.log_id FROM receptions r JOIN frames f ON f.id = r.frame_id "
@@ -74,8 +75,9 @@ void DownloadToArchiveFile(PgConnection& db, const TimeRange& range, MissionArch
     }
     CopyIntoFile(db, "COPY (" + logs + ") TO STDOUT", file,
                  "INSERT INTO logs (id, path, station, imported_utc, frame_lines, new_frames, "
-                 "cut_frames) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                 {1, 2, 3}, 1 << 30);
+                 "cut_frames, content_bytes, content_sha256, head_sha256) VALUES (?, ?, ?, ?, ?, "
+                 "?, ?, ?, ?, ?)",
+                 {1, 2, 3, 8, 9}, 1 << 30);
     CopyIntoFile(
         db,
         "COPY (SELECT r.frame_id, r.log_id, r.line_number, " + ServerUtcText("r.received_utc") +

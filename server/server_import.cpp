@@ -135,6 +135,7 @@ void ServerImport::StageFrame(const FrameRecord& frame, std::int64_t lineNumber)
     row += FormatUtc(*frameTime_);
   } else {
     AppendCopyNull(row);
+    ++counts_.WithoutTime;
   }
   for (int c = 0; c < kChannelCount; ++c) {
     row += '\t';
@@ -260,8 +261,10 @@ void ServerImport::RunEnded(bool readWhole) {
     try {
       if (readWhole && uploadPending_) {
         inBatch_ = true;  // rolled back by Fail
-        counts_.NewFrames = static_cast<std::uint64_t>(
-            UploadArchiveFile(archive_.Connection(), *source_.SourceArchive, source_.Range));
+        const UploadCounts sent =
+            UploadArchiveFile(archive_.Connection(), *source_.SourceArchive, source_.Range);
+        counts_.NewFrames = static_cast<std::uint64_t>(sent.NewFrames);
+        counts_.WithoutTime = static_cast<std::uint64_t>(sent.WithoutTime);
         inBatch_ = false;
       } else if (readWhole && inBatch_) {
         CommitBatch();

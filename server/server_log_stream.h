@@ -5,15 +5,18 @@
 #include <string>
 
 #include "archive/mission_archive.h"
+#include "archive/receipt_queue.h"
 #include "server/pg_connection.h"
 
 namespace kestrovan {
 
 // A server archive read as a log, as ArchiveLogStream reads a file: one
 // line "kestrovan.org " + hex digits per frame, in archive order, within a
-// time range. A server-side cursor hands over a thousand rows at a time,
-// so memory stays small for any size; the whole pass reads one snapshot.
-class ServerLogStream final : public std::streambuf {
+// time range, with each frame's receipt (its receive time and the stations
+// of its receptions) for FrameReceipts. A server-side cursor hands over a
+// thousand rows at a time, so memory stays small for any size; the whole
+// pass reads one snapshot.
+class ServerLogStream final : public std::streambuf, public ReceiptQueue {
  public:
   // Reads through `db`, which must stay open while the stream is read.
   ServerLogStream(PgConnection& db, const TimeRange& range);

@@ -96,9 +96,22 @@ void CreateVersion1(PgConnection& db) {
   }
 }
 
+// Version 2, as the file's: a log is known by its bytes (how many were
+// read, their SHA-256, the SHA-256 of the first 4 KiB to find candidates
+// by). Logs of version 1 keep NULL there and are known by path and station.
+constexpr const char* kSchemaVersion2 =
+    "ALTER TABLE logs ADD COLUMN content_bytes bigint;\n"
+    "ALTER TABLE logs ADD COLUMN content_sha256 text;\n"
+    "ALTER TABLE logs ADD COLUMN head_sha256 text;\n"
+    "CREATE INDEX logs_by_head ON logs (head_sha256);\n";
+
+void UpgradeToVersion2(PgConnection& db) {
+  db.Execute(kSchemaVersion2);
+}
+
 // Step k takes an archive from version k to k + 1.
 using UpgradeStep = void (*)(PgConnection&);
-constexpr UpgradeStep kUpgradeSteps[] = {CreateVersion1};
+constexpr UpgradeStep kUpgradeSteps[] = {CreateVersion1, UpgradeToVersion2};
 static_assert(std::size(kUpgradeSteps) == kServerSchemaVersion);
 
 }  // namespace
@@ -158,7 +171,7 @@ void UpgradeServerArchive(PgConnection& db) {
 }
 
 std::string ServerSchemaSql() {
-  return std::string(kVersionTable) + kSchemaVersion1;
+  return std::string(kVersionTable) + kSchemaVersion1 + kSchemaVersion2;
 }
 
 }  // namespace kestrovan

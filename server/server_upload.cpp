@@ -51,13 +51,41 @@ void CopyRows(SqliteDatabase& file, const std::string& select, PgConnection& db,
 // Merges of logs wait for each other: two uploads of one file add its logs once.
 constexpr const char* kLockLogMergesSql = "SELECT pg_advisory_xact_lock(1263752279)";
 
-constexpr const char* kSameLog =
-    "m.path = s.path AND m.station IS NOT DISTINCT FROM s.station AND m.imported_utc = "
-    "s.imported_utc";
+// The one rule of the file's merge: the same station and the same bytes are
+// the same log, whatever its path or time of import; a log without an
+// identity (imported before logs had one) is the same as one without an
+// identity of the same path, station and time of import. The lowest id of
+// those is the log.
+constexpr const char* kMatchLogsSql =
+    "UPDATE staged_logs s SET main_id = (SELECT min(m.id) FROM logs m WHERE m.station IS NOT "
+    "DISTINCT FROM s.station AND CASE WHEN s.content_bytes IS NULL THEN m.content_bytes IS NULL "
+    "AND m.path = s.path AND m.imported_utc = s.imported_utc ELSE m.content_bytes = "
+    "s.content_bytes AND m.content_sha256 = s.content_sha256 END) WHERE main_id IS NULL";
+
+// The logs the server lacks, once each, in the file's order of logs; they
+// are then matched by the rule above.
+constexpr const char* kInsertNewLogsSql =
+    "INSERT INTO logs (path, station, imported_utc, frame_lines, new_frames, cut_frames, "
+    "content_bytes, content_sha256, head_sha256) SELECT path, station, imported_utc, "
+    "frame_lines, new_frames, cut_frames, content_bytes, content_sha256, head_sha256 FROM (SELECT "
+    "DISTINCT ON (station, content_bytes, content_sha256, CASE WHEN content_bytes IS NULL THEN "
+    "path END, CASE WHEN content_bytes IS NULL THEN imported_utc END) * FROM staged_logs WHERE "
+    "made ORDER BY station, content_bytes, content_sha256, CASE WHEN content_bytes IS NULL THEN "
+    "path END, CASE WHEN content_bytes IS NULL THEN imported_utc END, source_id) unheard ORDER BY "
+    "source_id";
+
+// A log row an upload within a time range made counts what it brought of
+// the log: the frame lines within the range, and of those the frames new here.
+constexpr const char* kCountRangedLogsSql =
+    "UPDATE logs SET frame_lines = (SELECT count(*) FROM staged_receptions r JOIN staged_logs s "
+    "ON s.source_id = r.source_log WHERE s.main_id = logs.id), new_frames = (SELECT count(DISTINCT "
+    "r.frame_hex) FROM staged_receptions r JOIN staged_logs s ON s.source_id = r.source_log JOIN "
+    "new_frames n ON n.frame_hex = r.frame_hex WHERE s.main_id = logs.id), cut_frames = 0 WHERE "
+    "id IN (SELECT main_id FROM staged_logs WHERE made)";
 
 }  // namespace
 
-std::int64_t UploadArchiveFile(PgConnection& db, const BytePath& file, const TimeRange& range) {
+UploadCounts UploadArchiveFile(PgConnection& db, const BytePath& file, const TimeRange& range) {
   SqliteDatabase source(file.Bytes(), SQLITE_OPEN_READONLY);
   sqlite3_busy_timeout(source.Handle(), 60000);
   // One read transaction: the file as it is at one moment.
@@ -75,16 +103,25 @@ std::int64_t UploadArchiveFile(PgConnection& db, const BytePath& file, const Tim
 
   db.Execute(
       "CREATE TEMP TABLE staged_logs (source_id bigint, path text, station text, imported_utc "
-      "timestamptz, frame_lines bigint, new_frames bigint, cut_frames bigint) ON COMMIT DROP");
+      "timestamptz, frame_lines bigint, new_frames bigint, cut_frames bigint, content_bytes "
+      "bigint, content_sha256 text, head_sha256 text, main_id bigint, made boolean NOT NULL "
+      "DEFAULT false) ON COMMIT DROP");
+  // A file of version 1 has no identities: its logs are known by path,
+  // station and time of import.
+  const bool identities = source.QueryInteger("PRAGMA user_version") >= 2;
   std::string logs =
-      "SELECT id, path, station, imported_utc, frame_lines, new_frames, cut_frames FROM logs";
+      std::string("SELECT id, path, station, imported_utc, frame_lines, new_frames, cut_frames, ") +
+      (identities ? "content_bytes, content_sha256, head_sha256" : "NULL, NULL, NULL") +
+      " FROM logs";
   if (range.Limited()) {
     logs +=
         " WHERE id IN (SELECT r.log_id FROM receptions r JOIN frames f ON f.id = r.frame_id "
         "WHERE " +
         inRange + ")";
   }
-  CopyRows(source, logs, db, "COPY staged_logs FROM STDIN");
+  CopyRows(source, logs, db,
+           "COPY staged_logs (source_id, path, station, imported_utc, frame_lines, new_frames, "
+           "cut_frames, content_bytes, content_sha256, head_sha256) FROM STDIN");
 
   db.Execute(
       "CREATE TEMP TABLE staged_receptions (frame_hex text, source_log bigint, line_number "
@@ -94,23 +131,27 @@ std::int64_t UploadArchiveFile(PgConnection& db, const BytePath& file, const Tim
            "JOIN frames f ON f.id = r.frame_id WHERE " +
                inRange,
            db, "COPY staged_receptions FROM STDIN");
+  UploadCounts counts;
+  counts.WithoutTime = source.QueryInteger(
+      "SELECT count(*) FROM frames f WHERE f.received_utc IS NULL AND " + inRange);
   source.Execute("COMMIT");
 
-  const std::int64_t added = MergeStagedFrames(db);
+  counts.NewFrames = MergeStagedFrames(db, NewFrames::Listed);
   db.Execute(kLockLogMergesSql);
-  db.Execute(std::string("INSERT INTO logs (path, station, imported_utc, frame_lines, new_frames, "
-                         "cut_frames) SELECT DISTINCT ON (path, station, imported_utc) path, "
-                         "station, imported_utc, frame_lines, new_frames, cut_frames FROM "
-                         "staged_logs s WHERE NOT EXISTS (SELECT 1 FROM logs m WHERE ") +
-             kSameLog + ") ORDER BY path, station, imported_utc, source_id");
+  db.Execute(kMatchLogsSql);
+  db.Execute("UPDATE staged_logs SET made = true WHERE main_id IS NULL");
+  db.Execute(kInsertNewLogsSql);
+  db.Execute(kMatchLogsSql);
   db.Execute("ANALYZE staged_receptions");
-  db.Execute(std::string("INSERT INTO receptions (frame_id, log_id, line_number, received_utc) "
-                         "SELECT f.id, m.id, r.line_number, r.received_utc FROM staged_receptions "
-                         "r JOIN staged_logs s ON s.source_id = r.source_log JOIN logs m ON ") +
-             kSameLog + " JOIN frames f ON f.frame_hex = r.frame_hex ON CONFLICT DO NOTHING");
+  db.Execute(
+      "INSERT INTO receptions (frame_id, log_id, line_number, received_utc) SELECT f.id, "
+      "s.main_id, r.line_number, r.received_utc FROM staged_receptions r JOIN staged_logs s ON "
+      "s.source_id = r.source_log JOIN frames f ON f.frame_hex = r.frame_hex ON CONFLICT DO "
+      "NOTHING");
+  if (range.Limited()) db.Execute(kCountRangedLogsSql);
   db.Query("SELECT pg_notify($1, 'merge')", {std::string(kArchiveNotifyChannel)});
   db.Execute("COMMIT");
-  return added;
+  return counts;
 }
 
 }  // namespace kestrovan

@@ -22,7 +22,8 @@ std::string CreateStagedFramesSqlText() {
 // so that importers meeting the same frames take the unique index's locks
 // in one order and never deadlock. A frame another importer inserted in
 // the meantime is left out by ON CONFLICT (its drawn id stays unused).
-std::string InsertNewFramesSql() {
+// `listNew`: the frames added are also listed in new_frames.
+std::string InsertNewFramesSql(bool listNew) {
   std::string channels;
   for (const std::string& column : ChannelColumnNames()) channels += ", " + column;
   return "WITH firsts AS (SELECT DISTINCT ON (frame_hex) frame_hex, line_number, "
@@ -31,11 +32,13 @@ std::string InsertNewFramesSql() {
          " FROM staged_frames ORDER BY frame_hex, line_number), "
          "fresh AS (SELECT nextval(pg_get_serial_sequence('frames', 'id')) AS new_id, * FROM "
          "(SELECT * FROM firsts WHERE NOT EXISTS (SELECT 1 FROM frames f WHERE f.frame_hex = "
-         "firsts.frame_hex) ORDER BY line_number) unheard) "
-         "INSERT INTO frames (id, frame_hex, bus_time, mux_slot, received_utc" +
-         channels +
+         "firsts.frame_hex) ORDER BY line_number) unheard) " +
+         std::string(listNew ? ", added AS (" : "") +
+         "INSERT INTO frames (id, frame_hex, bus_time, mux_slot, received_utc" + channels +
          ") OVERRIDING SYSTEM VALUE SELECT new_id, frame_hex, bus_time, mux_slot, earliest" +
-         channels + " FROM fresh ORDER BY frame_hex ON CONFLICT (frame_hex) DO NOTHING";
+         channels + " FROM fresh ORDER BY frame_hex ON CONFLICT (frame_hex) DO NOTHING" +
+         (listNew ? " RETURNING frame_hex) INSERT INTO new_frames SELECT frame_hex FROM added"
+                  : "");
 }
 
 // Frames held before get this run's reception time when it is earlier; the
@@ -54,12 +57,14 @@ std::string CreateStagedFramesSql() {
   return CreateStagedFramesSqlText();
 }
 
-std::int64_t MergeStagedFrames(PgConnection& db) {
+std::int64_t MergeStagedFrames(PgConnection& db, NewFrames newFrames) {
   // The planner knows nothing of a fresh temporary table.
   db.Execute("ANALYZE staged_frames");
   // Inserted first, then the earlier times: a frame another importer commits
   // in between is then seen by the update, and its time corrected.
-  const std::int64_t added = db.Query(InsertNewFramesSql()).Affected();
+  const bool listNew = newFrames == NewFrames::Listed;
+  if (listNew) db.Execute("CREATE TEMP TABLE new_frames (frame_hex text) ON COMMIT DROP");
+  const std::int64_t added = db.Query(InsertNewFramesSql(listNew)).Affected();
   db.Execute(kEarlierTimesSql);
   return added;
 }

@@ -16,7 +16,10 @@ inline constexpr const char* kCopyStagedFramesSql = "COPY staged_frames FROM STD
 
 // Adds the staged frames the archive lacks, in frame order, each with its
 // earliest staged receive time, and gives frames held before an earlier
-// time when one was staged. Returns how many frames were new.
-std::int64_t MergeStagedFrames(PgConnection& db);
+// time when one was staged. Returns how many frames were new. Listed: the
+// new frames are also listed in the temporary table new_frames (frame_hex),
+// dropped at the commit (a merge within a time range counts them per log).
+enum class NewFrames { Counted, Listed };
+std::int64_t MergeStagedFrames(PgConnection& db, NewFrames newFrames = NewFrames::Counted);
 
 }  // namespace kestrovan

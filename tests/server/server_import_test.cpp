@@ -126,17 +126,43 @@ TEST_F(ServerImportTest, AnImportIsTheSameAsIntoAFileAndTwiceAddsNothing) {
   EXPECT_EQ(Sorted(FileQuery(File("m.sqlite"), ReceptionsQuery("r.received_utc"))),
             Sorted(Query(ReceptionsQuery(kServerReceptionTime))));
 
-  // Again: the same log, nothing new, no reception twice.
+  // Again: the same log, nothing new, no reception twice; its frame without
+  // a time still told, as the file tells it.
   const ProgramResult again =
       Decode({"--archive", Url(), "--station", "DL1ABC", "--no-report", File("pass.txt")});
   ASSERT_EQ(again.exitCode, 0) << again.err;
-  EXPECT_EQ(again.out,
-            "303 frames decoded\n" + File("pass.txt") + ": 303 frames, 0 new in " + Url() + "\n");
+  EXPECT_EQ(again.out, "303 frames decoded\n" + File("pass.txt") + ": 303 frames, 0 new in " +
+                           Url() + " (1 without a receive time)\n");
+  const ProgramResult fileAgain = Decode(
+      {"--archive", File("m.sqlite"), "--station", "DL1ABC", "--no-report", File("pass.txt")});
+  std::string fileLine = fileAgain.out;
+  fileLine.replace(fileLine.find(File("m.sqlite")), File("m.sqlite").size(), Url());
+  EXPECT_EQ(again.out, fileLine);
   EXPECT_EQ(Count("logs"), 2);
   EXPECT_EQ(Count("receptions"), 302 + 50);
   EXPECT_EQ(Query("SELECT version, application FROM archive_schema"),
             (Rows{{std::to_string(kServerSchemaVersion), "kestrovan"}}));
   EXPECT_EQ(Count("channels"), kChannelCount);
+}
+
+TEST_F(ServerImportTest, AnArchiveOfVersion1IsUpgradedKeepingItsLogsWithoutIdentity) {
+  WriteFile(File("pass.txt"), std::string(testing::kExampleFrame) + "\n");
+  ASSERT_EQ(Decode({"--archive", Url(), "--no-report", File("pass.txt")}).exitCode, 0);
+  // Back to version 1 as an older program made it.
+  Db().Execute(
+      "DROP INDEX logs_by_head; ALTER TABLE logs DROP COLUMN content_bytes, DROP COLUMN "
+      "content_sha256, DROP COLUMN head_sha256; UPDATE archive_schema SET version = 1");
+  WriteFile(File("other.txt"), std::string(testing::kExampleFrame) + "\n\n");
+  const ProgramResult upgraded = Decode({"--archive", Url(), "--no-report", File("other.txt")});
+  ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err;
+  EXPECT_EQ(Query("SELECT version FROM archive_schema"), (Rows{{"2"}}));
+  EXPECT_EQ(Query("SELECT count(*) FROM pg_indexes WHERE indexname = 'logs_by_head'"),
+            (Rows{{"1"}}));
+  // The log of version 1 has no identity.
+  EXPECT_EQ(Query("SELECT content_bytes IS NULL, content_sha256 IS NULL, head_sha256 IS NULL "
+                  "FROM logs ORDER BY id LIMIT 1"),
+            (Rows{{"t", "t", "t"}}));
+  EXPECT_EQ(Count("receptions"), 2);
 }
 
 TEST_F(ServerImportTest, ANewerSchemaOrAnotherProgramsDatabaseIsRefusedAndLeftAlone) {

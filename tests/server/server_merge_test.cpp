@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "archive/channel_columns.h"
 #include "archive/sqlite_database.h"
@@ -75,29 +76,74 @@ class ServerMergeTest : public testing::ServerTest {
 
 TEST_F(ServerMergeTest, UploadsAndADownloadEqualALocalMergeAndTwiceAddNothing) {
   MakeStations();
-  // The local merge of both stations' files.
+  // The local merge of both stations' files: b's 500 frames heard only in
+  // its log without times have none.
+  std::vector<std::string> localLines;
   for (const char* station : {"a.sqlite", "b.sqlite"}) {
-    ASSERT_EQ(Decode({"--archive", File("local.sqlite"), "--no-report", File(station)}).exitCode,
-              0);
+    const ProgramResult merged =
+        Decode({"--archive", File("local.sqlite"), "--no-report", File(station)});
+    ASSERT_EQ(merged.exitCode, 0) << merged.err;
+    std::string line = merged.out;
+    line.replace(line.find(File("local.sqlite")), File("local.sqlite").size(), Url());
+    localLines.push_back(line);
   }
-  // The same through the server: each station uploads, one downloads.
+  // The same through the server, the same lines: each station uploads, one
+  // downloads.
   Run({"--archive", Url(), "--no-report", File("a.sqlite")},
       "2000 frames decoded\n" + File("a.sqlite") + ": 2000 frames, 2000 new in " + Url() + "\n");
+  EXPECT_EQ(localLines[0], "2000 frames decoded\n" + File("a.sqlite") +
+                               ": 2000 frames, 2000 new in " + Url() + "\n");
   Run({"--archive", Url(), "--no-report", File("b.sqlite")},
-      "2500 frames decoded\n" + File("b.sqlite") + ": 2500 frames, 2000 new in " + Url() + "\n");
+      "2500 frames decoded\n" + File("b.sqlite") + ": 2500 frames, 2000 new in " + Url() +
+          " (500 without a receive time)\n");
+  EXPECT_EQ(localLines[1], "2500 frames decoded\n" + File("b.sqlite") +
+                               ": 2500 frames, 2000 new in " + Url() +
+                               " (500 without a receive time)\n");
   Run({"--archive", Url(), "--no-report", File("b.sqlite")},
-      "2500 frames decoded\n" + File("b.sqlite") + ": 2500 frames, 0 new in " + Url() + "\n");
+      "2500 frames decoded\n" + File("b.sqlite") + ": 2500 frames, 0 new in " + Url() +
+          " (500 without a receive time)\n");
   EXPECT_EQ(Count("frames"), 4000);
   EXPECT_EQ(Count("receptions"), 2000 + 2000 + 1000);
   EXPECT_EQ(Count("logs"), 3);
 
   Run({"--archive", File("down.sqlite"), "--no-report", Url()},
-      "4000 frames decoded\n" + Url() + ": 4000 frames, 4000 new in " + File("down.sqlite") + "\n");
+      "4000 frames decoded\n" + Url() + ": 4000 frames, 4000 new in " + File("down.sqlite") +
+          " (500 without a receive time)\n");
   Run({"--archive", File("down.sqlite"), "--no-report", Url()},
-      "4000 frames decoded\n" + Url() + ": 4000 frames, 0 new in " + File("down.sqlite") + "\n");
+      "4000 frames decoded\n" + Url() + ": 4000 frames, 0 new in " + File("down.sqlite") +
+          " (500 without a receive time)\n");
   const Rows local = Contents(File("local.sqlite"));
   ASSERT_EQ(local.size(), 5000u);
   EXPECT_EQ(Contents(File("down.sqlite")), local);
+}
+
+// Logs are known by station and bytes, as a merge of files knows them: one
+// log imported by one station under two paths (copied and renamed) is one
+// log on the server as in the files, its receptions once; another station's
+// copy of it is a log of its own.
+TEST_F(ServerMergeTest, AnUploadKnowsALogByItsStationAndBytesWhateverItsPath) {
+  const std::string log = StampedLog(SeededFrames(5, 50), 36000);
+  WriteFile(File("pass.txt"), log);
+  WriteFile(File("renamed.txt"), log);
+  for (const auto& [archive, station, path] :
+       std::vector<std::array<std::string, 3>>{{"x.sqlite", "AA1", "pass.txt"},
+                                               {"y.sqlite", "AA1", "renamed.txt"},
+                                               {"z.sqlite", "BB2", "pass.txt"}}) {
+    ASSERT_EQ(Decode({"--archive", File(archive), "--station", station, "--no-report", File(path)})
+                  .exitCode,
+              0);
+  }
+  for (const char* archive : {"x.sqlite", "y.sqlite", "z.sqlite"}) {
+    ASSERT_EQ(Decode({"--archive", File("local.sqlite"), "--no-report", File(archive)}).exitCode,
+              0);
+    ASSERT_EQ(Decode({"--archive", Url(), "--no-report", File(archive)}).exitCode, 0);
+  }
+  EXPECT_EQ(Count("logs"), 2);
+  EXPECT_EQ(Count("receptions"), 100);
+  EXPECT_EQ(Query("SELECT station, content_bytes FROM logs ORDER BY station"),
+            (Rows{{"AA1", std::to_string(log.size())}, {"BB2", std::to_string(log.size())}}));
+  ASSERT_EQ(Decode({"--archive", File("down.sqlite"), "--no-report", Url()}).exitCode, 0);
+  EXPECT_EQ(Contents(File("down.sqlite")), Contents(File("local.sqlite")));
 }
 
 TEST_F(ServerMergeTest, ADownloadWithinATimeRangeEqualsALocalMergeWithinIt) {
