@@ -91,8 +91,8 @@ class ArchiveWindowTest : public WindowTest {
     index.Count = Archive()->FrameCount();
     index.LargestFrameNumber = index.Count;
     index.BusTimeOf = [this](int n) {
-      return static_cast<long long>(
-          Archive()->BusTimes()[static_cast<std::size_t>(n - 1)].value_or(0));
+      const double busTime = Archive()->ChartFramesOf()->BusTimes[static_cast<std::size_t>(n - 1)];
+      return static_cast<long long>(HasValue(busTime) ? busTime : 0);
     };
     index.NearestReceived = [this](std::int64_t utc) { return Archive()->FrameNearest(utc); };
     return index;
@@ -136,20 +136,22 @@ TEST_F(ArchiveWindowTest, OpensByContentAndBrowsesEveryFrame) {
 TEST_F(ArchiveWindowTest, TheChartShowsTheChosenChannelsOverTheArchiveOnReceiveTime) {
   form.SelectChannel(16);
   form.OpenLog(path.toStdString());
-  auto* mission = Control<QChartView>(form, "MissionChart");
+  // The one chart, over the archive's frames (numbered in archive order).
+  auto* mission = Control<QChartView>(form, "MSChart1");
   EXPECT_TRUE(mission->isVisibleTo(&form));
-  EXPECT_FALSE(Control<QChartView>(form, "MSChart1")->isVisibleTo(&form));
   EXPECT_EQ(Control<QGroupBox>(form, "Frame1")->title(), QStringLiteral("Battery Voltage  [V]"));
   // The archive's axes instead of the log's Time to Scale; receive time first.
   EXPECT_FALSE(Control<QAction>(form, "MenuTimeToScale")->isEnabled());
   EXPECT_TRUE(Control<QAction>(form, "MenuAxisReceived")->isEnabled());
   EXPECT_TRUE(Control<QAction>(form, "MenuAxisReceived")->isChecked());
+  Control<QAction>(form, "MenuAxisFrames")->trigger();
+  EXPECT_EQ(ChartProbe(mission).FrameAxis()->titleText(), QStringLiteral("Frame (archive order)"));
+  Control<QAction>(form, "MenuAxisReceived")->trigger();
   const ChartProbe probe(mission);
   EXPECT_EQ(probe.Names(), QStringList{QStringLiteral("Battery Voltage")});
   // Every frame with a value, counted in the legend over the whole archive.
-  const auto& column = Archive()->ChannelColumn(16);
-  const auto measured = std::count_if(column.begin(), column.end(),
-                                      [](const std::optional<double>& v) { return v.has_value(); });
+  const std::vector<double>& column = Archive()->ChartColumnOf(16)->Values;
+  const auto measured = std::count_if(column.begin(), column.end(), HasValue);
   EXPECT_TRUE(probe.Legend().front().contains(QStringLiteral("count %1").arg(measured)))
       << probe.Legend().front().toStdString();
 
@@ -158,7 +160,8 @@ TEST_F(ArchiveWindowTest, TheChartShowsTheChosenChannelsOverTheArchiveOnReceiveT
   EXPECT_EQ(ChartProbe(mission).Names(),
             (QStringList{QStringLiteral("Battery Voltage"), QStringLiteral("Solar Panel 1")}));
   Open(Copy("ui-two-frames.txt"));
-  EXPECT_FALSE(mission->isVisibleTo(&form));
+  // The log's frames, labelled by BusTime.
+  EXPECT_EQ(ChartProbe(mission).FrameAxis()->titleText(), QStringLiteral("BusTime [sec]"));
   EXPECT_TRUE(Control<QAction>(form, "MenuTimeToScale")->isEnabled());
   EXPECT_FALSE(Control<QAction>(form, "MenuAxisReceived")->isEnabled());
 }
@@ -168,7 +171,7 @@ TEST_F(ArchiveWindowTest, AClickOnTheArchivesChartShowsThatFrame) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   form.SelectChannel(25);  // measured in every frame
   form.OpenLog(path.toStdString());
-  auto* mission = Control<QChartView>(form, "MissionChart");
+  auto* mission = Control<QChartView>(form, "MSChart1");
   Control<QAction>(form, "MenuAxisFrames")->trigger();
   // Zoomed in around frame 1105 until the points stand apart.
   for (int i = 0; i < 40; ++i) {

@@ -6,6 +6,7 @@
 #include "archive/archive_summary.h"
 #include "archive/receive_time.h"
 #include "archive/sqlite_database.h"
+#include "decoder/channels.h"
 #include "ui/window/window_texts.h"
 
 namespace kestrovan::ui {
@@ -64,8 +65,7 @@ void ArchiveDocument::Close() {
 void ArchiveDocument::DropColumns() {
   framePosition_ = 0;
   channels_.clear();
-  receiveTimes_.reset();
-  busTimes_.reset();
+  frames_.reset();
 }
 
 const kestrovan::FrameRecord& ArchiveDocument::Frame(int n) {
@@ -121,42 +121,52 @@ std::optional<int> ArchiveDocument::FrameNearest(kestrovan::UtcSeconds time) con
   return static_cast<int>(*position) + 1;
 }
 
-const std::vector<std::optional<double>>& ArchiveDocument::ChannelColumn(int channel) {
+std::shared_ptr<const ChartColumn> ArchiveDocument::ChartColumnOf(int channel) {
   auto found = channels_.find(channel);
   if (found == channels_.end()) {
-    std::vector<std::optional<double>> column;
+    const kestrovan::ChannelInfo& info =
+        kestrovan::DefaultChannels()[static_cast<std::size_t>(channel)];
+    auto column = std::make_shared<ChartColumn>();
+    column->Channel = channel;
+    column->Name = QString::fromLatin1(kestrovan::TrimmedName(info));
+    column->Unit = QString::fromLatin1(info.Unit);
     if (archive_ != nullptr) {
       try {
-        column = archive_->ChannelColumn(channel, 0, order_.Size());
+        column->Values = ColumnOf(archive_->ChannelColumn(channel, 0, order_.Size()));
       } catch (const kestrovan::SqliteError& error) {
         emit Message(DisplayText(path_.Bytes()) + QStringLiteral(": ") +
                      QString::fromUtf8(error.what()));
       }
     }
-    column.resize(order_.Size());
+    column->Values.resize(order_.Size(), kNoValue);
     found = channels_.emplace(channel, std::move(column)).first;
   }
   return found->second;
 }
 
-const std::vector<std::optional<double>>& ArchiveDocument::ReceiveTimes() {
-  if (!receiveTimes_) receiveTimes_ = order_.ReceiveSeconds(0, order_.Size());
-  return *receiveTimes_;
-}
-
-const std::vector<std::optional<double>>& ArchiveDocument::BusTimes() {
-  if (!busTimes_) {
-    std::vector<std::optional<double>> column;
+std::shared_ptr<const ChartFrames> ArchiveDocument::ChartFramesOf() {
+  if (frames_ == nullptr) {
+    auto frames = std::make_shared<ChartFrames>();
+    frames->Labels = FrameLabels::Numbers;
+    frames->ReceiveTimes = ColumnOf(order_.ReceiveSeconds(0, order_.Size()));
     if (archive_ != nullptr) {
       try {
-        column = archive_->BusTimeColumn(0, order_.Size());
+        frames->BusTimes = ColumnOf(archive_->BusTimeColumn(0, order_.Size()));
       } catch (const kestrovan::SqliteError&) {
       }
     }
-    column.resize(order_.Size());
-    busTimes_ = std::move(column);
+    frames->BusTimes.resize(order_.Size(), kNoValue);
+    frames->ReceiveTimes.resize(order_.Size(), kNoValue);
+    frames_ = std::move(frames);
   }
-  return *busTimes_;
+  return frames_;
+}
+
+ChartInput ArchiveDocument::ChartInputFor(const std::vector<int>& channels) {
+  ChartInput input;
+  input.Frames = ChartFramesOf();
+  for (int k : channels) input.Channels.push_back(ChartColumnOf(k));
+  return input;
 }
 
 QString ArchiveDocument::SummaryText() {
@@ -199,23 +209,28 @@ void ArchiveDocument::LookForNewFrames() {
     case Change::Appended: {
       // Only the new frames are read, for the columns already held.
       const std::uint64_t added = order_.Size() - before;
+      // New columns: whoever holds the old ones keeps them whole.
       try {
         for (auto& [channel, column] : channels_) {
-          const auto values = order_.ChannelValues(*archive_, channel, before, added);
-          column.insert(column.end(), values.begin(), values.end());
-          column.resize(order_.Size());
+          auto grown = std::make_shared<ChartColumn>(*column);
+          const std::vector<double> values =
+              ColumnOf(order_.ChannelValues(*archive_, channel, before, added));
+          grown->Values.insert(grown->Values.end(), values.begin(), values.end());
+          grown->Values.resize(order_.Size(), kNoValue);
+          column = std::move(grown);
         }
-        if (busTimes_) {
-          const auto values = order_.BusTimes(*archive_, before, added);
-          busTimes_->insert(busTimes_->end(), values.begin(), values.end());
-          busTimes_->resize(order_.Size());
+        if (frames_ != nullptr) {
+          auto grown = std::make_shared<ChartFrames>(*frames_);
+          const std::vector<double> busTimes = ColumnOf(order_.BusTimes(*archive_, before, added));
+          grown->BusTimes.insert(grown->BusTimes.end(), busTimes.begin(), busTimes.end());
+          grown->BusTimes.resize(order_.Size(), kNoValue);
+          const std::vector<double> times = ColumnOf(order_.ReceiveSeconds(before, added));
+          grown->ReceiveTimes.insert(grown->ReceiveTimes.end(), times.begin(), times.end());
+          grown->ReceiveTimes.resize(order_.Size(), kNoValue);
+          frames_ = std::move(grown);
         }
       } catch (const kestrovan::SqliteError&) {
         DropColumns();
-      }
-      if (receiveTimes_) {
-        const auto times = order_.ReceiveSeconds(before, added);
-        receiveTimes_->insert(receiveTimes_->end(), times.begin(), times.end());
       }
       emit FramesAppended();
       emit Message(SummaryText());

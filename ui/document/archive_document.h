@@ -14,6 +14,7 @@
 #include "archive/mission_archive.h"
 #include "decoder/decoder.h"
 #include "decoder/log_follower.h"
+#include "ui/chart/chart_source.h"
 
 namespace kestrovan::ui {
 
@@ -50,12 +51,15 @@ class ArchiveDocument final : public QObject {
   std::optional<int> FrameNearest(kestrovan::UtcSeconds time) const;
   bool HasReceiveTimes() const { return order_.TimedCount() > 0; }
 
-  // The columns the chart draws, of frames 1..FrameCount: one channel's
-  // values, receive times (seconds since 1970 UTC) and BusTimes; empty where
-  // a frame has none. Read once and kept until the archive changes.
-  const std::vector<std::optional<double>>& ChannelColumn(int channel);
-  const std::vector<std::optional<double>>& ReceiveTimes();
-  const std::vector<std::optional<double>>& BusTimes();
+  // What the chart draws, of frames 1..FrameCount: one channel's values, and
+  // the frames' receive times (seconds since 1970 UTC) and BusTimes; NaN
+  // where a frame has none. Read once and kept until the archive changes;
+  // frames added at the end make new columns, and whoever holds the old ones
+  // keeps them as they were.
+  std::shared_ptr<const ChartColumn> ChartColumnOf(int channel);
+  std::shared_ptr<const ChartFrames> ChartFramesOf();
+  // Channels 0..kChannelCount-1 of the table, for the chart.
+  ChartInput ChartInputFor(const std::vector<int>& channels);
 
   // "mission.sqlite: N frames from M logs, first received ..., last received ...".
   QString SummaryText();
@@ -81,9 +85,8 @@ class ArchiveDocument final : public QObject {
   kestrovan::ArchiveOrder order_;
   kestrovan::FrameRecord frame_;
   int framePosition_ = 0;  // the position frame_ holds; 0: none
-  std::map<int, std::vector<std::optional<double>>> channels_;
-  std::optional<std::vector<std::optional<double>>> receiveTimes_;
-  std::optional<std::vector<std::optional<double>>> busTimes_;
+  std::map<int, std::shared_ptr<const ChartColumn>> channels_;
+  std::shared_ptr<const ChartFrames> frames_;
   QTimer timer_;
 };
 

@@ -14,7 +14,7 @@
 #include "report/report_writer.h"
 #include "ui/chart/channel_chart.h"
 #include "ui/chart/chart_view.h"
-#include "ui/chart/mission_chart.h"
+#include "ui/chart/log_chart_source.h"
 #include "ui/document/archive_document.h"
 #include "ui/document/log_document.h"
 #include "ui/export/export_actions.h"
@@ -120,16 +120,6 @@ void Form1::BuildBottomRow(QWidget* client) {
   chart_->setAcceptDrops(false);
   chart_->viewport()->setAcceptDrops(false);
 
-  missionChart_ = new MissionChart(chartGroup_);
-  missionChart_->SetDecimalSeparator(state_.DecimalSeparator);
-  missionChart_->setObjectName(QStringLiteral("MissionChart"));
-  missionChart_->setGeometry(Twips(kChart));
-  missionChart_->setToolTip(QStringLiteral("graphical value"));
-  missionChart_->setFont(UiFont());
-  missionChart_->setAcceptDrops(false);
-  missionChart_->viewport()->setAcceptDrops(false);
-  missionChart_->hide();
-
   statusBox_ = MakeReadOnlyBox(client, QStringLiteral("Text4"), Twips(kStatusLine), UiFont(),
                                kFormGrey, kStatusGrey);
   statusBox_->setFrame(false);
@@ -144,16 +134,12 @@ void Form1::BuildBottomRow(QWidget* client) {
 
 void Form1::BuildMenus() {
   exports_ = new ExportActions(
-      this, platform_, state_,
-      [this]() -> ChartView& {
-        if (ShowsArchive()) return *missionChart_;
-        return *chart_;
-      },
+      this, platform_, state_, [this]() -> ChartView& { return *chart_; },
       [this] { return chartChoice_.Channels(); });
-  actions_ = new WindowActions(this, *exports_, *chart_, *missionChart_);
+  actions_ = new WindowActions(this, *exports_, *chart_);
   actions_->BuildMenuBar(menuBar());
-  chart_->SetContextMenu(actions_->BuildChartMenu(chart_));
-  missionChart_->SetContextMenu(actions_->BuildMissionChartMenu(missionChart_));
+  logChartMenu_ = actions_->BuildChartMenu(chart_);
+  archiveChartMenu_ = actions_->BuildMissionChartMenu(chart_);
   ShowChartOf(false);
 
   connect(actions_->Open, &QAction::triggered, this, &Form1::OpenTextFile);
@@ -169,7 +155,7 @@ void Form1::BuildMenus() {
 void Form1::BuildWindowInput() {
   new FrameStepKeys(
       this, navigator_->ScrollBar(), [this] { return FrameCount() > 0; },
-      [this] { ShowsArchive() ? missionChart_->ResetView() : chart_->ResetView(); });
+      [this] { chart_->ResetView(); });
   auto* clicks = new ChannelRowClicks(
       this, [this](int k) { rows_->Button(k)->click(); }, [this](int k) { ToggleChartChannel(k); });
   for (int i = 0; i < kChannelCount; ++i) {
@@ -183,7 +169,6 @@ void Form1::BuildWindowInput() {
   connect(navigator_, &FrameNavigator::FrameChosen, this, &Form1::ShowFrame);
   // A click on a point shows its frame, through the scroll bar like a step.
   connect(chart_, &ChannelChart::FrameChosen, navigator_, &FrameNavigator::GoTo);
-  connect(missionChart_, &MissionChart::FrameChosen, navigator_, &FrameNavigator::GoTo);
 }
 
 void Form1::ConnectDocument() {
@@ -192,8 +177,8 @@ void Form1::ConnectDocument() {
   connect(document_, &LogDocument::LogReplaced, this, &Form1::ShowReplacedLog);
   connect(document_, &LogDocument::Message, status_, &StatusLine::ShowMessage);
   connect(document_, &LogDocument::ReportProblemChanged, status_, &StatusLine::SetProblem);
-  connect(archive_, &ArchiveDocument::FramesReordered, this, [this] { ShowChangedArchive(false); });
-  connect(archive_, &ArchiveDocument::FramesAppended, this, [this] { ShowChangedArchive(true); });
+  connect(archive_, &ArchiveDocument::FramesReordered, this, &Form1::ShowChangedArchive);
+  connect(archive_, &ArchiveDocument::FramesAppended, this, &Form1::ShowChangedArchive);
   connect(archive_, &ArchiveDocument::Message, status_, &StatusLine::ShowMessage);
 }
 
@@ -288,30 +273,26 @@ void Form1::ShowNewArchive() {
   ShowChartOf(true);
   navigator_->Reset(archive_->FrameCount());
   ShowFrame(1);
-  PlotChartChannels(PlotReason::NewFrames);
+  PlotChartChannels();
 }
 
-void Form1::ShowChangedArchive(bool appended) {
+void Form1::ShowChangedArchive() {
   // Frames another program added: whoever watched the newest frame keeps
   // watching the newest one; anyone else stays where they are.
   navigator_->Grow(archive_->FrameCount());
   if (archive_->FrameCount() > 0) ShowFrame(navigator_->Position());
-  PlotChartChannels(appended ? PlotReason::Grew : PlotReason::NewFrames);
+  PlotChartChannels();
 }
 
 void Form1::ShowChartOf(bool archive) {
   // An archive's frame counts need the room of the BETA label.
   betaLabel_->setVisible(!archive);
   navigator_->SetWideCounter(archive);
-  chart_->setVisible(!archive);
-  missionChart_->setVisible(archive);
-  // The CSV export writes the frames of a log the window holds; time to
-  // scale is the log chart's, the axis choices the archive chart's.
+  // The chart's menu holds the entries of what it shows (the chart enables
+  // them in the menu bar).
+  chart_->SetContextMenu(archive ? archiveChartMenu_ : logChartMenu_);
+  // The CSV export writes the frames of a log the window holds.
   exports_->ExportFrames()->setEnabled(!archive);
-  chart_->TimeToScaleAction()->setEnabled(!archive);
-  chart_->ShowWholeLogAction()->setEnabled(!archive);
-  for (QAction* axis : missionChart_->AxisActions()) axis->setEnabled(archive);
-  missionChart_->ShowWholeAction()->setEnabled(archive);
 }
 
 void Form1::LookAtFollowedLog() {
@@ -377,11 +358,7 @@ void Form1::ShowFrame(int n) {
       box->setToolTip(whole.isEmpty() ? reception : whole + QLatin1Char('\n') + reception);
     }
   }
-  if (archive) {
-    missionChart_->SetMarkedFrame(n);
-  } else {
-    chart_->SetMarkedFrame(n);
-  }
+  chart_->SetMarkedFrame(n);
   status_->SetFrameNote(inLog ? FrameIntegrityNote(n, frame.FrameText) : QString());
 }
 
@@ -410,50 +387,16 @@ void Form1::ShowChartChoice() {
   PlotChartChannels();
 }
 
-void Form1::PlotChartChannels(PlotReason reason) {
+void Form1::PlotChartChannels() {
   const std::vector<int>& shown = chartChoice_.Channels();
   const kestrovan::ChannelInfo& first =
       kestrovan::DefaultChannels()[static_cast<std::size_t>(shown.front())];
   // The name keeps its padding blanks: "Solar Panel 1    [mA]".
   chartGroup_->setTitle(
       ChartTitle(QString::fromLatin1(first.Name), QString::fromLatin1(first.Unit)));
-  if (ShowsArchive()) {
-    PlotMissionChannels(reason);
-    return;
-  }
-  std::vector<ChartChannel> channels;
-  for (int k : shown) {
-    const kestrovan::ChannelInfo& info = kestrovan::DefaultChannels()[static_cast<std::size_t>(k)];
-    ChartChannel channel;
-    channel.Channel = k;
-    channel.Name = QString::fromLatin1(kestrovan::TrimmedName(info));
-    channel.Unit = QString::fromLatin1(info.Unit);
-    channel.Rows = ChartRowsFor(document_->Telemetry(), k, state_.DecimalSeparator);
-    channels.push_back(std::move(channel));
-  }
-  chart_->PlotChannels(std::move(channels));
-}
-
-void Form1::PlotMissionChannels(PlotReason reason) {
-  std::vector<MissionChannel> channels;
-  for (int k : chartChoice_.Channels()) {
-    const kestrovan::ChannelInfo& info = kestrovan::DefaultChannels()[static_cast<std::size_t>(k)];
-    MissionChannel channel;
-    channel.Channel = k;
-    channel.Name = QString::fromLatin1(kestrovan::TrimmedName(info));
-    channel.Unit = QString::fromLatin1(info.Unit);
-    channel.Values = &archive_->ChannelColumn(k);
-    channels.push_back(std::move(channel));
-  }
-  MissionFrames frames;
-  frames.Count = archive_->FrameCount();
-  frames.ReceiveTimes = &archive_->ReceiveTimes();
-  frames.BusTimes = &archive_->BusTimes();
-  const MissionChart::Change change =
-      reason == PlotReason::NewFrames ? MissionChart::Change::NewFrames
-      : reason == PlotReason::Grew    ? MissionChart::Change::Grew
-                                      : MissionChart::Change::SameFrames;
-  missionChart_->Plot(std::move(channels), frames, change);
+  chart_->Plot(ShowsArchive()
+                   ? archive_->ChartInputFor(shown)
+                   : LogChartInput(document_->Telemetry(), shown, state_.DecimalSeparator));
 }
 
 void Form1::GoToFrame() {
@@ -474,8 +417,8 @@ FrameIndex Form1::GoToFrameIndex() {
   index.Count = archive_->FrameCount();
   index.LargestFrameNumber = index.Count;
   index.BusTimeOf = [this](int n) {
-    return static_cast<long long>(
-        archive_->BusTimes()[static_cast<std::size_t>(n - 1)].value_or(0));
+    const double busTime = archive_->ChartFramesOf()->BusTimes[static_cast<std::size_t>(n - 1)];
+    return static_cast<long long>(HasValue(busTime) ? busTime : 0);
   };
   index.NearestReceived = [this](std::int64_t utc) { return archive_->FrameNearest(utc); };
   return index;

@@ -13,6 +13,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 
 namespace kestrovan::ui {
 
@@ -23,7 +24,6 @@ class ChannelRows;
 class Form2;
 class FrameNavigator;
 class LogDocument;
-class MissionChart;
 class Platform;
 class PlainGroupFrameStyle;
 class RunView;
@@ -95,7 +95,7 @@ class Form1 : public QMainWindow {
   void ShowReplacedLog(const QString& why);
   void OpenArchiveFile(const std::string& path);
   void ShowNewArchive();
-  void ShowChangedArchive(bool appended);
+  void ShowChangedArchive();
   bool ShowsArchive() const;
   int FrameCount() const;
   FrameIndex GoToFrameIndex();
@@ -103,12 +103,10 @@ class Form1 : public QMainWindow {
   void ShowRunNotes(const kestrovan::LogCounts& counts);
   void ShowFrame(int n);
   void ShowChartChoice();
-  // How a plot stands to the one before, for the chart over an archive
-  // (the log's chart tells by its rows).
-  enum class PlotReason { NewFrames, SameFrames, Grew };
-  void PlotChartChannels(PlotReason reason = PlotReason::SameFrames);
-  void PlotMissionChannels(PlotReason reason);
-  // The log's chart or the archive's, and the menus' entries for it.
+  // The chosen channels over the shown frames (the chart tells how they
+  // stand to those before).
+  void PlotChartChannels();
+  // The chart's menu for a log or an archive, and the exports' entries.
   void ShowChartOf(bool archive);
   void ShowWaitPointer(bool on);
   void ShowAbout();
@@ -126,15 +124,16 @@ class Form1 : public QMainWindow {
   // Text3(1), Text2, Text4, HScroll1, Frame1, MSChart1, WriteTLMFile, ...),
   // by which the tests find them; here they are named by their role.
   ChannelRows* rows_ = nullptr;
-  QLineEdit* frameTextBox_ = nullptr;     // Text3(1): the frame text, the log's path during a run
-  QLineEdit* busTimeBox_ = nullptr;       // Text3(0)
-  QLineEdit* statusBox_ = nullptr;        // Text4
-  StatusLine* status_ = nullptr;          // writes Text4
-  FrameNavigator* navigator_ = nullptr;   // Text2 and HScroll1
-  QLabel* betaLabel_ = nullptr;           // Label4
-  QGroupBox* chartGroup_ = nullptr;       // Frame1
-  ChannelChart* chart_ = nullptr;         // MSChart1
-  MissionChart* missionChart_ = nullptr;  // in its place while an archive is shown
+  QLineEdit* frameTextBox_ = nullptr;    // Text3(1): the frame text, the log's path during a run
+  QLineEdit* busTimeBox_ = nullptr;      // Text3(0)
+  QLineEdit* statusBox_ = nullptr;       // Text4
+  StatusLine* status_ = nullptr;         // writes Text4
+  FrameNavigator* navigator_ = nullptr;  // Text2 and HScroll1
+  QLabel* betaLabel_ = nullptr;          // Label4
+  QGroupBox* chartGroup_ = nullptr;      // Frame1
+  ChannelChart* chart_ = nullptr;        // MSChart1, over a log or an archive
+  QMenu* logChartMenu_ = nullptr;        // the chart's context menu over a log
+  QMenu* archiveChartMenu_ = nullptr;    // and over an archive
   WindowActions* actions_ = nullptr;
   ExportActions* exports_ = nullptr;
   PlainGroupFrameStyle* groupStyle_ = nullptr;  // the groups' frames, owned by the window
