@@ -12,7 +12,7 @@
 #include "report/value_explanation.h"
 #include "support/frame_encoder.h"
 #include "support/run_program.h"
-#include "ui/window/window_texts.h"
+#include "ui/texts/window_texts.h"
 #include "ui_test_support.h"
 
 namespace kestrovan::ui::testing {

@@ -6,7 +6,7 @@
 #include "archive/archive_summary.h"
 #include "archive/receive_time.h"
 #include "archive/sqlite_database.h"
-#include "ui/window/window_texts.h"
+#include "ui/texts/window_texts.h"
 
 namespace kestrovan::ui {
 

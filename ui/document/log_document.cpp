@@ -5,7 +5,7 @@
 
 #include "report/report_writer.h"
 #include "ui/document/log_watcher.h"
-#include "ui/window/window_texts.h"
+#include "ui/texts/window_texts.h"
 
 namespace kestrovan::ui {
 

@@ -2,8 +2,8 @@
 
 #include "report/csv.h"
 #include "ui/export/export_file.h"
+#include "ui/texts/window_texts.h"
 #include "ui/widgets/platform.h"
-#include "ui/window/window_texts.h"
 
 namespace kestrovan::ui {
 

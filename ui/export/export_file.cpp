@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "report/output_file.h"
+#include "ui/texts/window_texts.h"
 #include "ui/widgets/platform.h"
-#include "ui/window/window_texts.h"
 
 namespace kestrovan::ui {
 

@@ -18,6 +18,7 @@
 #include "ui/document/archive_document.h"
 #include "ui/document/log_document.h"
 #include "ui/export/export_actions.h"
+#include "ui/texts/window_texts.h"
 #include "ui/widgets/artwork.h"
 #include "ui/widgets/colours.h"
 #include "ui/widgets/form_controls.h"
@@ -37,7 +38,6 @@
 #include "ui/window/window_actions.h"
 #include "ui/window/window_input.h"
 #include "ui/window/window_layout.h"
-#include "ui/window/window_texts.h"
 
 namespace kestrovan::ui {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "archive/receive_time.h"
-#include "ui/window/window_texts.h"
+#include "ui/texts/window_texts.h"
 
 namespace kestrovan::ui {
 
