@@ -29,6 +29,7 @@
 #include "ui/document/archive_document.h"
 #include "ui/widgets/text_fitting.h"
 #include "ui/widgets/twips.h"
+#include "ui/window/form1.h"
 #include "ui/window/go_to_frame.h"
 #include "ui_test_support.h"
 
@@ -98,6 +99,17 @@ class ArchiveWindowTest : public WindowTest {
     return index;
   }
 
+  // The batch decoder imports a pass while the window shows the archive.
+  void ImportPass(int first, int last, const char* name) {
+    const QString log = dir.filePath(QLatin1String(name));
+    WriteBytes(log, QByteArray::fromStdString(StampedLog(first, last)));
+    const auto run = kestrovan::testing::RunProgram(
+        KESTROVAN_DECODE_PROGRAM,
+        {"--archive", path.toStdString(), "--station", "PA3ABC", "--no-report", log.toStdString()},
+        {"LC_ALL=C"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+
   // No .sqlite in the name: the archive is known by its content.
   QString path = dir.filePath(QStringLiteral("mission.data"));
 };
@@ -113,8 +125,8 @@ TEST_F(ArchiveWindowTest, OpensByContentAndBrowsesEveryFrame) {
             QStringLiteral("mission.data: 1200 frames from 2 logs, first received 2026-12-01 "
                            "10:00 UTC, last received 2026-12-01 11:39 UTC"));
   EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(0)));
-  // The CSV of frames is that of a log's frames in the window.
-  EXPECT_FALSE(Control<QAction>(form, "MenuExportFrames")->isEnabled());
+  // The CSV of frames is the archive's (see FramesAsCsvAreTheBatchDecodersBytesOfTheArchive).
+  EXPECT_TRUE(Control<QAction>(form, "MenuExportFrames")->isEnabled());
 
   // The stepping keys run over the whole archive, beyond a log's 999 frames.
   QTest::keyClick(&form, Qt::Key_End);
@@ -292,6 +304,60 @@ TEST_F(ArchiveWindowTest, BadArchivesAreRefusedAndChangeNothing) {
     EXPECT_TRUE(platform.Warnings.front().contains(bad)) << platform.Warnings.front().toStdString();
     EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 1200"));
   }
+}
+
+TEST_F(ArchiveWindowTest, ShownChannelsAsCsvAreTheArchivesFramesInArchiveOrderWithReceiveTimes) {
+  // A log shown before the archive leaves nothing of its own in the file.
+  Open(Copy("ui-two-frames.txt"));
+  form.SelectChannel(16);
+  form.OpenLog(path.toStdString());
+  platform.NextSaveFile = dir.filePath(QStringLiteral("channels.csv"));
+  Trigger(form, "ExportShownChannels");
+  const QList<QByteArray> lines = ReadBytes(platform.NextSaveFile).split('\n');
+  ASSERT_EQ(lines.size(), 1202);  // header, 1200 rows, "" after the last line end
+  EXPECT_TRUE(lines[0].startsWith("Frame,Received (UTC),BusTime,")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].endsWith(",Whole frame\r"));
+  // Frame i is received at 10:00 + 5 i s, with BusTime 1000 + i.
+  EXPECT_TRUE(lines[1].startsWith("1,2026-12-01T10:00:00Z,1000,")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[1200].startsWith("1200,2026-12-01T11:39:55Z,2199,"))
+      << lines[1200].toStdString();
+  EXPECT_TRUE(lines[1200].endsWith(",yes\r"));
+
+  // The archive opened first: the same rows, not a header alone.
+  Form1 fresh(platform);
+  fresh.OpenLog(path.toStdString());
+  platform.NextSaveFile = dir.filePath(QStringLiteral("first.csv"));
+  Trigger(fresh, "ExportShownChannels");
+  EXPECT_EQ(ReadBytes(platform.NextSaveFile).count('\n'), 1201);
+}
+
+TEST_F(ArchiveWindowTest, FramesAsCsvAreTheBatchDecodersBytesOfTheArchive) {
+  form.OpenLog(path.toStdString());
+  platform.NextSaveFile = dir.filePath(QStringLiteral("frames.csv"));
+  ASSERT_TRUE(Control<QAction>(form, "MenuExportFrames")->isEnabled());
+  Trigger(form, "MenuExportFrames");
+  const QString batch = dir.filePath(QStringLiteral("batch.csv"));
+  const auto run = kestrovan::testing::RunProgram(
+      KESTROVAN_DECODE_PROGRAM, {"--no-report", "--csv", batch.toStdString(), path.toStdString()},
+      {"LC_ALL=C"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadBytes(platform.NextSaveFile).count('\n'), 1201);
+  EXPECT_EQ(ReadBytes(platform.NextSaveFile), ReadBytes(batch));
+}
+
+TEST_F(ArchiveWindowTest, ExportsProposeANameBesideTheArchive) {
+  Open(Copy("ui-two-frames.txt"));
+  form.OpenLog(path.toStdString());
+  platform.NextSaveFile.clear();  // each dialog cancelled
+  for (const char* entry :
+       {"SaveChartPng", "MenuExportChart", "ExportShownChannels", "MenuExportFrames"}) {
+    Trigger(form, entry);
+  }
+  ASSERT_EQ(platform.SaveSuggestions.size(), 4u);
+  EXPECT_EQ(platform.SaveSuggestions[0], dir.filePath(QStringLiteral("mission-chart.png")));
+  EXPECT_EQ(platform.SaveSuggestions[1], dir.filePath(QStringLiteral("mission-chart.png")));
+  EXPECT_EQ(platform.SaveSuggestions[2], dir.filePath(QStringLiteral("mission-channels.csv")));
+  EXPECT_EQ(platform.SaveSuggestions[3], dir.filePath(QStringLiteral("mission-frames.csv")));
 }
 
 }  // namespace

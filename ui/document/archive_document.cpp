@@ -1,11 +1,17 @@
 #include "ui/document/archive_document.h"
 
 #include <QStringList>
+#include <functional>
+#include <istream>
+#include <span>
+#include <string>
 #include <utility>
 
+#include "archive/archive_log_stream.h"
 #include "archive/archive_summary.h"
 #include "archive/receive_time.h"
 #include "archive/sqlite_database.h"
+#include "report/csv.h"
 #include "ui/texts/window_texts.h"
 
 namespace kestrovan::ui {
@@ -21,9 +27,60 @@ QString StationName(const kestrovan::ArchivedReception& reception) {
   return log.section(QLatin1Char('/'), -1);
 }
 
+// Hands every frame the decode loop reads to `row`.
+class FrameRows final : public kestrovan::DecodeObserver {
+ public:
+  explicit FrameRows(std::function<void(std::uint64_t, const kestrovan::FrameRecord&)> row)
+      : row_(std::move(row)) {}
+  void Started(const kestrovan::BytePath&) override {}
+  void FrameDecoded(std::uint64_t number, const kestrovan::FrameRecord& frame) override {
+    row_(number, frame);
+  }
+  void Finished() override {}
+
+ private:
+  std::function<void(std::uint64_t, const kestrovan::FrameRecord&)> row_;
+};
+
+// Every frame of `archive` in archive order, read as the batch decoder reads
+// an archive given as a log (the same lines through the same decode loop),
+// so the exports hold the same frames and cells as its outputs. Says why
+// the archive could not be read to its end.
+kestrovan::FileResult EachFrame(
+    kestrovan::MissionArchive& archive, const kestrovan::BytePath& path,
+    std::function<void(std::uint64_t, const kestrovan::FrameRecord&)> row) {
+  kestrovan::ArchiveLogStream stream(archive, {});
+  std::istream lines(&stream);
+  kestrovan::LogInput log;
+  log.Adopt(lines, path);
+  FrameRows rows(std::move(row));
+  kestrovan::DecodeObserver* observers[] = {&rows};
+  kestrovan::DecodeLog(log, observers);
+  if (!stream.Failure().empty()) return kestrovan::FileError{path, stream.Failure()};
+  return std::nullopt;
+}
+
+// The shown channels' CSV of a log (report/csv.h) with the receive time in
+// UTC after the frame number: each row is that CSV's row of the one frame,
+// numbered in archive order, so its cells are written in one place.
+void AppendReceivedChannelsRow(std::string& csv, std::uint64_t number,
+                               const kestrovan::FrameRecord& frame,
+                               const std::optional<kestrovan::UtcSeconds>& received,
+                               const std::vector<int>& channels) {
+  const std::string one = kestrovan::CsvOfChannels(
+      kestrovan::DefaultChannels(), std::span<const kestrovan::FrameRecord>(&frame, 1), channels);
+  // One frame's CSV: the header line, then "1,BusTime,...".
+  const std::size_t row = one.find('\n') + 1;
+  const std::size_t afterNumber = one.find(',', row);
+  csv += std::to_string(number);
+  csv += ',';
+  if (received) csv += kestrovan::FormatUtc(*received);
+  csv.append(one, afterNumber, std::string::npos);
+}
+
 }  // namespace
 
-ArchiveDocument::ArchiveDocument(QObject* parent) : QObject(parent) {
+ArchiveDocument::ArchiveDocument(QObject* parent) : ShownDocument(parent) {
   timer_.setInterval(kLookMilliseconds);
   connect(&timer_, &QTimer::timeout, this, &ArchiveDocument::LookForNewFrames);
 }
@@ -31,6 +88,15 @@ ArchiveDocument::ArchiveDocument(QObject* parent) : QObject(parent) {
 ArchiveDocument::~ArchiveDocument() = default;
 
 kestrovan::FileResult ArchiveDocument::Open(const kestrovan::BytePath& path) {
+  if (kestrovan::FileResult error = Load(path)) return error;
+  // An archive has no report whose problem could stand in front.
+  emit ProblemChanged(QString());
+  emit Message(SummaryText());
+  emit FramesReset();
+  return std::nullopt;
+}
+
+kestrovan::FileResult ArchiveDocument::Load(const kestrovan::BytePath& path) {
   auto archive = std::make_unique<kestrovan::MissionArchive>();
   if (kestrovan::FileResult error =
           archive->Open(path, kestrovan::MissionArchive::Access::ReadOnly)) {
@@ -147,6 +213,59 @@ const std::vector<std::optional<double>>& ArchiveDocument::BusTimes() {
   return *busTimes_;
 }
 
+FrameIndex ArchiveDocument::Index() {
+  FrameIndex index;
+  index.Count = FrameCount();
+  index.LargestFrameNumber = index.Count;
+  index.BusTimeOf = [this](int n) {
+    return static_cast<long long>(BusTimes()[static_cast<std::size_t>(n - 1)].value_or(0));
+  };
+  index.NearestReceived = [this](std::int64_t utc) { return FrameNearest(utc); };
+  return index;
+}
+
+void ArchiveDocument::FeedChart(ChartFeed& feed, const std::vector<int>& channels,
+                                PlotChange change) {
+  feed.PlotColumns(*this, channels, change);
+}
+
+QString ArchiveDocument::ExportFramesDialogTitle() const {
+  return ExportFramesTitle();
+}
+
+QByteArray ArchiveDocument::FramesCsv() {
+  if (archive_ == nullptr) return QByteArray();
+  // The batch decoder's bytes for --csv FILE ARCHIVE.
+  std::string csv = kestrovan::CsvHeader(kestrovan::DefaultChannels());
+  const kestrovan::FileResult error = EachFrame(
+      *archive_, path_, [&csv](std::uint64_t number, const kestrovan::FrameRecord& frame) {
+        kestrovan::AppendCsvRow(csv, number, frame);
+      });
+  if (error) {
+    // Part of the archive is no CSV of it: nothing is written.
+    emit Message(DisplayText(error->Text()));
+    return QByteArray();
+  }
+  return QByteArray::fromStdString(csv);
+}
+
+QByteArray ArchiveDocument::ShownChannelsCsv(const std::vector<int>& channels) {
+  if (archive_ == nullptr) return QByteArray();
+  // The log's header with the receive time after the frame number.
+  std::string csv = kestrovan::CsvOfChannels(kestrovan::DefaultChannels(), {}, channels);
+  csv.insert(csv.find(','), ",Received (UTC)");
+  const kestrovan::FileResult error = EachFrame(
+      *archive_, path_,
+      [this, &csv, &channels](std::uint64_t number, const kestrovan::FrameRecord& frame) {
+        AppendReceivedChannelsRow(csv, number, frame, order_.ReceivedAt(number - 1), channels);
+      });
+  if (error) {
+    emit Message(DisplayText(error->Text()));
+    return QByteArray();
+  }
+  return QByteArray::fromStdString(csv);
+}
+
 QString ArchiveDocument::SummaryText() {
   if (archive_ == nullptr) return QString();
   try {
@@ -163,7 +282,7 @@ void ArchiveDocument::LookForNewFrames() {
   // connection sees: it is opened afresh. One that is gone keeps what was read.
   if (const auto now = kestrovan::IdentityOf(path_); now && now != identity_) {
     const kestrovan::BytePath path = path_;
-    if (!Open(path)) {
+    if (!Load(path)) {
       emit FramesReordered();
       emit Message(SummaryText());
     }

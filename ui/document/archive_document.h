@@ -13,6 +13,7 @@
 #include "archive/mission_archive.h"
 #include "decoder/decoder.h"
 #include "decoder/log_follower.h"
+#include "ui/document/shown_document.h"
 
 namespace kestrovan::ui {
 
@@ -21,27 +22,39 @@ namespace kestrovan::ui {
 // it (the frame shown, the plotted channels' columns), never all at once.
 // The archive is opened read-only and never changed. While it is open, the
 // window sees the frames another program adds within about a second.
-class ArchiveDocument final : public QObject {
+class ArchiveDocument final : public ShownDocument, public FrameColumns {
   Q_OBJECT
  public:
   explicit ArchiveDocument(QObject* parent = nullptr);
   ~ArchiveDocument() override;
 
-  // Opens `path` as an archive. Says why it cannot ("PATH: reason") and then
+  // Opens `path` as an archive, then says so (ProblemChanged, Message with
+  // the summary, FramesReset). Says why it cannot ("PATH: reason") and then
   // changes nothing.
   kestrovan::FileResult Open(const kestrovan::BytePath& path);
   // Forgets the archive (a log is opened instead).
   void Close();
   bool IsOpen() const { return archive_ != nullptr; }
-  const kestrovan::BytePath& Path() const { return path_; }
+  const kestrovan::BytePath& Path() const override { return path_; }
 
   // Frames 1..FrameCount in archive order.
-  int FrameCount() const { return static_cast<int>(order_.Size()); }
+  int FrameCount() const override { return static_cast<int>(order_.Size()); }
+  int LargestFrameNumber() const override { return FrameCount(); }
+  bool FrameNumbersMayBeLong() const override { return true; }
   // Frame n decoded (1-based), as a log's frame would be.
-  const kestrovan::FrameRecord& Frame(int n);
+  const kestrovan::FrameRecord& Frame(int n) override;
   // "Received 2026-12-01 10:14:05 UTC by DK0KSV, OE3XYZ" (or "Received by
   // ...", without a receive time).
-  QString ReceptionText(int n);
+  QString ReceptionText(int n) override;
+  FrameIndex Index() override;
+  void FeedChart(ChartFeed& feed, const std::vector<int>& channels, PlotChange change) override;
+  bool ExportsFrames() const override { return true; }
+  QString ExportFramesDialogTitle() const override;
+  // Every frame, in archive order: the batch decoder's --csv FILE ARCHIVE,
+  // and the shown channels with each frame's receive time (UTC, ISO 8601).
+  // Empty, with a Message, when the archive cannot be read to its end.
+  QByteArray FramesCsv() override;
+  QByteArray ShownChannelsCsv(const std::vector<int>& channels) override;
 
   // The position (1-based) of the frame received nearest to `time`.
   std::optional<int> FrameNearest(kestrovan::UtcSeconds time) const;
@@ -50,9 +63,9 @@ class ArchiveDocument final : public QObject {
   // The columns the chart draws, of frames 1..FrameCount: one channel's
   // values, receive times (seconds since 1970 UTC) and BusTimes; empty where
   // a frame has none. Read once and kept until the archive changes.
-  const std::vector<std::optional<double>>& ChannelColumn(int channel);
-  const std::vector<std::optional<double>>& ReceiveTimes();
-  const std::vector<std::optional<double>>& BusTimes();
+  const std::vector<std::optional<double>>& ChannelColumn(int channel) override;
+  const std::vector<std::optional<double>>& ReceiveTimes() override;
+  const std::vector<std::optional<double>>& BusTimes() override;
 
   // "mission.sqlite: N frames from M logs, first received ..., last received ...".
   QString SummaryText();
@@ -60,15 +73,14 @@ class ArchiveDocument final : public QObject {
   // One look for frames another program added (the timer calls it).
   void LookForNewFrames();
 
- signals:
-  // Another program changed the archive's order (frames put before others),
-  // or put another archive in its place.
-  void FramesReordered();
-  // Another program added frames after the last ones.
-  void FramesAppended();
-  void Message(const QString& text);
+  // Besides ShownDocument's signals: FramesReordered when another program
+  // changed the archive's order (frames put before others) or put another
+  // archive in its place, FramesAppended when it added frames after the last
+  // ones.
 
  private:
+  // Open without a word.
+  kestrovan::FileResult Load(const kestrovan::BytePath& path);
   void DropColumns();
 
   kestrovan::BytePath path_;

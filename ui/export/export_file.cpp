@@ -10,13 +10,6 @@
 
 namespace kestrovan::ui {
 
-QString SuggestedExportPath(const ProgramState& state, const QString& tail) {
-  const QString log = DisplayText(state.SelectedFile.Bytes());
-  if (log.isEmpty()) return QStringLiteral("kestrovan") + tail;
-  const QFileInfo info(log);
-  return info.dir().filePath(info.completeBaseName() + tail);
-}
-
 QString WriteExport(QWidget* parent, Platform& platform, const QString& title, const QString& path,
                     const QByteArray& data) {
   const kestrovan::FileResult error = kestrovan::WriteWholeFile(

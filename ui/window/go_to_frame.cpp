@@ -62,15 +62,6 @@ std::optional<std::int32_t> ParseDayTime(const QString& text) {
   return days * 86400 + hours * 3600 + minutes * 60 + seconds;
 }
 
-FrameIndex IndexOf(const kestrovan::TelemetryStore& store) {
-  FrameIndex index;
-  index.Count = store.FrameCount;
-  index.BusTimeOf = [&store](int n) {
-    return static_cast<long long>(store.Frames[static_cast<std::size_t>(n)].BusTime);
-  };
-  return index;
-}
-
 FrameChoice FindFrame(const kestrovan::TelemetryStore& store, const QString& text) {
   return FindFrame(IndexOf(store), text);
 }
