@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -358,6 +359,27 @@ TEST_F(ArchiveWindowTest, ExportsProposeANameBesideTheArchive) {
   EXPECT_EQ(platform.SaveSuggestions[1], dir.filePath(QStringLiteral("mission-chart.png")));
   EXPECT_EQ(platform.SaveSuggestions[2], dir.filePath(QStringLiteral("mission-channels.csv")));
   EXPECT_EQ(platform.SaveSuggestions[3], dir.filePath(QStringLiteral("mission-frames.csv")));
+}
+
+TEST_F(ArchiveWindowTest, ImportsAreSeenAfterTheArchiveFileWasOpenedAndClosedInTheWindow) {
+  form.OpenLog(path.toStdString());
+  platform.NextSaveFile = dir.filePath(QStringLiteral("channels.csv"));
+  Trigger(form, "ExportShownChannels");
+  // The desktop's Save dialog reads the first bytes of the files it lists
+  // to tell their kind: a handle on the archive opened and closed in the
+  // window's process, which drops SQLite's locks of the window's connection.
+  {
+    QFile look(path);
+    ASSERT_TRUE(look.open(QIODevice::ReadOnly));
+    look.read(16);
+  }
+  ImportPass(1200, 1209, "pa3abc.txt");
+  Archive()->LookForNewFrames();
+  ImportPass(1210, 1219, "pa3abc-2.txt");
+  ImportPass(1220, 1229, "pa3abc-3.txt");
+  EXPECT_TRUE(
+      QTest::qWaitFor([this] { return Text("Text2").endsWith(QStringLiteral("/ 1230")); }, 3000))
+      << Text("Text2").toStdString();
 }
 
 }  // namespace

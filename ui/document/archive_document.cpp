@@ -27,6 +27,11 @@ QString StationName(const kestrovan::ArchivedReception& reception) {
   return log.section(QLatin1Char('/'), -1);
 }
 
+// The archive's shared index beside it, while a connection reads it in WAL mode.
+kestrovan::BytePath SharedIndexPath(const kestrovan::BytePath& archive) {
+  return kestrovan::BytePath(archive.Bytes() + "-shm");
+}
+
 // Hands every frame the decode loop reads to `row`.
 class FrameRows final : public kestrovan::DecodeObserver {
  public:
@@ -113,6 +118,7 @@ kestrovan::FileResult ArchiveDocument::Load(const kestrovan::BytePath& path) {
   order_ = std::move(order);
   path_ = path;
   identity_ = kestrovan::IdentityOf(path);
+  sharedIndex_ = kestrovan::IdentityOf(SharedIndexPath(path));
   DropColumns();
   timer_.start();
   return std::nullopt;
@@ -124,6 +130,7 @@ void ArchiveDocument::Close() {
   order_ = {};
   path_ = {};
   identity_.reset();
+  sharedIndex_.reset();
   DropColumns();
 }
 
@@ -286,6 +293,25 @@ void ArchiveDocument::LookForNewFrames() {
       emit FramesReordered();
       emit Message(SummaryText());
     }
+    return;
+  }
+  // SQLite's locks are the process's: when anything in the window opens and
+  // closes the archive file by another handle (a file dialog reading what
+  // kind of file it is does), the connection's lock is gone, the next
+  // importer to finish takes the archive for unread and deletes its shared
+  // index (PATH-shm), and the connection goes on reading the deleted one:
+  // it sees no import again, nor does another connection of this process
+  // while this one lives. A shared index that is not the one read is a sign
+  // of that: the connection is closed before the archive is opened afresh.
+  if (kestrovan::IdentityOf(SharedIndexPath(path_)) != sharedIndex_) {
+    const kestrovan::BytePath path = path_;
+    archive_.reset();
+    if (kestrovan::FileResult error = Load(path)) {
+      emit Message(DisplayText(error->Text()));
+      return;
+    }
+    emit FramesReordered();
+    emit Message(SummaryText());
     return;
   }
   using Change = kestrovan::ArchiveOrder::Change;

@@ -86,6 +86,8 @@ class ArchiveDocument final : public ShownDocument, public FrameColumns {
   kestrovan::BytePath path_;
   // The file opened: another file put in its place is opened afresh.
   std::optional<kestrovan::FileIdentity> identity_;
+  // Its shared index (PATH-shm) as the connection opened it.
+  std::optional<kestrovan::FileIdentity> sharedIndex_;
   std::unique_ptr<kestrovan::MissionArchive> archive_;
   kestrovan::ArchiveOrder order_;
   kestrovan::FrameRecord frame_;
