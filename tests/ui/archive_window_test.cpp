@@ -265,6 +265,31 @@ TEST_F(ArchiveWindowTest, FramesAnotherProgramAddsAreSeenAndTheViewStaysPut) {
   EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(1211)));
 }
 
+TEST_F(ArchiveWindowTest, FramesPutBeforeTheShownOneMoveItsNumberNotTheFrame) {
+  form.OpenLog(path.toStdString());
+  Bar()->setValue(10);
+  ASSERT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(9)));
+  // Five frames received a minute before the archive's first.
+  std::string early;
+  for (int j = 0; j < 5; ++j) {
+    early += kestrovan::FormatUtc(kTen - 60 + 5 * j) + " " +
+             kestrovan::testing::SeededFrame(static_cast<unsigned>(5000 + j),
+                                             static_cast<std::uint32_t>(500 + j)) +
+             "\n";
+  }
+  const QString log = dir.filePath(QStringLiteral("early.txt"));
+  WriteBytes(log, QByteArray::fromStdString(early));
+  const auto run = kestrovan::testing::RunProgram(
+      KESTROVAN_DECODE_PROGRAM,
+      {"--archive", path.toStdString(), "--station", "PA3ABC", "--no-report", log.toStdString()},
+      {"LC_ALL=C"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  Archive()->LookForNewFrames();
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#15 / 1205"));
+  EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(9)));
+  EXPECT_EQ(Bar()->value(), 15);
+}
+
 TEST_F(ArchiveWindowTest, AnArchiveCopiedOverTheOpenOneIsOpenedAfresh) {
   form.OpenLog(path.toStdString());
   const QString other = dir.filePath(QStringLiteral("other.data"));

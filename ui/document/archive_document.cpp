@@ -120,6 +120,9 @@ kestrovan::FileResult ArchiveDocument::Load(const kestrovan::BytePath& path) {
   identity_ = kestrovan::IdentityOf(path);
   sharedIndex_ = kestrovan::IdentityOf(SharedIndexPath(path));
   DropColumns();
+  // Another archive: no frame of the last one is followed to a new number.
+  movedFrom_ = 0;
+  movedTo_ = 0;
   timer_.start();
   return std::nullopt;
 }
@@ -155,6 +158,22 @@ const kestrovan::FrameRecord& ArchiveDocument::Frame(int n) {
                  QString::fromUtf8(error.what()));
   }
   return frame_;
+}
+
+void ArchiveDocument::FollowShownFrame(std::optional<std::int64_t> id) {
+  movedFrom_ = framePosition_;
+  movedTo_ = framePosition_;
+  if (!id) return;
+  for (std::uint64_t position = 0; position < order_.Size(); ++position) {
+    if (order_.IdAt(position) == *id) {
+      movedTo_ = static_cast<int>(position) + 1;
+      return;
+    }
+  }
+}
+
+int ArchiveDocument::NumberAfterReorder(int n) const {
+  return n == movedFrom_ ? movedTo_ : n;
 }
 
 QString ArchiveDocument::ReceptionText(int n) {
@@ -316,6 +335,12 @@ void ArchiveDocument::LookForNewFrames() {
   }
   using Change = kestrovan::ArchiveOrder::Change;
   const std::uint64_t before = order_.Size();
+  // The frame last asked for (the one shown), by its id: frames put before
+  // it move it to another number.
+  const std::optional<std::int64_t> shownId =
+      framePosition_ >= 1 && framePosition_ <= FrameCount()
+          ? std::optional<std::int64_t>(order_.IdAt(static_cast<std::uint64_t>(framePosition_ - 1)))
+          : std::nullopt;
   Change change = Change::None;
   try {
     if (!archive_->Changed()) return;
@@ -355,6 +380,7 @@ void ArchiveDocument::LookForNewFrames() {
       return;
     }
     case Change::Reordered:
+      FollowShownFrame(shownId);
       DropColumns();
       emit FramesReordered();
       emit Message(SummaryText());

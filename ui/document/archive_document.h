@@ -46,6 +46,7 @@ class ArchiveDocument final : public ShownDocument, public FrameColumns {
   // "Received 2026-12-01 10:14:05 UTC by DK0KSV, OE3XYZ" (or "Received by
   // ...", without a receive time).
   QString ReceptionText(int n) override;
+  int NumberAfterReorder(int n) const override;
   FrameIndex Index() override;
   void FeedChart(ChartFeed& feed, const std::vector<int>& channels, PlotChange change) override;
   bool ExportsFrames() const override { return true; }
@@ -82,6 +83,8 @@ class ArchiveDocument final : public ShownDocument, public FrameColumns {
   // Open without a word.
   kestrovan::FileResult Load(const kestrovan::BytePath& path);
   void DropColumns();
+  // Where the frame with `id` stands after a reorder (see NumberAfterReorder).
+  void FollowShownFrame(std::optional<std::int64_t> id);
 
   kestrovan::BytePath path_;
   // The file opened: another file put in its place is opened afresh.
@@ -92,6 +95,9 @@ class ArchiveDocument final : public ShownDocument, public FrameColumns {
   kestrovan::ArchiveOrder order_;
   kestrovan::FrameRecord frame_;
   int framePosition_ = 0;  // the position frame_ holds; 0: none
+  // The last frame asked for, before and after the last reorder.
+  int movedFrom_ = 0;
+  int movedTo_ = 0;
   std::map<int, std::vector<std::optional<double>>> channels_;
   std::optional<std::vector<std::optional<double>>> receiveTimes_;
   std::optional<std::vector<std::optional<double>>> busTimes_;

@@ -62,6 +62,9 @@ class ShownDocument : public QObject {
   virtual bool FrameNumbersMayBeLong() const = 0;
   // Frame n, empty beyond FrameCount.
   virtual const kestrovan::FrameRecord& Frame(int n) = 0;
+  // After FramesReordered: the number now of the frame that was frame n
+  // when it was last asked for (the shown one), so that it stays shown.
+  virtual int NumberAfterReorder(int n) const { return n; }
   // When and by whom frame n was received ("" when nobody says).
   virtual QString ReceptionText(int n) = 0;
   // What Go to Frame looks through.

@@ -199,8 +199,7 @@ void Form1::ConnectDocument() {
     connect(document, &ShownDocument::FramesReset, this, &Form1::ShowNewDocument);
     connect(document, &ShownDocument::FramesAppended, this,
             [this] { ShowChangedDocument(PlotChange::Grew); });
-    connect(document, &ShownDocument::FramesReordered, this,
-            [this] { ShowChangedDocument(PlotChange::NewFrames); });
+    connect(document, &ShownDocument::FramesReordered, this, &Form1::ShowReorderedDocument);
     connect(document, &ShownDocument::Message, status_, &StatusLine::ShowMessage);
     connect(document, &ShownDocument::ProblemChanged, status_, &StatusLine::SetProblem);
   }
@@ -280,6 +279,18 @@ void Form1::ShowChangedDocument(PlotChange change) {
   navigator_->Grow(count);
   if (count > 0) ShowFrame(navigator_->Position());
   PlotChartChannels(change);
+}
+
+void Form1::ShowReorderedDocument() {
+  // Frames put before the shown one: it stays shown under its new number,
+  // and the marker goes with it.
+  ShownDocument& shown = Shown();
+  const int n = shown.NumberAfterReorder(navigator_->Position());
+  const int count = shown.FrameCount();
+  navigator_->Grow(count);
+  if (n >= 1 && n <= count) navigator_->GoTo(n);
+  if (count > 0) ShowFrame(navigator_->Position());
+  PlotChartChannels(PlotChange::NewFrames);
 }
 
 void Form1::ShowChart(ChartView* chart) {

@@ -97,6 +97,7 @@ class Form1 : public QMainWindow, private ChartFeed {
   // What the document says has changed.
   void ShowNewDocument();
   void ShowChangedDocument(PlotChange change);
+  void ShowReorderedDocument();
   void ShowReplacedLog(const QString& why);
   void ShowOpenOutcome(const QString& warningTitle, const QString& warning, const QString& notes);
 
