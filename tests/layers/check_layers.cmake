@@ -1,8 +1,8 @@
 # Fails when a folder includes a header of a layer above it. The layers, from
 # the bottom: decoder; report and archive (side by side); cli and ui (side
 # by side); app. Inside ui the sub-folders are layers too, from the bottom:
-# widgets and texts (side by side); document (what the window shows); chart;
-# export; window. Run by ctest:
+# widgets and texts (side by side); chart; document (what the window shows,
+# which hands the chart its input); export; window. Run by ctest:
 #   cmake -DROOT=<source folder> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -31,8 +31,8 @@ endforeach()
 # ui's sub-folders: each may include itself and the sub-folders below it.
 set(allowed_ui_widgets widgets)
 set(allowed_ui_texts texts)
-set(allowed_ui_document widgets texts document)
-set(allowed_ui_chart widgets texts document chart)
+set(allowed_ui_chart widgets texts chart)
+set(allowed_ui_document widgets texts chart document)
 set(allowed_ui_export widgets texts document chart export)
 set(allowed_ui_window widgets texts document chart export window)
 
