@@ -1,7 +1,8 @@
 // archive-window ARCHIVE: the main window on a mission archive, offscreen,
 // and what its work costs: opening the archive with the default chart drawn,
 // plotting another channel, a wheel zoom and a drag pan of the chart, and a
-// step to the next frame (each with its repaint), and the peak memory.
+// step to the next frame (each with its repaint), and the peak memory (with
+// four channels plotted, and above the empty window).
 // scripts/bench.py --mission runs it on a generated archive.
 #include <time.h>
 
@@ -62,6 +63,7 @@ int main(int argc, char* argv[]) {
   kestrovan::ui::Form1 form(platform);
   form.show();
   form.repaint();
+  const double emptyWindow = PeakMegabytes();
 
   const double open = CpuOf([&] {
     form.OpenLog(argv[1]);
@@ -71,8 +73,13 @@ int main(int argc, char* argv[]) {
     form.SelectChannel(16);
     form.repaint();
   });
+  // The heaviest chart: four channels, two of them in every frame.
+  const double four = CpuOf([&] {
+    for (int channel : {0, 25, 27}) form.ToggleChartChannel(channel);
+    form.repaint();
+  });
 
-  auto* chart = form.findChild<QChartView*>(QStringLiteral("MissionChart"));
+  auto* chart = form.findChild<QChartView*>(QStringLiteral("MSChart1"));
   QWidget* viewport = chart->viewport();
   auto wheel = [viewport](QPointF at, int notches) {
     kestrovan::bench::Wheel(viewport, at, notches);
@@ -114,9 +121,11 @@ int main(int argc, char* argv[]) {
   std::printf("%d frames\n", bar->maximum());
   std::printf("%-36s %8.1f ms CPU\n", "open with the default chart drawn", open);
   std::printf("%-36s %8.1f ms CPU\n", "plot another channel", another);
+  std::printf("%-36s %8.1f ms CPU\n", "add three channels (four plotted)", four);
   std::printf("%-36s %8.2f ms CPU (median)\n", "wheel zoom step", Median(zoom));
   std::printf("%-36s %8.2f ms CPU (median)\n", "drag pan step", Median(pan));
   std::printf("%-36s %8.2f ms CPU (median)\n", "step to the next frame", Median(step));
   std::printf("%-36s %8.1f MB\n", "peak resident memory", PeakMegabytes());
+  std::printf("%-36s %8.1f MB\n", "of which above the empty window", PeakMegabytes() - emptyWindow);
   return 0;
 }

@@ -22,13 +22,13 @@ struct Million {
       if (i % every == 0) {
         y.emplace_back(std::sin(i * 1e-4) * 3 + (i % 997 == 0 ? 9 : 0));
       } else {
-        y.emplace_back(std::nullopt);
+        y.push_back(kNoValue);
       }
     }
   }
   XYSeries View() const { return {x, y}; }
   std::vector<double> x;
-  std::vector<std::optional<double>> y;
+  std::vector<double> y;  // NaN: no value
 };
 
 const Million& Series() {

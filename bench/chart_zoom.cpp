@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
   auto mouse = [viewport](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
     kestrovan::bench::Mouse(viewport, type, at, buttons);
   };
-  const int frames = form.State().Telemetry.FrameCount;
+  const int frames = form.Log().Telemetry().FrameCount;
   const QPointF centre = QRectF(viewport->rect()).center();
   const Figures zoomIn = timeSteps([&](int) { wheel(centre, 1); }, 15);
   const Figures zoomOut = timeSteps([&](int) { wheel(centre, -1); }, 15);

@@ -3,8 +3,6 @@
 // the same frames, and wheel zoom and drag pan steps, each with the chart's
 // repaint. Prints the median and the slowest step in milliseconds. The
 // targets: another channel under 500 ms, a zoom or pan step under 16 ms.
-#include "ui/chart/mission_chart.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -15,17 +13,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ui/chart/channel_chart.h"
 #include "ui/widgets/house_style.h"
 
 namespace {
 
-using kestrovan::ui::MissionAxis;
-using kestrovan::ui::MissionChannel;
-using kestrovan::ui::MissionChart;
-using Column = std::vector<std::optional<double>>;
+using kestrovan::ui::ChannelChart;
+using kestrovan::ui::ChartAxis;
+using kestrovan::ui::ChartColumn;
+using kestrovan::ui::ChartFrames;
+using kestrovan::ui::ChartInput;
+using kestrovan::ui::kNoValue;
+using Column = std::shared_ptr<const ChartColumn>;
 
 struct Figures {
   double median = 0;
@@ -53,20 +56,43 @@ double CpuMs() {
 // between passes, BusTime resetting now and then; a channel in every frame
 // and one in every fourth (a mux slot).
 struct Mission {
-  Column Received, BusTimes, Everywhere, Rotating, Third;
+  std::shared_ptr<const ChartFrames> Frames;
+  std::vector<Column> Channels;  // every frame, every fourth, two more in every frame
+  ChartInput With(std::size_t channels) const {
+    return {Frames,
+            std::vector<Column>(Channels.begin(), Channels.begin() + static_cast<long>(channels))};
+  }
 };
 
+Column MakeColumn(int channel, const char* name, const char* unit, std::vector<double> values) {
+  auto column = std::make_shared<ChartColumn>();
+  column->Channel = channel;
+  column->Name = QString::fromLatin1(name);
+  column->Unit = QString::fromLatin1(unit);
+  column->Values = std::move(values);
+  return column;
+}
+
 Mission Generate(int frames) {
-  Mission m;
+  auto along = std::make_shared<ChartFrames>();
+  along->Labels = kestrovan::ui::FrameLabels::Numbers;
+  std::vector<double> everywhere, rotating, third, fourth;
   for (int n = 0; n < frames; ++n) {
     const int pass = n / 600;
     const double t = pass * (95 * 60.0 + 1200) + (n % 600) * 2.0;
-    m.Received.push_back(1.79e9 + t);
-    m.BusTimes.push_back(std::fmod(t, 40 * 86400.0));
-    m.Everywhere.push_back(20 + 15 * std::sin(n / 3000.0) + (n * 7919 % 17) * 0.1);
-    m.Rotating.push_back(n % 4 == 0 ? std::optional<double>(n % 977) : std::nullopt);
-    m.Third.push_back(std::cos(n / 50000.0) * 3.3);
+    along->ReceiveTimes.push_back(1.79e9 + t);
+    along->BusTimes.push_back(std::fmod(t, 40 * 86400.0));
+    everywhere.push_back(20 + 15 * std::sin(n / 3000.0) + (n * 7919 % 17) * 0.1);
+    rotating.push_back(n % 4 == 0 ? n % 977 : kNoValue);
+    third.push_back(std::cos(n / 50000.0) * 3.3);
+    fourth.push_back(5 + std::sin(n / 700.0) + (n % 13) * 0.01);
   }
+  Mission m;
+  m.Frames = std::move(along);
+  m.Channels = {MakeColumn(25, "Median Crd Temp", "C", std::move(everywhere)),
+                MakeColumn(16, "Rotating", "mA", std::move(rotating)),
+                MakeColumn(27, "Third", "V", std::move(third)),
+                MakeColumn(19, "Fourth", "V", std::move(fourth))};
   return m;
 }
 
@@ -79,8 +105,7 @@ int main(int argc, char* argv[]) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 1000000;
   const int channelCount = argc > 2 ? std::atoi(argv[2]) : 1;
   const Mission m = Generate(frames);
-  const kestrovan::ui::MissionFrames along{frames, &m.Received, &m.BusTimes};
-  MissionChart chart;
+  ChannelChart chart;
   chart.resize(1200, 500);
   chart.show();
   QApplication::processEvents();
@@ -110,25 +135,11 @@ int main(int argc, char* argv[]) {
     }
     return Summarise(ms, cpu);
   };
-  const double firstPlot = time([&] {
-    chart.Plot({{25, "Median Crd Temp", "C", &m.Everywhere}}, along,
-               MissionChart::Change::NewFrames);
-  });
-  const Figures another = timeSteps(
-      [&](int i) {
-        std::vector<MissionChannel> channels = {{25, "Median Crd Temp", "C", &m.Everywhere},
-                                                {16, "Rotating", "mA", &m.Rotating}};
-        if (i % 2 == 1) channels.push_back({27, "Third", "V", &m.Third});
-        chart.Plot(std::move(channels), along, MissionChart::Change::SameFrames);
-      },
-      6);
+  const double firstPlot = time([&] { chart.Plot(m.With(1)); });
+  const Figures another = timeSteps([&](int i) { chart.Plot(m.With(i % 2 == 1 ? 3 : 2)); }, 6);
   // The steps below with as many channels as asked (the default chart: one).
-  const std::vector<MissionChannel> all = {{25, "Median Crd Temp", "C", &m.Everywhere},
-                                           {16, "Rotating", "mA", &m.Rotating},
-                                           {27, "Third", "V", &m.Third}};
-  const auto shown = static_cast<std::size_t>(std::clamp(channelCount, 1, 3));
-  chart.Plot(std::vector<MissionChannel>(all.begin(), all.begin() + static_cast<long>(shown)),
-             along, MissionChart::Change::SameFrames);
+  const auto shown = static_cast<std::size_t>(std::clamp(channelCount, 1, 4));
+  chart.Plot(m.With(shown));
 
   auto wheel = [viewport](QPointF at, int notches) {
     QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
@@ -145,8 +156,7 @@ int main(int argc, char* argv[]) {
     Figures figures;
   };
   std::vector<Row> rows;
-  for (MissionAxis axis :
-       {MissionAxis::ReceiveTime, MissionAxis::FrameNumber, MissionAxis::BusTime}) {
+  for (ChartAxis axis : {ChartAxis::ReceiveTime, ChartAxis::Frames, ChartAxis::BusTime}) {
     const char* names[] = {"archive order", "receive time", "BusTime"};
     const char* name = names[static_cast<int>(axis)];
     double ms = time([&] { chart.SetAxis(axis); });

@@ -74,7 +74,7 @@ int main(int argc, char* argv[]) {
   kestrovan::ui::Form1 form(platform);
   form.show();
   form.OpenLog(argv[1]);
-  std::printf("%d frames; status: %s\n", form.State().Telemetry.FrameCount,
+  std::printf("%d frames; status: %s\n", form.Log().Telemetry().FrameCount,
               qPrintable(form.findChild<QLineEdit*>(QStringLiteral("Text4"))->text()));
   return 0;
 }

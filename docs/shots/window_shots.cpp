@@ -123,7 +123,7 @@ void MissionShot(Form1& form, const QDir& out) {
   auto* bar = form.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
   bar->setValue(bar->maximum() / 2);
   // A few days around the frame shown: the passes and the gaps between them.
-  auto* chart = form.findChild<QChartView*>(QStringLiteral("MissionChart"));
+  auto* chart = form.findChild<QChartView*>(QStringLiteral("MSChart1"));
   const QPointF middle = QRectF(chart->viewport()->rect()).center();
   for (int notch = 0; notch < 18; ++notch) {
     QWheelEvent wheel(middle, chart->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 120),

@@ -1,7 +1,9 @@
 # Fails when a folder includes a header of a layer above it. The layers, from
 # the bottom: decoder; limits and passes; report and archive (side by side);
 # server (the archive on PostgreSQL, above the archive); cli and ui (side by
-# side); app. Run by ctest:
+# side); app. Inside ui the sub-folders are layers too, from the bottom:
+# widgets and texts (side by side); chart; document (what the window shows,
+# which hands the chart its input); export; window. Run by ctest:
 #   cmake -DROOT=<source folder> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -25,6 +27,37 @@ foreach(layer decoder limits passes report archive server cli ui app)
       if(NOT "${folder}" IN_LIST allowed_${layer})
         file(RELATIVE_PATH name ${ROOT} ${source})
         string(APPEND violations "  ${name}: ${line} (${layer} may include: ${allowed_${layer}})\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# ui's sub-folders: each may include itself and the sub-folders below it.
+set(allowed_ui_widgets widgets)
+set(allowed_ui_texts texts)
+set(allowed_ui_chart widgets texts chart)
+set(allowed_ui_document widgets texts chart document)
+set(allowed_ui_export widgets texts document chart export)
+set(allowed_ui_window widgets texts document chart export window)
+
+file(GLOB ui_folders LIST_DIRECTORIES true RELATIVE ${ROOT}/ui ${ROOT}/ui/*)
+foreach(part ${ui_folders})
+  if(NOT IS_DIRECTORY ${ROOT}/ui/${part})
+    continue()
+  endif()
+  if(NOT DEFINED allowed_ui_${part})
+    string(APPEND violations "  ui/${part}: a folder of ui that the layer check does not know\n")
+    continue()
+  endif()
+  file(GLOB_RECURSE sources ${ROOT}/ui/${part}/*.h ${ROOT}/ui/${part}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} includes REGEX "^#include \"ui/[a-z_]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"ui/([a-z_]+)/.*" "\\1" folder "${line}")
+      if(NOT "${folder}" IN_LIST allowed_ui_${part})
+        file(RELATIVE_PATH name ${ROOT} ${source})
+        string(APPEND violations
+               "  ${name}: ${line} (ui/${part} may include: ${allowed_ui_${part}})\n")
       endif()
     endforeach()
   endforeach()

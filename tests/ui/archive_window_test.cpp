@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 #include "ui/document/archive_document.h"
 #include "ui/widgets/text_fitting.h"
 #include "ui/widgets/twips.h"
+#include "ui/window/form1.h"
 #include "ui/window/go_to_frame.h"
 #include "ui_test_support.h"
 
@@ -71,6 +73,19 @@ void Import(const std::string& archivePath, const std::string& log, const std::s
   ASSERT_FALSE(import.Error()) << import.Error()->Text();
 }
 
+// The same column, a frame without a value (NaN) matching one without.
+::testing::AssertionResult SameValues(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) {
+    return ::testing::AssertionFailure() << a.size() << " values against " << b.size();
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (HasValue(a[i]) != HasValue(b[i]) || (HasValue(a[i]) && a[i] != b[i])) {
+      return ::testing::AssertionFailure() << "value " << i << ": " << a[i] << " against " << b[i];
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // Two stations: DK0KSV hears frames 0..799, G4XYZ frames 700..1199; 1200
 // frames in all, more than a log's 999.
 class ArchiveWindowTest : public WindowTest {
@@ -86,16 +101,17 @@ class ArchiveWindowTest : public WindowTest {
     const FrameChoice choice = FindFrame(IndexOfShown(), typed);
     return choice.Frame ? QString::number(*choice.Frame) : choice.Problem;
   }
-  FrameIndex IndexOfShown() {
-    FrameIndex index;
-    index.Count = Archive()->FrameCount();
-    index.LargestFrameNumber = index.Count;
-    index.BusTimeOf = [this](int n) {
-      return static_cast<long long>(
-          Archive()->BusTimes()[static_cast<std::size_t>(n - 1)].value_or(0));
-    };
-    index.NearestReceived = [this](std::int64_t utc) { return Archive()->FrameNearest(utc); };
-    return index;
+  FrameIndex IndexOfShown() { return Archive()->Index(); }
+
+  // The batch decoder imports a pass while the window shows the archive.
+  void ImportPass(int first, int last, const char* name) {
+    const QString log = dir.filePath(QLatin1String(name));
+    WriteBytes(log, QByteArray::fromStdString(StampedLog(first, last)));
+    const auto run = kestrovan::testing::RunProgram(
+        KESTROVAN_DECODE_PROGRAM,
+        {"--archive", path.toStdString(), "--station", "PA3ABC", "--no-report", log.toStdString()},
+        {"LC_ALL=C"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
   }
 
   // No .sqlite in the name: the archive is known by its content.
@@ -113,8 +129,8 @@ TEST_F(ArchiveWindowTest, OpensByContentAndBrowsesEveryFrame) {
             QStringLiteral("mission.data: 1200 frames from 2 logs, first received 2026-12-01 "
                            "10:00 UTC, last received 2026-12-01 11:39 UTC"));
   EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(0)));
-  // The CSV of frames is that of a log's frames in the window.
-  EXPECT_FALSE(Control<QAction>(form, "MenuExportFrames")->isEnabled());
+  // The CSV of frames is the archive's (see FramesAsCsvAreTheBatchDecodersBytesOfTheArchive).
+  EXPECT_TRUE(Control<QAction>(form, "MenuExportFrames")->isEnabled());
 
   // The stepping keys run over the whole archive, beyond a log's 999 frames.
   QTest::keyClick(&form, Qt::Key_End);
@@ -136,20 +152,22 @@ TEST_F(ArchiveWindowTest, OpensByContentAndBrowsesEveryFrame) {
 TEST_F(ArchiveWindowTest, TheChartShowsTheChosenChannelsOverTheArchiveOnReceiveTime) {
   form.SelectChannel(16);
   form.OpenLog(path.toStdString());
-  auto* mission = Control<QChartView>(form, "MissionChart");
+  // The one chart, over the archive's frames (numbered in archive order).
+  auto* mission = Control<QChartView>(form, "MSChart1");
   EXPECT_TRUE(mission->isVisibleTo(&form));
-  EXPECT_FALSE(Control<QChartView>(form, "MSChart1")->isVisibleTo(&form));
   EXPECT_EQ(Control<QGroupBox>(form, "Frame1")->title(), QStringLiteral("Battery Voltage  [V]"));
   // The archive's axes instead of the log's Time to Scale; receive time first.
   EXPECT_FALSE(Control<QAction>(form, "MenuTimeToScale")->isEnabled());
   EXPECT_TRUE(Control<QAction>(form, "MenuAxisReceived")->isEnabled());
   EXPECT_TRUE(Control<QAction>(form, "MenuAxisReceived")->isChecked());
+  Control<QAction>(form, "MenuAxisFrames")->trigger();
+  EXPECT_EQ(ChartProbe(mission).FrameAxis()->titleText(), QStringLiteral("Frame (archive order)"));
+  Control<QAction>(form, "MenuAxisReceived")->trigger();
   const ChartProbe probe(mission);
   EXPECT_EQ(probe.Names(), QStringList{QStringLiteral("Battery Voltage")});
   // Every frame with a value, counted in the legend over the whole archive.
-  const auto& column = Archive()->ChannelColumn(16);
-  const auto measured = std::count_if(column.begin(), column.end(),
-                                      [](const std::optional<double>& v) { return v.has_value(); });
+  const std::vector<double>& column = Archive()->ChartColumnOf(16)->Values;
+  const auto measured = std::count_if(column.begin(), column.end(), HasValue);
   EXPECT_TRUE(probe.Legend().front().contains(QStringLiteral("count %1").arg(measured)))
       << probe.Legend().front().toStdString();
 
@@ -158,7 +176,8 @@ TEST_F(ArchiveWindowTest, TheChartShowsTheChosenChannelsOverTheArchiveOnReceiveT
   EXPECT_EQ(ChartProbe(mission).Names(),
             (QStringList{QStringLiteral("Battery Voltage"), QStringLiteral("Solar Panel 1")}));
   Open(Copy("ui-two-frames.txt"));
-  EXPECT_FALSE(mission->isVisibleTo(&form));
+  // The log's frames, labelled by BusTime.
+  EXPECT_EQ(ChartProbe(mission).FrameAxis()->titleText(), QStringLiteral("BusTime [sec]"));
   EXPECT_TRUE(Control<QAction>(form, "MenuTimeToScale")->isEnabled());
   EXPECT_FALSE(Control<QAction>(form, "MenuAxisReceived")->isEnabled());
 }
@@ -168,7 +187,7 @@ TEST_F(ArchiveWindowTest, AClickOnTheArchivesChartShowsThatFrame) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   form.SelectChannel(25);  // measured in every frame
   form.OpenLog(path.toStdString());
-  auto* mission = Control<QChartView>(form, "MissionChart");
+  auto* mission = Control<QChartView>(form, "MSChart1");
   Control<QAction>(form, "MenuAxisFrames")->trigger();
   // Zoomed in around frame 1105 until the points stand apart.
   for (int i = 0; i < 40; ++i) {
@@ -228,25 +247,15 @@ TEST_F(ArchiveWindowTest, TheArchiveIsNeverChanged) {
 
 TEST_F(ArchiveWindowTest, FramesAnotherProgramAddsAreSeenAndTheViewStaysPut) {
   form.OpenLog(path.toStdString());
-  // The batch decoder imports a pass while the window shows the archive.
-  const auto importPass = [this](int first, int last, const char* name) {
-    const QString log = dir.filePath(QLatin1String(name));
-    WriteBytes(log, QByteArray::fromStdString(StampedLog(first, last)));
-    const auto run = kestrovan::testing::RunProgram(
-        KESTROVAN_DECODE_PROGRAM,
-        {"--archive", path.toStdString(), "--station", "PA3ABC", "--no-report", log.toStdString()},
-        {"LC_ALL=C"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-  };
   Bar()->setValue(10);
-  importPass(1200, 1209, "pa3abc.txt");
+  ImportPass(1200, 1209, "pa3abc.txt");
   // Within about a second, without any user action.
   EXPECT_TRUE(
       QTest::qWaitFor([this] { return Text("Text2") == QStringLiteral("#10 / 1210"); }, 3000))
       << Text("Text2").toStdString();
   // Whoever watches the newest frame keeps watching the newest one.
   Bar()->setValue(1210);
-  importPass(1210, 1211, "pa3abc-2.txt");
+  ImportPass(1210, 1211, "pa3abc-2.txt");
   Archive()->LookForNewFrames();
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1212 / 1212"));
   EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(1211)));
@@ -277,21 +286,46 @@ TEST_F(ArchiveWindowTest, AfterAnImportTheChartedColumnsAreThoseOfTheArchiveOpen
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     // What the chart read before the import.
-    shown.ReceiveTimes();
-    shown.BusTimes();
-    shown.ChannelColumn(16);
+    shown.ChartFramesOf();
+    shown.ChartColumnOf(16);
     Import(path.toStdString(), step.log, "step" + std::to_string(++n) + ".txt", step.station);
     shown.LookForNewFrames();
     ArchiveDocument fresh;
     ASSERT_FALSE(fresh.Open(kestrovan::BytePath(path.toStdString())));
     ASSERT_EQ(shown.FrameCount(), fresh.FrameCount());
-    EXPECT_EQ(shown.ReceiveTimes(), fresh.ReceiveTimes());
-    EXPECT_EQ(shown.BusTimes(), fresh.BusTimes());
-    EXPECT_EQ(shown.ChannelColumn(16), fresh.ChannelColumn(16));
+    EXPECT_TRUE(
+        SameValues(shown.ChartFramesOf()->ReceiveTimes, fresh.ChartFramesOf()->ReceiveTimes));
+    EXPECT_TRUE(SameValues(shown.ChartFramesOf()->BusTimes, fresh.ChartFramesOf()->BusTimes));
+    EXPECT_TRUE(SameValues(shown.ChartColumnOf(16)->Values, fresh.ChartColumnOf(16)->Values));
     for (int frame : {1, fresh.FrameCount()}) {
       EXPECT_EQ(shown.Frame(frame).FrameText, fresh.Frame(frame).FrameText) << frame;
     }
   }
+}
+
+TEST_F(ArchiveWindowTest, FramesPutBeforeTheShownOneMoveItsNumberNotTheFrame) {
+  form.OpenLog(path.toStdString());
+  Bar()->setValue(10);
+  ASSERT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(9)));
+  // Five frames received a minute before the archive's first.
+  std::string early;
+  for (int j = 0; j < 5; ++j) {
+    early += kestrovan::FormatUtc(kTen - 60 + 5 * j) + " " +
+             kestrovan::testing::SeededFrame(static_cast<unsigned>(5000 + j),
+                                             static_cast<std::uint32_t>(500 + j)) +
+             "\n";
+  }
+  const QString log = dir.filePath(QStringLiteral("early.txt"));
+  WriteBytes(log, QByteArray::fromStdString(early));
+  const auto run = kestrovan::testing::RunProgram(
+      KESTROVAN_DECODE_PROGRAM,
+      {"--archive", path.toStdString(), "--station", "PA3ABC", "--no-report", log.toStdString()},
+      {"LC_ALL=C"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  Archive()->LookForNewFrames();
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#15 / 1205"));
+  EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(9)));
+  EXPECT_EQ(Bar()->value(), 15);
 }
 
 TEST_F(ArchiveWindowTest, AnArchiveCopiedOverTheOpenOneIsOpenedAfresh) {
@@ -334,6 +368,84 @@ TEST_F(ArchiveWindowTest, BadArchivesAreRefusedAndChangeNothing) {
     EXPECT_TRUE(platform.Warnings.front().contains(bad)) << platform.Warnings.front().toStdString();
     EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 1200"));
   }
+}
+
+TEST_F(ArchiveWindowTest, ShownChannelsAsCsvAreTheArchivesFramesInArchiveOrderWithTheirReceipts) {
+  // A log shown before the archive leaves nothing of its own in the file.
+  Open(Copy("ui-two-frames.txt"));
+  form.SelectChannel(16);
+  form.OpenLog(path.toStdString());
+  platform.NextSaveFile = dir.filePath(QStringLiteral("channels.csv"));
+  Trigger(form, "ExportShownChannels");
+  const QList<QByteArray> lines = ReadBytes(platform.NextSaveFile).split('\n');
+  ASSERT_EQ(lines.size(), 1202);  // header, 1200 rows, "" after the last line end
+  // A log's columns: the receive time and the stations after BusTime.
+  EXPECT_TRUE(lines[0].startsWith("Frame,BusTime,Received (UTC),Stations,"))
+      << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].endsWith(",Whole frame\r"));
+  // Frame i is received at 10:00 + 5 i s, with BusTime 1000 + i; DK0KSV
+  // hears the first, G4XYZ the last.
+  EXPECT_TRUE(lines[1].startsWith("1,1000,2026-12-01T10:00:00Z,DK0KSV,")) << lines[1].toStdString();
+  EXPECT_TRUE(lines[1200].startsWith("1200,2199,2026-12-01T11:39:55Z,G4XYZ,"))
+      << lines[1200].toStdString();
+  EXPECT_TRUE(lines[1200].endsWith(",yes\r"));
+
+  // The archive opened first: the same rows, not a header alone.
+  Form1 fresh(platform);
+  fresh.OpenLog(path.toStdString());
+  platform.NextSaveFile = dir.filePath(QStringLiteral("first.csv"));
+  Trigger(fresh, "ExportShownChannels");
+  EXPECT_EQ(ReadBytes(platform.NextSaveFile).count('\n'), 1201);
+}
+
+TEST_F(ArchiveWindowTest, FramesAsCsvAreTheBatchDecodersBytesOfTheArchive) {
+  form.OpenLog(path.toStdString());
+  platform.NextSaveFile = dir.filePath(QStringLiteral("frames.csv"));
+  ASSERT_TRUE(Control<QAction>(form, "MenuExportFrames")->isEnabled());
+  Trigger(form, "MenuExportFrames");
+  const QString batch = dir.filePath(QStringLiteral("batch.csv"));
+  const auto run = kestrovan::testing::RunProgram(
+      KESTROVAN_DECODE_PROGRAM, {"--no-report", "--csv", batch.toStdString(), path.toStdString()},
+      {"LC_ALL=C"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadBytes(platform.NextSaveFile).count('\n'), 1201);
+  EXPECT_EQ(ReadBytes(platform.NextSaveFile), ReadBytes(batch));
+}
+
+TEST_F(ArchiveWindowTest, ExportsProposeANameBesideTheArchive) {
+  Open(Copy("ui-two-frames.txt"));
+  form.OpenLog(path.toStdString());
+  platform.NextSaveFile.clear();  // each dialog cancelled
+  for (const char* entry :
+       {"SaveChartPng", "MenuExportChart", "ExportShownChannels", "MenuExportFrames"}) {
+    Trigger(form, entry);
+  }
+  ASSERT_EQ(platform.SaveSuggestions.size(), 4u);
+  EXPECT_EQ(platform.SaveSuggestions[0], dir.filePath(QStringLiteral("mission-chart.png")));
+  EXPECT_EQ(platform.SaveSuggestions[1], dir.filePath(QStringLiteral("mission-chart.png")));
+  EXPECT_EQ(platform.SaveSuggestions[2], dir.filePath(QStringLiteral("mission-channels.csv")));
+  EXPECT_EQ(platform.SaveSuggestions[3], dir.filePath(QStringLiteral("mission-frames.csv")));
+}
+
+TEST_F(ArchiveWindowTest, ImportsAreSeenAfterTheArchiveFileWasOpenedAndClosedInTheWindow) {
+  form.OpenLog(path.toStdString());
+  platform.NextSaveFile = dir.filePath(QStringLiteral("channels.csv"));
+  Trigger(form, "ExportShownChannels");
+  // The desktop's Save dialog reads the first bytes of the files it lists
+  // to tell their kind: a handle on the archive opened and closed in the
+  // window's process, which drops SQLite's locks of the window's connection.
+  {
+    QFile look(path);
+    ASSERT_TRUE(look.open(QIODevice::ReadOnly));
+    look.read(16);
+  }
+  ImportPass(1200, 1209, "pa3abc.txt");
+  Archive()->LookForNewFrames();
+  ImportPass(1210, 1219, "pa3abc-2.txt");
+  ImportPass(1220, 1229, "pa3abc-3.txt");
+  EXPECT_TRUE(
+      QTest::qWaitFor([this] { return Text("Text2").endsWith(QStringLiteral("/ 1230")); }, 3000))
+      << Text("Text2").toStdString();
 }
 
 }  // namespace

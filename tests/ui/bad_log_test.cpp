@@ -60,7 +60,7 @@ TEST_F(BadLogTest, SpecialFilesAreRefusedAtOnceWithTheirReason) {
     Open(path);  // reading either would never end
     ASSERT_EQ(platform.Warnings.size(), 1u);
     EXPECT_TRUE(platform.Warnings[0].contains(path + QStringLiteral(": not a regular file")));
-    EXPECT_EQ(form.State().Telemetry.FrameCount, 0);
+    EXPECT_EQ(form.Log().Telemetry().FrameCount, 0);
   }
 }
 
@@ -73,7 +73,7 @@ TEST_F(BadLogTest, BinaryJunkDecodesToNothingAndLeavesAUsableWindow) {
   WriteBytes(log, junk);
   Open(log);
   EXPECT_TRUE(platform.Warnings.empty());
-  EXPECT_EQ(form.State().Telemetry.FrameCount, 0);
+  EXPECT_EQ(form.Log().Telemetry().FrameCount, 0);
   EXPECT_EQ(Text("Text2"), QStringLiteral("#0 / 0"));
   EXPECT_EQ(ReadBytes(log), junk);
   // The window still opens a good log afterwards.
@@ -87,8 +87,8 @@ TEST_F(BadLogTest, OverlongFrameLinesAreCutAndTheStatusLineSaysSo) {
   const QString log = dir.filePath(QStringLiteral("long.txt"));
   WriteBytes(log, kFrame + QByteArray(100 * 1024, 'F') + "\r\n" + kFrame + "\r\n");
   Open(log);
-  EXPECT_EQ(form.State().Telemetry.FrameCount, 2);
-  EXPECT_EQ(form.State().Telemetry.Frames[1].FrameText.size(), kestrovan::kMaxFrameTextLength);
+  EXPECT_EQ(form.Log().Telemetry().FrameCount, 2);
+  EXPECT_EQ(form.Log().Telemetry().Frames[1].FrameText.size(), kestrovan::kMaxFrameTextLength);
   EXPECT_TRUE(Text("Text4").startsWith(QStringLiteral("2 frames saved to ")));
   EXPECT_TRUE(Text("Text4").contains(QStringLiteral("1 frame lines cut at 65536 characters")));
 }
@@ -128,7 +128,7 @@ TEST_F(BadLogTest, AReportThatFailsAfterItsHeaderIsNamedAndTheRunGoesOn) {
   EXPECT_EQ(Text("Text4"), QStringLiteral("Report not written: ") + tlm +
                                QStringLiteral(": No space left on device"));
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
-  EXPECT_EQ(form.State().Telemetry.FrameCount, 3);
+  EXPECT_EQ(form.Log().Telemetry().FrameCount, 3);
   EXPECT_TRUE(platform.Warnings.empty());
 }
 

@@ -32,7 +32,7 @@ class ChannelPlotTest : public WindowTest {
     return {points.begin(), points.end()};
   }
   std::vector<ChartRow> RowsOf(int channel) {
-    return ChartRowsFor(form.State().Telemetry, channel, '.');
+    return ChartRowsFor(form.Log().Telemetry(), channel, '.');
   }
   // The read-out while the pointer rests on the point of frame n.
   static QString ReadoutOver(ChannelChart* chart, int frame) {
@@ -199,7 +199,7 @@ TEST_F(ChannelPlotTest, ShiftWhileHoveringExplainsTheValue) {
   const QString plain = ReadoutOver(Chart(), 1);
   ASSERT_EQ(plain, QStringLiteral("Frame #1   BusTime 60 sec   -1.81 mA"));
   const QString explanation =
-      QString::fromLatin1(kestrovan::ExplainValue(form.State().Telemetry.Frames[1], 0, '.'));
+      QString::fromLatin1(kestrovan::ExplainValue(form.Log().Telemetry().Frames[1], 0, '.'));
   ASSERT_TRUE(explanation.contains(QStringLiteral("bytes"))) << explanation.toStdString();
   const QPoint at = ChartProbe(Chart()).PixelAtX(1);
   auto moveWith = [this, at](Qt::KeyboardModifiers modifiers) {

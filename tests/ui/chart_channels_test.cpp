@@ -34,7 +34,7 @@ class ChartChannelsTest : public ShownWindowTest {
   // in the channel table.
   std::vector<int> Plotted() {
     std::vector<int> channels;
-    const auto& table = form.State().Telemetry.Channels;
+    const auto& table = form.Log().Telemetry().Channels;
     const ChartProbe probe = Probe();
     const QStringList names = probe.Names();
     for (int i = 0; i < names.size(); ++i) {
@@ -85,7 +85,7 @@ TEST_F(ChartChannelsTest, CtrlClickAddsChannelsWithAnAxisPerUnitAndAPlainClickGo
     colours.insert(line->color().rgb());
     const int channel = plotted[static_cast<std::size_t>(i)];
     EXPECT_EQ(line->count(),
-              StatisticsOf(ChartRowsFor(form.State().Telemetry, channel, '.')).Count);
+              StatisticsOf(ChartRowsFor(form.Log().Telemetry(), channel, '.')).Count);
     EXPECT_LT(line->count(), 120);
     EXPECT_EQ(line->attachedAxes().back(), probe.YAxisOf(i));
   }
@@ -118,7 +118,7 @@ TEST_F(ChartChannelsTest, AtMostFourChannels) {
 TEST_F(ChartChannelsTest, StatisticsOfEachSeriesOverTheFramesThatCarryIt) {
   Click("Option1(16)");
   Click("Option1(25)", Qt::ControlModifier);
-  const kestrovan::TelemetryStore& t = form.State().Telemetry;
+  const kestrovan::TelemetryStore& t = form.Log().Telemetry();
   const std::vector<int> plotted = Plotted();
   ASSERT_EQ(plotted, (std::vector<int>{16, 25}));
   const QStringList legend = Probe().Legend();

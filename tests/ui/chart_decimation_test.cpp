@@ -16,7 +16,7 @@ namespace {
 
 struct Series {
   std::vector<double> x;
-  std::vector<std::optional<double>> y;
+  std::vector<double> y;  // NaN: no value
   XYSeries View() const { return {x, y}; }
 };
 
@@ -25,7 +25,7 @@ Series Make(std::size_t n, const std::function<std::optional<double>(std::size_t
   Series s;
   for (std::size_t i = 0; i < n; ++i) {
     s.x.push_back(static_cast<double>(i));
-    s.y.push_back(value(i));
+    s.y.push_back(value(i).value_or(kNoValue));
   }
   return s;
 }
@@ -66,7 +66,7 @@ std::map<int, ColumnTruth> Columns(const std::vector<QPointF>& points, const Dec
 std::vector<QPointF> DataOf(const Series& s, SeriesRun run) {
   std::vector<QPointF> points;
   for (std::size_t i = run.Begin; i < run.End; ++i) {
-    if (s.y[i]) points.emplace_back(s.x[i], *s.y[i]);
+    if (HasValue(s.y[i])) points.emplace_back(s.x[i], s.y[i]);
   }
   return points;
 }
@@ -190,7 +190,7 @@ TEST(ChartDecimation, RandomSeriesAgainstTheReference) {
       x += (random() % 5) * 0.5;  // repeated x too
       s.x.push_back(x);
       if (random() % 3 == 0) {
-        s.y.push_back(std::nullopt);
+        s.y.push_back(kNoValue);
       } else {
         s.y.push_back(static_cast<double>(random() % 1000) - 500);
       }
@@ -209,10 +209,10 @@ TEST(ChartDecimation, LinesBreakAtGapsAndWhereXGoesBack) {
   struct Case {
     const char* name;
     std::vector<double> x;
-    std::vector<std::optional<double>> y;
+    std::vector<double> y;
     std::vector<SeriesRun> runs;
   };
-  const std::optional<double> v = 1.0, none;
+  const double v = 1.0, none = kNoValue;
   const Case cases[] = {
       {"one pass", {0, 10, 20}, {v, v, v}, {{0, 3}}},
       {"two passes", {0, 10, 20 + gap, 30 + gap}, {v, v, v, v}, {{0, 2}, {2, 4}}},
@@ -266,11 +266,11 @@ TEST(ChartDecimation, StatisticsAreOverTheDataInViewNotTheDrawnPoints) {
     ChartStatistics truth;
     double sum = 0;
     for (std::size_t i = 0; i < s.x.size(); ++i) {
-      if (!s.y[i] || s.x[i] < c.low || s.x[i] > c.high) continue;
-      if (truth.Count == 0) truth.Min = truth.Max = *s.y[i];
-      truth.Min = std::min(truth.Min, *s.y[i]);
-      truth.Max = std::max(truth.Max, *s.y[i]);
-      sum += *s.y[i];
+      if (!HasValue(s.y[i]) || s.x[i] < c.low || s.x[i] > c.high) continue;
+      if (truth.Count == 0) truth.Min = truth.Max = s.y[i];
+      truth.Min = std::min(truth.Min, s.y[i]);
+      truth.Max = std::max(truth.Max, s.y[i]);
+      sum += s.y[i];
       ++truth.Count;
     }
     if (truth.Count) truth.Mean = sum / truth.Count;

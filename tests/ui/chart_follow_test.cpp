@@ -72,7 +72,7 @@ TEST_F(ChartFollowTest, ANewFrameKeepsTheViewUnlessItShowedTheEnd) {
     Settle();
     // The whole log stays whole.
     Arrive(41, 41);
-    EXPECT_EQ(View(), FullRangeOf(ChartRowsFor(form.State().Telemetry, 25, '.'), toScale));
+    EXPECT_EQ(View(), FullRangeOf(ChartRowsFor(form.Log().Telemetry(), 25, '.'), toScale));
     EXPECT_EQ(Probe().Points().size(), 41);
 
     // A view in the middle stays where it is.
@@ -87,7 +87,7 @@ TEST_F(ChartFollowTest, ANewFrameKeepsTheViewUnlessItShowedTheEnd) {
 
     // A view at the end moves on with the end, as wide as it was.
     const double width = View().Width();
-    const XRange whole = FullRangeOf(ChartRowsFor(form.State().Telemetry, 25, '.'), toScale);
+    const XRange whole = FullRangeOf(ChartRowsFor(form.Log().Telemetry(), 25, '.'), toScale);
     Chart()->setFocus();
     for (int i = 0; i < 20 && View().High < whole.High - 1e-9; ++i) {
       QTest::mousePress(Chart()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 100));
@@ -97,7 +97,7 @@ TEST_F(ChartFollowTest, ANewFrameKeepsTheViewUnlessItShowedTheEnd) {
     }
     ASSERT_NEAR(View().High, whole.High, 1e-6);
     Arrive(44, 45);
-    const XRange grown = FullRangeOf(ChartRowsFor(form.State().Telemetry, 25, '.'), toScale);
+    const XRange grown = FullRangeOf(ChartRowsFor(form.Log().Telemetry(), 25, '.'), toScale);
     EXPECT_NEAR(View().High, grown.High, 1e-6);
     EXPECT_NEAR(View().Width(), width, 1e-6);
     if (toScale) Trigger(form, "MenuTimeToScale");

@@ -27,16 +27,23 @@ class ChartProbe {
   explicit ChartProbe(QChartView* view) : view_(view), chart_(view->chart()) {}
 
   // The lines shown of the i-th plotted channel (one per pass on the time
-  // scale).
+  // scale). The chart keeps lines a view no longer needs, empty: they draw
+  // nothing and are left out, but a channel without any point keeps one.
   std::vector<QLineSeries*> LinesOf(int channel) const {
     std::vector<QLineSeries*> lines;
+    QLineSeries* empty = nullptr;
     for (QAbstractSeries* s : chart_->series()) {
       auto* line = qobject_cast<QLineSeries*>(s);
       if (line != nullptr && s->type() == QAbstractSeries::SeriesTypeLine && s->isVisible() &&
           line->color() == Colour(channel)) {
-        lines.push_back(line);
+        if (line->count() > 0) {
+          lines.push_back(line);
+        } else if (empty == nullptr) {
+          empty = line;
+        }
       }
     }
+    if (lines.empty() && empty != nullptr) lines.push_back(empty);
     return lines;
   }
   // How many channels the chart shows.
@@ -69,7 +76,9 @@ class ChartProbe {
   QScatterSeries* HollowPointsOf(int channel) const {
     for (QAbstractSeries* s : chart_->series()) {
       auto* points = qobject_cast<QScatterSeries*>(s);
-      if (points != nullptr && points->borderColor() == Colour(channel)) return points;
+      // The chart keeps an emptied series for the next frames that need it.
+      if (points != nullptr && points->borderColor() == Colour(channel) && points->count() > 0)
+        return points;
     }
     return nullptr;
   }

@@ -67,7 +67,7 @@ TEST_F(ChartViewTest, TheReadOutStaysWhileThePointerRestsOnAPoint) {
   Settle();
   const QImage before = LivePixels(form);
   const ChartProbe probe(Chart());
-  const std::vector<ChartRow> rows = ChartRowsFor(form.State().Telemetry, 16, '.');
+  const std::vector<ChartRow> rows = ChartRowsFor(form.Log().Telemetry(), 16, '.');
   std::size_t row = 0;
   while (!rows[row].Value) ++row;
   row += 4;  // a point away from the chart's edge

@@ -37,12 +37,12 @@ class ChartZoomTest : public ShownWindowTest {
   QPoint PointOf(int frame) {
     const bool toScale = Probe().TimeToScale();
     const double x =
-        toScale ? form.State().Telemetry.Frames[static_cast<std::size_t>(frame)].BusTime : frame;
+        toScale ? form.Log().Telemetry().Frames[static_cast<std::size_t>(frame)].BusTime : frame;
     return Probe().PixelAtX(x);
   }
   double Width() { return Probe().View().Width(); }
   XRange WholeLog() { return FullRangeOf(Rows(), Probe().TimeToScale()); }
-  std::vector<ChartRow> Rows() { return ChartRowsFor(form.State().Telemetry, 25, '.'); }
+  std::vector<ChartRow> Rows() { return ChartRowsFor(form.Log().Telemetry(), 25, '.'); }
   QMenu* ChartMenu() { return Control<QMenu>(form, "ChartMenu"); }
   void Wheel(QPoint at, int notches) {
     QWheelEvent wheel(at, Viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
@@ -118,7 +118,7 @@ TEST_F(ChartZoomTest, ADragPansAndAShiftOrRightDragZoomsToABox) {
   EXPECT_GT(Probe().View().Low, before.Low + 2);  // later frames came into view
   EXPECT_NEAR(Width(), before.Width(), 1e-9);
   // The marker and point of frame 1 were not touched by the drag.
-  EXPECT_EQ(form.State().Telemetry.FrameCount, 120);
+  EXPECT_EQ(form.Log().Telemetry().FrameCount, 120);
   EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->value(), 1);
 
   for (const auto& [button, modifiers] :
@@ -257,7 +257,7 @@ TEST_F(ChartZoomTest, TimeToScaleShowsThePassGapsWithoutALineAcrossThem) {
   const std::vector<QLineSeries*> lines = Probe().LinesOf(0);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0]->count(), kPassOneEnd);
-  EXPECT_EQ(lines[0]->at(0).x(), form.State().Telemetry.Frames[1].BusTime);
+  EXPECT_EQ(lines[0]->at(0).x(), form.Log().Telemetry().Frames[1].BusTime);
   EXPECT_EQ(lines[0]->count() + lines[1]->count() + lines[2]->count(), 120);
 
   // In rows the two frames stand side by side; to scale the pass gap opens

@@ -79,7 +79,7 @@ class FollowTest : public WindowTest {
         << "the window's report has " << report.size() << " bytes, a fresh one " << expected.size();
     const int frames = std::stoi(batch.out);  // "N frames saved to ..."
     const int shown = std::min(frames, kestrovan::kMaxFrames);
-    EXPECT_EQ(form.State().Telemetry.FrameCount, shown);
+    EXPECT_EQ(form.Log().Telemetry().FrameCount, shown);
     EXPECT_EQ(Bar()->maximum(), std::max(shown, 0));
     EXPECT_TRUE(Text("Text2").endsWith(QStringLiteral(" / %1").arg(shown)))
         << Text("Text2").toStdString();
@@ -202,7 +202,7 @@ TEST_F(FollowTest, ReloadWhileTheLogIsGoneKeepsTheLogAndKeepsWaitingForIt) {
   Control<QAction>(form, "MenuReload")->trigger();
   ASSERT_EQ(platform.Warnings.size(), 1u);
   EXPECT_TRUE(platform.Warnings[0].contains(QString::fromStdString(log)));
-  EXPECT_EQ(form.State().SelectedFile.Bytes(), log);
+  EXPECT_EQ(form.Log().Path().Bytes(), log);
   EXPECT_EQ(Text("Text2"), QStringLiteral("#2 / 2"));
   EXPECT_FALSE(Text("Text1(0)").isEmpty());
   EXPECT_EQ(Text("Text4"), waiting);
@@ -237,7 +237,7 @@ TEST_F(FollowTest, TheWatcherLooksByItselfWithinAboutASecond) {
   Append(kestrovan::testing::CountingFrameLine(3) + "\r\n");
   QTest::qWait(1500);
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 2"));
-  EXPECT_EQ(form.State().Telemetry.Frames[1].BusTime, 7);
+  EXPECT_EQ(form.Log().Telemetry().Frames[1].BusTime, 7);
 }
 
 // A half line is taken after a quiet while, also when no notice of the file

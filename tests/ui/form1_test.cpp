@@ -44,16 +44,16 @@ TEST_F(Form1Test, StartShowsChannelTableEmptyValueBoxesAndCheckMark) {
   EXPECT_EQ(Control<QLabel>(form, "Label1(0)")->text(), QStringLiteral("Solar Panel 1    "));
   EXPECT_EQ(Control<QLabel>(form, "Label2(13)")->text(), QString::fromUtf8("\xC2\xB5Rad"));
   EXPECT_TRUE(Control<QAction>(form, "WriteTLMFile")->isChecked());
-  EXPECT_TRUE(form.State().Report.Enabled());
+  EXPECT_TRUE(form.Log().Report().Enabled());
 }
 
 TEST_F(Form1Test, WriteTlmFileTogglesTheReportFlag) {
   Trigger(form, "WriteTLMFile");
   EXPECT_FALSE(Control<QAction>(form, "WriteTLMFile")->isChecked());
-  EXPECT_FALSE(form.State().Report.Enabled());
+  EXPECT_FALSE(form.Log().Report().Enabled());
   Trigger(form, "WriteTLMFile");
   EXPECT_TRUE(Control<QAction>(form, "WriteTLMFile")->isChecked());
-  EXPECT_TRUE(form.State().Report.Enabled());
+  EXPECT_TRUE(form.Log().Report().Enabled());
 }
 
 TEST_F(Form1Test, MenusCarryTheirCaptions) {

@@ -12,7 +12,7 @@
 #include "report/value_explanation.h"
 #include "support/frame_encoder.h"
 #include "support/run_program.h"
-#include "ui/window/window_texts.h"
+#include "ui/texts/window_texts.h"
 #include "ui_test_support.h"
 
 namespace kestrovan::ui::testing {
@@ -87,9 +87,9 @@ TEST_F(OpenLogTest, CancelChangesNothing) {
   const QStringList before = ShownTexts(form);
 
   Open(QString());
-  EXPECT_EQ(form.State().SelectedFile.Bytes(), QFile::encodeName(log).toStdString());
+  EXPECT_EQ(form.Log().Path().Bytes(), QFile::encodeName(log).toStdString());
   EXPECT_EQ(ShownTexts(form), before);
-  EXPECT_EQ(form.State().Telemetry.FrameCount, 3);
+  EXPECT_EQ(form.Log().Telemetry().FrameCount, 3);
   EXPECT_EQ(ChartProbe(Control<ChannelChart>(form, "MSChart1")).FramesAlongX(), 3);
   EXPECT_EQ(platform.PointerChanges.size(), 2u);  // no run for the cancel
   // The log is still the one F5 reloads and exports are named after.
@@ -122,7 +122,7 @@ QString ToolTipOf(const Form1& window, int channel) {
 
 QString Explained(const Form1& window, int frame, int channel) {
   return QString::fromLatin1(kestrovan::ExplainValue(
-      window.State().Telemetry.Frames[static_cast<std::size_t>(frame)], channel, '.'));
+      window.Log().Telemetry().Frames[static_cast<std::size_t>(frame)], channel, '.'));
 }
 
 TEST_F(OpenLogTest, EveryValueBoxExplainsItsNumberForTheShownFrame) {
@@ -290,8 +290,8 @@ TEST_F(OpenLogTest, ASecondLogReplacesEveryFrameOfTheFirst) {
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 2"));
   EXPECT_EQ(Text("Text3(0)"), QStringLiteral("7 sec   [00d 00:00:07]"));
   EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->maximum(), 2);
-  EXPECT_EQ(form.State().Telemetry.FrameCount, 2);
-  EXPECT_TRUE(form.State().Telemetry.Frames[3].FrameText.empty());
+  EXPECT_EQ(form.Log().Telemetry().FrameCount, 2);
+  EXPECT_TRUE(form.Log().Telemetry().Frames[3].FrameText.empty());
   const ChartProbe chart(Control<ChannelChart>(form, "MSChart1"));
   ASSERT_EQ(chart.FramesAlongX(), 2);
   EXPECT_EQ(chart.FrameAxis()->categoriesLabels(),
@@ -319,13 +319,13 @@ TEST_F(OpenLogTest, ALogThatCannotBeOpenedIsNamedInAWarningAndChangesNoFrame) {
     ASSERT_EQ(platform.Warnings.size(), 1u);
     EXPECT_TRUE(platform.Warnings[0].contains(path));
     EXPECT_TRUE(platform.Warnings[0].contains(QLatin1String(c.reason)));
-    EXPECT_EQ(form.State().Telemetry.FrameCount, 3);
+    EXPECT_EQ(form.Log().Telemetry().FrameCount, 3);
     EXPECT_EQ(ChartProbe(Control<ChannelChart>(form, "MSChart1")).FramesAlongX(), 3);
     EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 3"));
     EXPECT_EQ(Text("Text1(0)"), QStringLiteral("-1.81"));
     EXPECT_FALSE(platform.PointerChanges.back());
     // The window keeps the log it had: F5 reloads it.
-    EXPECT_EQ(form.State().SelectedFile.Bytes(),
+    EXPECT_EQ(form.Log().Path().Bytes(),
               QFile::encodeName(dir.filePath(QLatin1String(kThreeFrames))).toStdString());
   }
   Control<QScrollBar>(form, "HScroll1")->setValue(3);
@@ -350,7 +350,7 @@ TEST_F(OpenLogTest, ALogNamedLikeItsReportIsLeftIntact) {
   Open(log);
   EXPECT_EQ(ReadBytes(log), before);
   EXPECT_TRUE(Text("Text4").contains(QStringLiteral("is the log itself")));
-  EXPECT_EQ(form.State().Telemetry.FrameCount, 3);
+  EXPECT_EQ(form.Log().Telemetry().FrameCount, 3);
 }
 
 TEST_F(OpenLogTest, ALogWithoutFramesDisablesTheScrollBar) {

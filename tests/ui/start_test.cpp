@@ -146,8 +146,8 @@ TEST_F(OpenAtStartTest, ALogWhoseNameIsNotUtf8IsOpenedByItsBytes) {
   form.OpenLog(log);
 
   EXPECT_TRUE(platform.Warnings.empty());
-  EXPECT_EQ(form.State().SelectedFile.Bytes(), log);
-  EXPECT_EQ(form.State().Telemetry.FrameCount, 3);
+  EXPECT_EQ(form.Log().Path().Bytes(), log);
+  EXPECT_EQ(form.Log().Telemetry().FrameCount, 3);
   // The report lies next to the log, named by the same bytes.
   const std::string tlm = folder + "/caf\xe9.tlm";
   EXPECT_EQ(access(tlm.c_str(), F_OK), 0);

@@ -51,7 +51,7 @@ TEST_F(WindowInputTest, SteppingKeysMoveThroughTheFramesFromAnyControl) {
     EXPECT_EQ(Text("Text2"), QStringLiteral("#%1 / 120").arg(c.expected));
     EXPECT_EQ(Text("Text3(0)").section(QLatin1Char(' '), 0, 0),
               QString::number(
-                  form.State().Telemetry.Frames[static_cast<std::size_t>(c.expected)].BusTime));
+                  form.Log().Telemetry().Frames[static_cast<std::size_t>(c.expected)].BusTime));
   }
 }
 
@@ -321,7 +321,7 @@ TEST_F(LogDropTest, ADroppedLogIsOpenedLikeFileOpen) {
   Control<QScrollBar>(form, "HScroll1")->setValue(3);
   const QString log = Copy("ui-two-frames.txt");
   ASSERT_TRUE(Drop({QUrl::fromLocalFile(log)}));
-  EXPECT_EQ(form.State().SelectedFile.Bytes(), QFile::encodeName(log).toStdString());
+  EXPECT_EQ(form.Log().Path().Bytes(), QFile::encodeName(log).toStdString());
   EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 2"));
   EXPECT_EQ(Text("Text3(0)"), QStringLiteral("7 sec   [00d 00:00:07]"));
   // The reset ran and the report was written, as for File > Open.
@@ -342,7 +342,7 @@ TEST_F(LogDropTest, AFolderOrDeviceIsRefusedBeforeAnythingChanges) {
        {dir.filePath(QStringLiteral("passes")), fifo, QStringLiteral("/dev/null")}) {
     SCOPED_TRACE(path.toStdString());
     EXPECT_FALSE(Drop({QUrl::fromLocalFile(path)}));
-    EXPECT_EQ(form.State().SelectedFile.Bytes(), QFile::encodeName(log).toStdString());
+    EXPECT_EQ(form.Log().Path().Bytes(), QFile::encodeName(log).toStdString());
     EXPECT_EQ(Text("Text2"), QStringLiteral("#2 / 3"));
     EXPECT_FALSE(Text("Text1(0)").isEmpty());
   }

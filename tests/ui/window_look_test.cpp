@@ -103,7 +103,7 @@ TEST_F(WindowLookTest, ValueBoxesShowTheWidestValuesWholeAndCentred) {
     }
   }
   Open(WriteLog(QStringLiteral("extremes.txt"), frames));
-  ASSERT_EQ(form.State().Telemetry.FrameCount, 8);
+  ASSERT_EQ(form.Log().Telemetry().FrameCount, 8);
 
   for (int n = 1; n <= 8; ++n) {
     ShowFrame(n);

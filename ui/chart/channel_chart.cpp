@@ -1,21 +1,20 @@
 #include "ui/chart/channel_chart.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QToolTip>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
-#include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
-#include <cmath>
+#include <array>
+#include <limits>
 
 #include "ui/chart/chart_axes.h"
-#include "ui/chart/chart_series.h"
-#include "ui/chart/chart_ticks.h"
 
 namespace kestrovan::ui {
 
@@ -24,13 +23,67 @@ namespace {
 // A point counts as under the pointer within this many pixels.
 constexpr double kHitRadius = 8;
 
+// The archive's choices of what stands along x, in menu order.
+struct AxisEntry {
+  ChartAxis Axis;
+  const char* Caption;
+  const char* Name;
+};
+constexpr std::array<AxisEntry, 3> kArchiveAxes = {{
+    {ChartAxis::Frames, "Archive Order", "MenuAxisFrames"},
+    {ChartAxis::ReceiveTime, "Receive Time (UTC)", "MenuAxisReceived"},
+    {ChartAxis::BusTime, "BusTime", "MenuAxisBusTime"},
+}};
+
+// The title of the evenly spaced frame axis, by how its frames are labelled
+// (the time axes title themselves by their steps).
+QString FrameAxisTitle(FrameLabels labels) {
+  return labels == FrameLabels::BusTimes ? QStringLiteral("BusTime [sec]")
+                                         : QStringLiteral("Frame (archive order)");
+}
+
+const ChartFrames kNoFrames;
+
+bool SameValues(const std::vector<double>& a, const std::vector<double>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](double x, double y) { return x == y || (!HasValue(x) && !HasValue(y)); });
+}
+
+bool SameColumn(const ChartColumn& a, const ChartColumn& b) {
+  return a.Channel == b.Channel && a.Name == b.Name && a.Unit == b.Unit &&
+         SameValues(a.Values, b.Values) && a.Explanations == b.Explanations;
+}
+
+// Whether a plot would show exactly what the chart shows (a followed log
+// past the frames the window keeps, or a look that found nothing new).
+bool SameInput(const ChartInput& a, const ChartInput& b) {
+  if (a.Frames == nullptr || b.Frames == nullptr || a.Channels.size() != b.Channels.size())
+    return false;
+  if (!a.Frames->SameAs(*b.Frames) || a.Frames->NotWhole != b.Frames->NotWhole ||
+      a.Frames->Labels != b.Frames->Labels)
+    return false;
+  for (std::size_t i = 0; i < a.Channels.size(); ++i) {
+    if (a.Channels[i] != b.Channels[i] && !SameColumn(*a.Channels[i], *b.Channels[i])) return false;
+  }
+  return true;
+}
+
+std::optional<double> ColumnValue(const std::vector<double>& column, int frame) {
+  if (frame < 1 || static_cast<std::size_t>(frame) > column.size()) return std::nullopt;
+  const double value = column[static_cast<std::size_t>(frame - 1)];
+  if (!HasValue(value)) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 ChannelChart::ChannelChart(QWidget* parent)
-    : ChartView(new QChart(), parent), overlay_(std::make_unique<ChartOverlay>(chart())) {
+    : ChartView(new QChart(), parent),
+      series_(chart(), static_cast<std::size_t>(kMaxChannels)),
+      overlay_(std::make_unique<ChartOverlay>(chart())) {
   TakeGestures(*this);
   setRenderHint(QPainter::Antialiasing);
-  // A series removed by a new plot leaves no pixels behind only when the
+  // A series emptied by a new plot leaves no pixels behind only when the
   // whole view is repainted; partial updates miss where the old line was.
   setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
   setMouseTracking(true);
@@ -42,7 +95,16 @@ ChannelChart::ChannelChart(QWidget* parent)
   const int m = chart_style::kMargin;
   c->setMargins(QMargins(m, m, m, m));
   c->setLocalizeNumbers(true);
+  MakeActions();
 
+  // The legend's height and the axes' labels move the plot area; the columns,
+  // the points and the marker follow it.
+  connect(c, &QChart::plotAreaChanged, this, [this] { ApplyView(); });
+}
+
+ChannelChart::~ChannelChart() = default;
+
+void ChannelChart::MakeActions() {
   timeToScaleAction_ = new QAction(QStringLiteral("Time to Scale"), this);
   timeToScaleAction_->setObjectName(QStringLiteral("MenuTimeToScale"));
   timeToScaleAction_->setCheckable(true);
@@ -51,91 +113,127 @@ ChannelChart::ChannelChart(QWidget* parent)
   showWholeLogAction_->setObjectName(QStringLiteral("ResetZoom"));
   connect(showWholeLogAction_, &QAction::triggered, this, &ChannelChart::ResetView);
 
-  connect(c, &QChart::plotAreaChanged, this, [this] {
-    ShowPointsWhenApart();
-    UpdateMarker();
-  });
-}
-
-ChannelChart::~ChannelChart() = default;
-
-const std::vector<ChartRow>& ChannelChart::Rows() const {
-  static const std::vector<ChartRow> kNone;
-  return channels_.empty() ? kNone : channels_.front().Rows;
-}
-
-void ChannelChart::Clear() {
-  // Series go; the axes stay and are used again. An axis removed from a
-  // chart leaves its grid and labels on screen until the event loop deletes
-  // them, so a replot within one handler would show both.
-  chart()->removeAllSeries();
-  lines_.clear();
-  yAxes_.clear();
-  yAxisOfChannel_.clear();
-  HideReadout();
-}
-
-QValueAxis* ChannelChart::YAxisSlot(std::size_t slot) {
-  while (yPool_.size() <= slot) {
-    QValueAxis* y = chart_series::CreateValueAxis();
-    chart()->addAxis(y, yPool_.empty() ? Qt::AlignLeft : Qt::AlignRight);
-    if (yPool_.empty()) defaultTitleBrush_ = y->titleBrush();
-    yPool_.push_back(y);
+  axisGroup_ = new QActionGroup(this);
+  axisGroup_->setExclusive(true);
+  for (const AxisEntry& entry : kArchiveAxes) {
+    auto* action = new QAction(QLatin1String(entry.Caption), this);
+    action->setObjectName(QLatin1String(entry.Name));
+    action->setCheckable(true);
+    axisGroup_->addAction(action);
+    connect(action, &QAction::triggered, this, [this, axis = entry.Axis] { SetAxis(axis); });
+    axisActions_ << action;
   }
-  return yPool_[slot];
+  showWholeAction_ = new QAction(QStringLiteral("Show Whole Archive"), this);
+  // Not "ResetZoom": that is the log's entry, and both stand in the window.
+  showWholeAction_->setObjectName(QStringLiteral("ShowWholeArchive"));
+  connect(showWholeAction_, &QAction::triggered, this, &ChannelChart::ResetView);
+  ShowAxisInActions();
 }
 
-void ChannelChart::ShowAxesInUse() {
-  const bool any = !channels_.empty();
-  if (xAxis_ != nullptr) xAxis_->setVisible(any && !timeToScale_);
-  if (timeAxis_ != nullptr) timeAxis_->setVisible(any && timeToScale_);
-  for (QValueAxis* y : yPool_) {
-    y->setVisible(std::find(yAxes_.begin(), yAxes_.end(), y) != yAxes_.end());
+void ChannelChart::ShowAxisInActions() {
+  const bool log = Frames().Labels == FrameLabels::BusTimes;
+  timeToScaleAction_->setEnabled(log);
+  showWholeLogAction_->setEnabled(log);
+  for (QAction* action : axisActions_) action->setEnabled(!log);
+  showWholeAction_->setEnabled(!log);
+  // Only the user's toggle chooses the axis: a check set here says which it is.
+  const bool toScale = axis_ == ChartAxis::BusTime;
+  const QSignalBlocker quiet(timeToScaleAction_);
+  timeToScaleAction_->setChecked(toScale);
+  for (std::size_t i = 0; i < kArchiveAxes.size(); ++i) {
+    if (kArchiveAxes[i].Axis == axis_) axisActions_[static_cast<int>(i)]->setChecked(true);
   }
 }
 
-void ChannelChart::PlotChannels(std::vector<ChartChannel> channels) {
-  if (channels.size() > static_cast<std::size_t>(kMaxChannels)) channels.resize(kMaxChannels);
-  // A followed log past the frames the window keeps, or a look that found
-  // nothing new, hands in the same data: nothing on the chart changes.
-  if (!channels_.empty() && channels == channels_) return;
-  const bool keepView = !channels_.empty() && !channels.empty() &&
-                        SameFrames(channels_.front().Rows, channels.front().Rows);
-  const bool grew = !channels_.empty() && !channels.empty() &&
-                    FramesGrew(channels_.front().Rows, channels.front().Rows);
-  const bool keepY = grew && yFixed_;
+const ChartFrames& ChannelChart::Frames() const {
+  return input_.Frames != nullptr ? *input_.Frames : kNoFrames;
+}
+
+void ChannelChart::Plot(ChartInput input) {
+  if (input.Channels.size() > static_cast<std::size_t>(kMaxChannels))
+    input.Channels.resize(kMaxChannels);
+  if (input.Frames == nullptr) input.Frames = std::make_shared<ChartFrames>();
+  const bool hadPlot = !lines_.empty();
+  if (hadPlot && SameInput(input, input_)) return;
+  const bool sameFrames = hadPlot && input.Frames->SameAs(Frames());
+  const bool grew = hadPlot && input.Frames->GrewFrom(Frames());
   const XRange before = viewport_.View();
-  Clear();
-  channels_ = std::move(channels);
-  QChart* c = chart();
-  c->setLocale(ChartLocale(decimalSeparator_));
-  if (Rows().empty()) {
-    channels_.clear();
-    ShowAxesInUse();
-    c->setTitle(QStringLiteral("No frames to plot"));
-    UpdateLegend();
-    UpdateMarker();
-    viewport()->update();
-    return;
+  HideReadout();
+  input_ = std::move(input);
+  if (!sameFrames && !grew) {
+    // A new source starts on its receive times when it has any; along an
+    // axis it does not offer, on its frames.
+    if (Frames().AnyReceiveTime()) {
+      axis_ = ChartAxis::ReceiveTime;
+    } else if (axis_ == ChartAxis::ReceiveTime || Frames().Labels == FrameLabels::Numbers) {
+      axis_ = ChartAxis::Frames;
+    }
   }
-  c->setTitle(QString());
-  Build();
-  yFixed_ = keepY;
-  if (keepView) {
+  ShowAxisInActions();
+  Prepare();
+  if (!hadPlot || lines_.empty() || (!sameFrames && !grew)) {
+    ResetView();
+  } else if (sameFrames) {
+    yFixed_ = false;
+    viewport_.SetLimits(placement_.Full(), placement_.MinWidth());
     Viewport().SetView(before.Low, before.High);
     ApplyView();
-  } else if (grew) {
-    Viewport().Grow(FullRangeOf(Rows(), timeToScale_));
-    ApplyView();
   } else {
-    ResetView();
+    // A box zoom's y stays while the frames grow.
+    Viewport().Grow(placement_.Full());
+    ApplyView();
   }
-  UpdateLegend();
-  viewport()->update();
 }
 
-double ChannelChart::XOf(const ChartRow& row) const {
-  return kestrovan::ui::XOf(row, timeToScale_);
+void ChannelChart::SetAxis(ChartAxis axis) {
+  if (axis_ == axis) {
+    ShowAxisInActions();
+    return;
+  }
+  axis_ = axis;
+  ShowAxisInActions();
+  HideReadout();
+  Prepare();
+  ResetView();
+}
+
+void ChannelChart::Prepare() {
+  ++plotNumber_;
+  lines_.clear();
+  whole_.clear();
+  inView_.clear();
+  notWhole_.clear();
+  placement_ = ChartPlacement(Frames(), axis_);
+  if (placement_.Size() > 0) {
+    for (const auto& channel : input_.Channels) {
+      lines_.emplace_back(placement_, channel->Values);
+      whole_.push_back(lines_.back().StatisticsIn(-std::numeric_limits<double>::infinity(),
+                                                  std::numeric_limits<double>::infinity()));
+    }
+    const std::vector<bool>& notWhole = Frames().NotWhole;
+    if (!notWhole.empty()) {
+      notWhole_.resize(placement_.Size());
+      for (std::size_t i = 0; i < placement_.Size(); ++i) {
+        const auto frame = static_cast<std::size_t>(placement_.FrameAt(i));
+        notWhole_[i] = frame <= notWhole.size() && notWhole[frame - 1];
+      }
+    }
+  }
+  inView_ = whole_;
+  QChart* c = chart();
+  c->setLocale(ChartLocale(decimalSeparator_));
+  const bool noFrames = input_.Channels.empty() || Frames().Count() == 0;
+  c->setTitle(!lines_.empty() ? QString()
+              : noFrames || axis_ != ChartAxis::ReceiveTime
+                  ? QStringLiteral("No frames to plot")
+                  : QStringLiteral("No frames with a receive time"));
+  std::vector<std::shared_ptr<const ChartColumn>> plotted = input_.Channels;
+  plotted.resize(lines_.size());
+  series_.Build(plotted);
+  QCategoryAxis* x = series_.XAxis();
+  x->setObjectName(axis_ == ChartAxis::Frames ? QStringLiteral("FrameAxis")
+                                              : QStringLiteral("TimeAxis"));
+  if (axis_ == ChartAxis::Frames) x->setTitleText(FrameAxisTitle(Frames().Labels));
 }
 
 ChartViewport& ChannelChart::Viewport() {
@@ -144,82 +242,92 @@ ChartViewport& ChannelChart::Viewport() {
   return viewport_;
 }
 
-void ChannelChart::Build() {
-  QChart* c = chart();
-  BuildXAxis();
-  QAbstractAxis* x = timeToScale_ ? static_cast<QAbstractAxis*>(timeAxis_) : xAxis_;
-
-  std::vector<QString> units;  // one y axis per unit, in order of first use
-  for (std::size_t i = 0; i < channels_.size(); ++i) {
-    const ChartChannel& channel = channels_[i];
-    const QColor colour = chart_style::ChannelColour(i);
-
-    const auto found = std::find(units.begin(), units.end(), channel.Unit);
-    QValueAxis* y = nullptr;
-    if (found == units.end()) {
-      units.push_back(channel.Unit);
-      y = YAxisSlot(yAxes_.size());
-      y->setTitleText(channel.Unit);
-      y->setTitleBrush(defaultTitleBrush_);
-      yAxes_.push_back(y);
-    } else {
-      y = yAxes_[static_cast<std::size_t>(found - units.begin())];
-    }
-    yAxisOfChannel_.push_back(y);
-
-    // One line per pass on the time scale, so no line crosses a pass gap;
-    // evenly spaced, the line joins every measured value. A frame that is
-    // not whole keeps its point, drawn hollow over the line.
-    std::vector<QLineSeries*> lines;
-    QList<QPointF> hollowPoints;
-    for (const RowIndices& indices : LinesOfRows(channel.Rows, timeToScale_)) {
-      QList<QPointF> points;
-      for (std::size_t r : indices) {
-        const ChartRow& row = channel.Rows[r];
-        points.append(QPointF(XOf(row), *row.Value));
-        if (!row.Whole) hollowPoints.append(points.back());
-      }
-      QLineSeries* line = chart_series::CreateLine(channel.Name, colour, points);
-      c->addSeries(line);
-      line->attachAxis(x);
-      line->attachAxis(y);
-      lines.push_back(line);
-    }
-    lines_.push_back(std::move(lines));
-
-    if (!hollowPoints.isEmpty()) {
-      QScatterSeries* hollow = chart_series::CreateHollowPoints(colour, hollowPoints);
-      c->addSeries(hollow);
-      hollow->attachAxis(x);
-      hollow->attachAxis(y);
-    }
-  }
-  // With several units, each axis title takes the colour of its first series.
-  if (yAxes_.size() > 1) {
-    for (std::size_t i = 0; i < channels_.size(); ++i) {
-      QValueAxis* y = yAxisOfChannel_[i];
-      if (std::find(yAxisOfChannel_.begin(), yAxisOfChannel_.begin() + static_cast<long>(i), y) ==
-          yAxisOfChannel_.begin() + static_cast<long>(i)) {
-        y->setTitleBrush(chart_style::ChannelColour(i));
-      }
-    }
-  }
-  ShowAxesInUse();
-}
-
-void ChannelChart::BuildXAxis() {
-  if (xAxis_ != nullptr) return;
-  xAxis_ = chart_series::CreateFrameAxis();
-  chart()->addAxis(xAxis_, Qt::AlignBottom);
-  timeAxis_ = chart_series::CreateTimeAxis();
-  chart()->addAxis(timeAxis_, Qt::AlignBottom);
-}
-
 void ChannelChart::ResetView() {
   yFixed_ = false;
-  viewport_.SetLimits(FullRangeOf(Rows(), timeToScale_),
-                      timeToScale_ ? kMinSecondsInView : kMinRowsInView);
+  viewport_.SetLimits(placement_.Full(), placement_.MinWidth());
   ApplyView();
+}
+
+void ChannelChart::ApplyView() {
+  const int columns = std::max(1, static_cast<int>(chart()->plotArea().width()));
+  const Drawn now{plotNumber_, viewport_.View(), columns};
+  if (now == drawn_) {
+    UpdateMarker();
+    return;
+  }
+  drawn_ = now;
+  if (lines_.empty()) {
+    series_.Draw({}, false);
+    UpdateLegend();
+    UpdateMarker();
+    viewport()->update();
+    return;
+  }
+  const XRange view = viewport_.View();
+  ChartDrawing drawing;
+  drawing.Lines.resize(lines_.size());
+  drawing.Hollow.resize(lines_.size());
+  bool decimated = false;
+  const DecimationView inColumns{view.Low, view.High, columns};
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    inView_[i] = lines_[i].StatisticsIn(view.Low, view.High);
+    drawing.Lines[i] = lines_[i].LinesIn(inColumns);
+    drawing.Hollow[i] = lines_[i].HollowIn(notWhole_, view);
+    decimated = decimated || inView_[i].Count > kDrawnPerColumn * columns;
+  }
+  // The read-out and a click find a point all the same.
+  const bool apart = placement_.PointsApartIn(view, chart()->plotArea().width());
+  series_.EmptyChanging(drawing);
+  LabelX();
+  if (!yFixed_) FitY();
+  series_.Draw(drawing, apart);
+  // Smoothing thousands of vertical strokes costs more than the rest of a
+  // step and shows nothing: decimated lines are drawn without it.
+  if (renderHints().testFlag(QPainter::Antialiasing) == decimated)
+    setRenderHint(QPainter::Antialiasing, !decimated);
+  HideReadout();
+  UpdateLegend();
+  UpdateMarker();
+  viewport()->update();
+}
+
+void ChannelChart::LabelX() {
+  const XRange view = viewport_.View();
+  const double plotWidth = chart()->plotArea().width() > 0 ? chart()->plotArea().width() : width();
+  QCategoryAxis* x = series_.XAxis();
+  if (x->min() != view.Low || x->max() != view.High) x->setRange(view.Low, view.High);
+  switch (axis_) {
+    case ChartAxis::Frames:
+      if (Frames().Labels == FrameLabels::BusTimes) {
+        chart_axes::LabelFrames(x, Frames().BusTimes, view, width(), plotWidth);
+      } else {
+        chart_axes::LabelFrameNumbers(x, view, plotWidth);
+      }
+      break;
+    case ChartAxis::ReceiveTime:
+      chart_axes::LabelDateTimes(x, view, plotWidth);
+      break;
+    case ChartAxis::BusTime:
+      chart_axes::LabelTimes(x, view, plotWidth);
+      break;
+  }
+}
+
+void ChannelChart::FitY() {
+  for (QValueAxis* axis : series_.YAxes()) {
+    std::vector<ChartStatistics> inView;
+    std::vector<ChartStatistics> whole;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (series_.YAxisOf(i) != axis) continue;
+      inView.push_back(inView_[i]);
+      whole.push_back(whole_[i]);
+    }
+    // Every change of an axis lays the whole chart out again: change only
+    // what differs.
+    const NiceRange nice = FitStatistics(inView, whole);
+    if (axis->tickCount() != nice.Ticks) axis->setTickCount(nice.Ticks);
+    chart_axes::SetYRange(axis, nice.Low, nice.High);
+  }
 }
 
 void ChannelChart::ZoomAtPixel(double x, double notches) {
@@ -239,77 +347,25 @@ void ChannelChart::ZoomToBox(const QRectF& box, bool alsoY) {
   // The box's y in every axis's values, read before the x range changes.
   const QRectF plot = chart()->plotArea();
   std::vector<std::pair<double, double>> yRanges;
-  for (QValueAxis* axis : yAxes_) {
+  for (QValueAxis* axis : series_.YAxes()) {
     const double span = axis->max() - axis->min();
-    const double top = axis->min() + (plot.bottom() - box.top()) / plot.height() * span;
-    const double bottom = axis->min() + (plot.bottom() - box.bottom()) / plot.height() * span;
-    yRanges.emplace_back(bottom, top);
+    yRanges.emplace_back(axis->min() + (plot.bottom() - box.bottom()) / plot.height() * span,
+                         axis->min() + (plot.bottom() - box.top()) / plot.height() * span);
   }
   yFixed_ = alsoY;
   Viewport().ZoomToPixels(box.left(), box.right());
   ApplyView();
   if (alsoY) {
-    for (std::size_t i = 0; i < yAxes_.size(); ++i) {
-      chart_axes::SetYRange(yAxes_[i], yRanges[i].first, yRanges[i].second);
-    }
+    for (std::size_t i = 0; i < series_.YAxes().size(); ++i)
+      chart_axes::SetYRange(series_.YAxes()[i], yRanges[i].first, yRanges[i].second);
     UpdateMarker();
-  }
-}
-
-void ChannelChart::ApplyView() {
-  if (channels_.empty()) {
-    UpdateMarker();
-    return;
-  }
-  const XRange view = viewport_.View();
-  const double plotWidth = chart()->plotArea().width() > 0 ? chart()->plotArea().width() : width();
-  if (timeToScale_) {
-    timeAxis_->setRange(view.Low, view.High);
-    chart_axes::LabelTimes(timeAxis_, view, plotWidth);
-  } else {
-    xAxis_->setRange(view.Low, view.High);
-    chart_axes::LabelFrames(xAxis_, Rows(), view, width(), plotWidth);
-  }
-  if (!yFixed_) FitY();
-  ShowPointsWhenApart();
-  HideReadout();
-  UpdateMarker();
-}
-
-void ChannelChart::ShowPointsWhenApart() {
-  // The read-out and a click find a point all the same.
-  const bool apart =
-      PointsStandApart(Rows(), viewport_.View(), timeToScale_, chart()->plotArea().width());
-  for (const auto& lines : lines_) {
-    for (QLineSeries* line : lines) {
-      if (line->pointsVisible() != apart) line->setPointsVisible(apart);
-    }
-  }
-}
-
-void ChannelChart::FitY() {
-  for (QValueAxis* axis : yAxes_) {
-    std::vector<const std::vector<ChartRow>*> onAxis;
-    for (std::size_t i = 0; i < channels_.size(); ++i) {
-      if (yAxisOfChannel_[i] == axis) onAxis.push_back(&channels_[i].Rows);
-    }
-    // Every change of an axis lays the whole chart out again: change only
-    // what differs.
-    const NiceRange nice = FitValues(onAxis, viewport_.View(), timeToScale_);
-    if (axis->tickCount() != nice.Ticks) axis->setTickCount(nice.Ticks);
-    chart_axes::SetYRange(axis, nice.Low, nice.High);
   }
 }
 
 QPointF ChannelChart::ValueOf(const ChartPoint& point) const {
-  const ChartRow& row = channels_.at(static_cast<std::size_t>(point.Channel))
-                            .Rows.at(static_cast<std::size_t>(point.Row));
-  return QPointF(XOf(row), row.Value.value_or(0));
-}
-
-QPointF ChannelChart::PixelOf(const ChartPoint& point) const {
-  QLineSeries* line = lines_.at(static_cast<std::size_t>(point.Channel)).front();
-  return mapFromScene(chart()->mapToScene(chart()->mapToPosition(ValueOf(point), line)));
+  const XYSeries& series = lines_.at(static_cast<std::size_t>(point.Channel)).Series();
+  const auto i = static_cast<std::size_t>(point.Row);
+  return QPointF(series.X[i], HasValue(series.Y[i]) ? series.Y[i] : 0);
 }
 
 QPointF ChannelChart::ChartPosition(const QPointF& viewPos) const {
@@ -325,28 +381,21 @@ QRectF ChannelChart::PlotArea() const {
 }
 
 ChartPoint ChannelChart::PointAt(const QPointF& viewPos) const {
+  const QRectF plot = chart()->plotArea();
+  const QPointF at = ChartPosition(viewPos);
   ChartPoint best;
   double bestDistance = kHitRadius;
-  for (std::size_t c = 0; c < channels_.size(); ++c) {
-    const auto& rows = channels_[c].Rows;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      if (!rows[r].Value || !viewport_.View().Contains(XOf(rows[r]))) continue;
-      const QPointF p = PixelOf({static_cast<int>(c), static_cast<int>(r)});
-      const double distance = std::hypot(p.x() - viewPos.x(), p.y() - viewPos.y());
-      if (distance <= bestDistance) {
-        bestDistance = distance;
-        best = {static_cast<int>(c), static_cast<int>(r)};
-      }
+  for (std::size_t c = 0; c < lines_.size(); ++c) {
+    const QValueAxis* y = series_.YAxisOf(c);
+    const PixelMapping mapping{viewport_.View(), plot.left(),   plot.width(), y->min(),
+                               y->max(),         plot.bottom(), plot.height()};
+    const auto hit = lines_[c].NearestTo(mapping, at, kHitRadius);
+    if (hit && hit->Distance <= bestDistance) {
+      bestDistance = hit->Distance;
+      best = {static_cast<int>(c), static_cast<int>(hit->Point)};
     }
   }
   return best;
-}
-
-QString ChannelChart::ReadoutFor(int channel, int row, bool explain) const {
-  const ChartChannel& c = channels_.at(static_cast<std::size_t>(channel));
-  const ChartRow& r = c.Rows.at(static_cast<std::size_t>(row));
-  const QString text = ReadoutText(c, r, channels_.size() > 1);
-  return explain && !r.Explanation.isEmpty() ? text + QLatin1Char('\n') + r.Explanation : text;
 }
 
 ChartPoint ChannelChart::ReadoutShown() const {
@@ -354,9 +403,21 @@ ChartPoint ChannelChart::ReadoutShown() const {
 }
 
 void ChannelChart::ShowReadout(const ChartPoint& point, bool explain) {
+  const auto c = static_cast<std::size_t>(point.Channel);
+  const ChartColumn& column = *input_.Channels.at(c);
+  const int frame = placement_.FrameAt(static_cast<std::size_t>(point.Row));
+  // On the BusTime axis the read-out says the BusTime; elsewhere the receive
+  // time when the frame has one.
+  const std::optional<double> received =
+      axis_ == ChartAxis::BusTime ? std::nullopt : ColumnValue(Frames().ReceiveTimes, frame);
+  QString text =
+      PointReadoutText(column.Name, column.Unit, frame, ValueOf(point).y(), received,
+                       ColumnValue(Frames().BusTimes, frame), lines_.size() > 1, decimalSeparator_);
   readoutExplains_ = explain;
-  overlay_->Readout().Show(point, ReadoutFor(point.Channel, point.Row, explain), ValueOf(point),
-                           lines_.at(static_cast<std::size_t>(point.Channel)).front(), font());
+  const auto index = static_cast<std::size_t>(frame - 1);
+  if (explain && index < column.Explanations.size() && !column.Explanations[index].isEmpty())
+    text += QLatin1Char('\n') + column.Explanations[index];
+  overlay_->Readout().Show(point, text, ValueOf(point), series_.FirstLineOf(c), font());
   // The read-out stands in the chart; the chart's own tooltip must not cover it.
   QToolTip::hideText();
 }
@@ -375,9 +436,7 @@ void ChannelChart::HideZoomBox() {
 }
 
 void ChannelChart::ChoosePoint(const ChartPoint& point) {
-  emit FrameChosen(channels_.at(static_cast<std::size_t>(point.Channel))
-                       .Rows.at(static_cast<std::size_t>(point.Row))
-                       .Frame);
+  emit FrameChosen(placement_.FrameAt(static_cast<std::size_t>(point.Row)));
 }
 
 void ChannelChart::OpenMenu(const QPoint& globalPos) {
@@ -390,10 +449,10 @@ void ChannelChart::SetMarkedFrame(int frame) {
 }
 
 void ChannelChart::UpdateMarker() {
-  const auto& rows = Rows();
   const QRectF plot = chart()->plotArea();
-  if (markedFrame_ >= 1 && markedFrame_ <= static_cast<int>(rows.size()) && plot.width() > 0) {
-    const double x = XOf(rows[static_cast<std::size_t>(markedFrame_ - 1)]);
+  const std::optional<std::size_t> point = placement_.PointOfFrame(markedFrame_);
+  if (point && !lines_.empty() && plot.width() > 0) {
+    const double x = placement_.X()[*point];
     if (viewport_.View().Contains(x)) {
       const double px = Viewport().PixelOf(x);
       overlay_->SetMarker(QLineF(px, plot.top(), px, plot.bottom()));
@@ -404,27 +463,25 @@ void ChannelChart::UpdateMarker() {
 }
 
 void ChannelChart::UpdateLegend() {
-  std::vector<ChartOverlay::LegendLine> lines;
-  for (std::size_t i = 0; i < channels_.size(); ++i) {
-    lines.push_back({chart_style::ChannelColour(i), LegendLine(channels_[i], decimalSeparator_)});
+  // A log's legend counts all its frames, as its report does; an archive's
+  // counts the frames in view (the whole of a million frames says little).
+  const std::vector<ChartStatistics>& counted =
+      Frames().Labels == FrameLabels::BusTimes ? whole_ : inView_;
+  std::vector<ChartOverlay::LegendLine> legend;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const ChartColumn& column = *input_.Channels[i];
+    legend.push_back({chart_style::ChannelColour(i),
+                      LegendText(column.Name, column.Unit, counted[i], decimalSeparator_)});
   }
-  const int legendHeight = overlay_->SetLegend(lines, font());
+  const int legendHeight = overlay_->SetLegend(legend, font());
   const int m = chart_style::kMargin;
-  chart()->setMargins(QMargins(m, m + legendHeight, m, m));
-}
-
-void ChannelChart::SetTimeToScale(bool on) {
-  if (timeToScaleAction_->isChecked() != on) timeToScaleAction_->setChecked(on);
-  if (timeToScale_ == on) return;
-  timeToScale_ = on;
-  std::vector<ChartChannel> channels = std::move(channels_);
-  channels_.clear();
-  PlotChannels(std::move(channels));
+  const QMargins margins(m, m + legendHeight, m, m);
+  if (chart()->margins() != margins) chart()->setMargins(margins);
 }
 
 void ChannelChart::resizeEvent(QResizeEvent* event) {
   QChartView::resizeEvent(event);
-  if (!channels_.empty()) ApplyView();
+  ApplyView();
 }
 
 ChartOverlay::HiddenForExport ChannelChart::OverlayHiddenForExport() {

@@ -1,36 +1,42 @@
 #pragma once
 
-#include <QBrush>
+#include <QList>
 #include <QString>
 #include <memory>
 #include <vector>
 
 #include "ui/chart/chart_data.h"
 #include "ui/chart/chart_gestures.h"
+#include "ui/chart/chart_lines.h"
 #include "ui/chart/chart_overlay.h"
+#include "ui/chart/chart_series_pool.h"
+#include "ui/chart/chart_source.h"
 #include "ui/chart/chart_style.h"
 #include "ui/chart/chart_view.h"
 #include "ui/chart/chart_viewport.h"
 
 QT_BEGIN_NAMESPACE
 class QAction;
-class QCategoryAxis;
-class QLineSeries;
+class QActionGroup;
 class QMenu;
-class QValueAxis;
 QT_END_NAMESPACE
 
 namespace kestrovan::ui {
 
 // The chart of up to kMaxChannels channels (one per colour of the style
-// table) over all frames of the log. By default the frames stand evenly
-// spaced along x, labelled with their BusTime; "time to scale" puts them at
-// their BusTime instead, so the gaps between passes show.
-// Rows without a value get no point; frames that are not whole get hollow
-// points. Points are drawn once they stand a few pixels apart. The mouse
-// zooms and pans (ChartGestures); y always fits what is visible unless a box
-// zoom chose it. A vertical marker stands at the frame the window shows, and
-// a click on a point asks for its frame.
+// table) over the frames of whatever the window shows: a log's few hundred
+// frames or a mission archive's 10^5 to 10^6 (ChartInput). Along x the
+// frames evenly spaced in their order, their receive time (UTC) or their
+// BusTime to scale; a line breaks where the axis says a pass ends. Whatever
+// is in view, and no more, is drawn: values as they are while they are few,
+// else decimated to the plot's pixel columns (each column's first, lowest,
+// highest and last value), so the drawn shape is exact at screen resolution.
+// Points are drawn once the frames stand a few pixels apart; frames that are
+// not whole get hollow points. The mouse zooms and pans (ChartGestures); y
+// always fits what is visible unless a box zoom chose it. The legend holds
+// the statistics of a log's values, or of an archive's in view; a vertical
+// marker stands at the frame the window shows, and a click on a point asks
+// for its frame.
 class ChannelChart : public ChartView, private ChartGestureTarget {
   Q_OBJECT
  public:
@@ -39,25 +45,35 @@ class ChannelChart : public ChartView, private ChartGestureTarget {
   explicit ChannelChart(QWidget* parent = nullptr);
   ~ChannelChart() override;
 
-  // The decimal separator of the axes and statistics ("." until set).
+  // The decimal separator of the axes, statistics and read-out ("." until set).
   void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
 
-  // Up to kMaxChannels channels over the same frames. The zoom stays when the
-  // frames are the same as before (another channel of the same log).
-  void PlotChannels(std::vector<ChartChannel> channels);
+  // Up to kMaxChannels channels over the frames. The view stays for the same
+  // frames (another channel), moves on with the end it showed when frames
+  // were added at the end, and shows everything for other frames (a new
+  // source starts on its receive times when it has any). The same input
+  // again changes nothing.
+  void Plot(ChartInput input);
 
-  // Time to scale: BusTime seconds along x.
-  void SetTimeToScale(bool on);
+  // What stands along x; the whole source shows on it.
+  void SetAxis(ChartAxis axis);
+  ChartAxis Axis() const { return axis_; }
+  // Time to scale: BusTime seconds along x, else the frames evenly spaced.
+  void SetTimeToScale(bool on) { SetAxis(on ? ChartAxis::BusTime : ChartAxis::Frames); }
+
+  // The entries of a log's frames (labelled by BusTime): "Time to Scale" and
+  // "Show Whole Log"; of an archive's: "Archive Order", "Receive Time (UTC)",
+  // "BusTime" (exclusive) and "Show Whole Archive". Those of the frames
+  // shown are enabled.
   QAction* TimeToScaleAction() const { return timeToScaleAction_; }
-  // "Show Whole Log": the whole log again.
   QAction* ShowWholeLogAction() const { return showWholeLogAction_; }
+  QList<QAction*> AxisActions() const { return axisActions_; }
+  QAction* ShowWholeAction() const { return showWholeAction_; }
 
-  // The whole log again.
+  // Everything along x again.
   void ResetView();
-
-  // The vertical marker at frame n (0: none).
+  // The vertical marker at frame n (1-based; 0: none).
   void SetMarkedFrame(int frame);
-
   // The menu a right click or the menu key opens (none until set).
   void SetContextMenu(QMenu* menu) { menu_ = menu; }
 
@@ -66,7 +82,7 @@ class ChannelChart : public ChartView, private ChartGestureTarget {
   [[nodiscard]] ChartOverlay::HiddenForExport OverlayHiddenForExport() override;
 
  signals:
-  // A click on a point: the frame it belongs to.
+  // A click on a point: its frame (1-based).
   void FrameChosen(int frame);
 
  protected:
@@ -74,7 +90,7 @@ class ChannelChart : public ChartView, private ChartGestureTarget {
 
  private:
   // What the gestures ask of the chart.
-  bool HasPlot() const override { return !channels_.empty(); }
+  bool HasPlot() const override { return !lines_.empty(); }
   QPointF ChartPosition(const QPointF& viewPos) const override;
   QPoint GlobalPosition(const QPointF& viewPos) const override;
   QRectF PlotArea() const override;
@@ -93,46 +109,55 @@ class ChannelChart : public ChartView, private ChartGestureTarget {
   void ChoosePoint(const ChartPoint& point) override;
   void OpenMenu(const QPoint& globalPos) override;
 
-  void Clear();
-  void Build();
-  void BuildXAxis();
-  QValueAxis* YAxisSlot(std::size_t slot);
-  void ShowAxesInUse();
-  double XOf(const ChartRow& row) const;
+  void MakeActions();
+  // The entries that fit the frames shown on, the axis's checked.
+  void ShowAxisInActions();
+  // The frames placed along the axis and each channel's line, made again.
+  void Prepare();
   // The viewport with the plot area's pixels as they stand.
   ChartViewport& Viewport();
+  // Draws the view: axes, lines, y ranges, legend, marker; nothing when
+  // nothing it depends on changed.
   void ApplyView();
+  void LabelX();
   void FitY();
-  void ShowPointsWhenApart();
   void UpdateMarker();
   void UpdateLegend();
-  // The rows of the first channel: the frames along x.
-  const std::vector<ChartRow>& Rows() const;
   QPointF ValueOf(const ChartPoint& point) const;
-  // Where a point is drawn, in the view's pixels.
-  QPointF PixelOf(const ChartPoint& point) const;
-  QString ReadoutFor(int channel, int row, bool explain) const;
+  const ChartFrames& Frames() const;
 
   char decimalSeparator_ = '.';
-  std::vector<ChartChannel> channels_;
-  std::vector<std::vector<QLineSeries*>> lines_;
-  std::vector<QValueAxis*> yAxisOfChannel_;
-  std::vector<QValueAxis*> yAxes_;  // those in use, one per unit
-  std::vector<QValueAxis*> yPool_;  // every y axis made so far: left, then right
-  QBrush defaultTitleBrush_;
-  QCategoryAxis* xAxis_ = nullptr;
-  QCategoryAxis* timeAxis_ = nullptr;
-  bool timeToScale_ = false;
+  ChartAxis axis_ = ChartAxis::Frames;
+  ChartInput input_;
+  ChartPlacement placement_;
+  std::vector<ChartLine> lines_;
+  std::vector<bool> notWhole_;           // per point of the placement; empty: all whole
+  std::vector<ChartStatistics> inView_;  // per channel, over the view
+  std::vector<ChartStatistics> whole_;   // per channel, over the source
+
   ChartViewport viewport_;
   bool yFixed_ = false;  // a box zoom chose y; the next zoom or pan fits it again
   int markedFrame_ = 0;
   bool readoutExplains_ = false;
+  // What the lines were last drawn for.
+  struct Drawn {
+    unsigned Plot = 0;
+    XRange View;
+    int Columns = 0;
+    bool operator==(const Drawn&) const = default;
+  };
+  unsigned plotNumber_ = 0;
+  Drawn drawn_;
 
+  ChartSeriesPool series_;
   std::unique_ptr<ChartOverlay> overlay_;
 
   QMenu* menu_ = nullptr;
   QAction* timeToScaleAction_ = nullptr;
   QAction* showWholeLogAction_ = nullptr;
+  QActionGroup* axisGroup_ = nullptr;
+  QList<QAction*> axisActions_;  // the archive's, in the order of kArchiveAxes
+  QAction* showWholeAction_ = nullptr;
 };
 
 }  // namespace kestrovan::ui

@@ -14,6 +14,16 @@ namespace {
 // A label centred on a tick closer than this to the right end would be cut
 // by the chart's edge.
 constexpr double kHalfLabelPixels = 32;
+// Frames stand at 1, 2, 3 ...; the first one's category starts half a frame
+// before it.
+constexpr double kFirstFrameStart = 0.5;
+
+// Takes away the ticks so close to the right end of `view` that the chart's
+// edge would cut their labels.
+void DropTicksAtTheEdge(std::vector<double>& ticks, XRange view, double plotWidth) {
+  const double pixelsPerX = plotWidth > 0 ? plotWidth / view.Width() : 0;
+  std::erase_if(ticks, [&](double t) { return (view.High - t) * pixelsPerX < kHalfLabelPixels; });
+}
 
 }  // namespace
 
@@ -42,27 +52,25 @@ void SetLabels(QCategoryAxis* axis, const Labels& labels, double placeholderAt,
   axis->append(labels.back().first, labels.back().second);
 }
 
-void LabelFrames(QCategoryAxis* axis, const std::vector<ChartRow>& rows, XRange view,
+void LabelFrames(QCategoryAxis* axis, std::span<const double> busTimes, XRange view,
                  int widthPixels, double plotWidth) {
   const double pixelsPerFrame = plotWidth > 0 ? plotWidth / view.Width() : 0;
   Labels labels;
-  for (std::size_t row : LabelledRows(rows, view, widthPixels)) {
+  for (std::size_t index : LabelledFrames(busTimes, view, widthPixels)) {
+    const auto frame = static_cast<double>(index + 1);
     // As on the time axis: no label the chart's edge would cut.
-    if (labels.size() > 0 && (view.High - rows[row].Frame) * pixelsPerFrame < kHalfLabelPixels) {
-      continue;
-    }
-    labels.emplace_back(rows[row].Label, rows[row].Frame);
+    if (labels.size() > 0 && (view.High - frame) * pixelsPerFrame < kHalfLabelPixels) continue;
+    labels.emplace_back(BusTimeLabel(busTimes[index]), frame);
   }
-  SetLabels(axis, labels, std::max(1.0, std::ceil(view.Low)));
+  // The frames' categories start half a frame before the first.
+  SetLabels(axis, labels, std::max(1.0, std::ceil(view.Low)), kFirstFrameStart);
 }
 
 void LabelTimes(QCategoryAxis* axis, XRange view, double plotWidth) {
   const double step = TimeStep(view.Width(), MaxTimeSteps(static_cast<int>(plotWidth)));
   // BusTime counts from zero; the margin before it gets no label.
   std::vector<double> ticks = TicksBetween(std::max(0.0, view.Low), view.High, step);
-  const double pixelsPerSecond = plotWidth > 0 ? plotWidth / view.Width() : 0;
-  std::erase_if(ticks,
-                [&](double t) { return (view.High - t) * pixelsPerSecond < kHalfLabelPixels; });
+  DropTicksAtTheEdge(ticks, view, plotWidth);
   Labels labels;
   for (double t : ticks) labels.emplace_back(TimeTickLabel(t, step), t);
   const QString title = TimeAxisTitle(step);
@@ -74,9 +82,7 @@ void LabelFrameNumbers(QCategoryAxis* axis, XRange view, double plotWidth) {
   const double step =
       std::max(1.0, NiceStep(view.Width(), MaxTimeSteps(static_cast<int>(plotWidth))));
   std::vector<double> ticks = TicksBetween(std::max(1.0, view.Low), view.High, step);
-  const double pixelsPerFrame = plotWidth > 0 ? plotWidth / view.Width() : 0;
-  std::erase_if(ticks,
-                [&](double t) { return (view.High - t) * pixelsPerFrame < kHalfLabelPixels; });
+  DropTicksAtTheEdge(ticks, view, plotWidth);
   Labels labels;
   for (double t : ticks) labels.emplace_back(QString::number(static_cast<qint64>(t)), t);
   SetLabels(axis, labels, view.Low, ticks.empty() ? view.Low : ticks.front() - step);
@@ -86,9 +92,7 @@ void LabelDateTimes(QCategoryAxis* axis, XRange view, double plotWidth) {
   const DateTimeStep step =
       DateTimeStepFor(view.Width(), MaxDateTimeSteps(static_cast<int>(plotWidth)));
   std::vector<double> ticks = DateTimeTicks(view.Low, view.High, step);
-  const double pixelsPerSecond = plotWidth > 0 ? plotWidth / view.Width() : 0;
-  std::erase_if(ticks,
-                [&](double t) { return (view.High - t) * pixelsPerSecond < kHalfLabelPixels; });
+  DropTicksAtTheEdge(ticks, view, plotWidth);
   Labels labels;
   for (double t : ticks) labels.emplace_back(DateTimeTickLabel(t, step), t);
   const QString title = DateTimeAxisTitle(step);

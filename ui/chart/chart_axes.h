@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,7 @@ void SetLabels(QCategoryAxis* axis, const Labels& labels, double placeholderAt,
 // The frame axis over `view`: as many BusTime labels as `widthPixels` holds
 // legibly, on round frame numbers; none so close to the right end of the
 // plot area (`plotWidth` pixels) that the chart's edge would cut it.
-void LabelFrames(QCategoryAxis* axis, const std::vector<ChartRow>& rows, XRange view,
+void LabelFrames(QCategoryAxis* axis, std::span<const double> busTimes, XRange view,
                  int widthPixels, double plotWidth);
 
 // The time-to-scale axis over `view`: days and clock time at round clock

@@ -1,9 +1,15 @@
 #include "ui/chart/chart_data.h"
 
 #include <algorithm>
+#include <limits>
+#include <span>
 
 #include "report/number_format.h"
 #include "report/value_explanation.h"
+#include "ui/chart/chart_decimation.h"
+#include "ui/chart/chart_lines.h"
+#include "ui/chart/chart_source.h"
+#include "ui/chart/chart_viewport.h"
 
 namespace kestrovan::ui {
 
@@ -15,7 +21,7 @@ std::vector<ChartRow> ChartRowsFor(const kestrovan::TelemetryStore& store, int c
     const kestrovan::FrameRecord& frame = store.Frames[static_cast<std::size_t>(n)];
     ChartRow row;
     row.Frame = n;
-    row.Label = QString::number(frame.BusTime);
+    row.Label = BusTimeLabel(frame.BusTime);
     row.BusTime = frame.BusTime;
     row.Whole = kestrovan::CheckFrameText(frame.FrameText).Whole();
     if (frame.Carries(channel)) {
@@ -31,31 +37,44 @@ std::vector<ChartRow> ChartRowsFor(const kestrovan::TelemetryStore& store, int c
   return rows;
 }
 
+namespace {
+
+// The frames of rows as the chart's source sees them.
+ChartFrames FramesOf(const std::vector<ChartRow>& rows) {
+  ChartFrames frames;
+  for (const ChartRow& row : rows) frames.BusTimes.push_back(row.BusTime);
+  return frames;
+}
+
+// A channel's rows as a series along x: frame numbers, or BusTimes to scale.
+struct RowSeries {
+  std::vector<double> X;
+  std::vector<double> Y;
+  RowSeries(const std::vector<ChartRow>& rows, bool timeToScale) {
+    for (const ChartRow& row : rows) {
+      X.push_back(timeToScale ? row.BusTime : row.Frame);
+      Y.push_back(row.Value.value_or(kNoValue));
+    }
+  }
+  XYSeries Series() const { return {X, Y}; }
+};
+
+}  // namespace
+
 bool SameFrames(const std::vector<ChartRow>& before, const std::vector<ChartRow>& after) {
-  if (before.size() != after.size() || before.empty()) return false;
-  return std::equal(before.begin(), before.end(), after.begin(),
-                    [](const ChartRow& a, const ChartRow& b) { return a.BusTime == b.BusTime; });
+  return FramesOf(after).SameAs(FramesOf(before));
 }
 
 bool FramesGrew(const std::vector<ChartRow>& before, const std::vector<ChartRow>& after) {
-  if (before.empty() || after.size() <= before.size()) return false;
-  return std::equal(before.begin(), before.end(), after.begin(),
-                    [](const ChartRow& a, const ChartRow& b) { return a.BusTime == b.BusTime; });
+  return FramesOf(after).GrewFrom(FramesOf(before));
 }
 
 ChartStatistics StatisticsOf(const std::vector<ChartRow>& rows) {
-  ChartStatistics stats;
-  double sum = 0;
-  for (const ChartRow& row : rows) {
-    if (!row.Value) continue;
-    const double v = *row.Value;
-    stats.Min = stats.Count == 0 ? v : std::min(stats.Min, v);
-    stats.Max = stats.Count == 0 ? v : std::max(stats.Max, v);
-    sum += v;
-    ++stats.Count;
-  }
-  if (stats.Count > 0) stats.Mean = sum / stats.Count;
-  return stats;
+  const RowSeries series(rows, false);
+  const SeriesRun all{0, rows.size()};
+  return StatisticsInView(series.Series(), std::span<const SeriesRun>(&all, 1),
+                          -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::infinity());
 }
 
 QLocale ChartLocale(char decimalSeparator) {
@@ -82,33 +101,35 @@ QString ChartTitle(const QString& paddedName, const QString& unit) {
   return paddedName + QLatin1Char('[') + unit + QLatin1Char(']');
 }
 
-QString LegendLine(const ChartChannel& channel, char decimalSeparator) {
-  QString name = channel.Name;
-  if (!channel.Unit.isEmpty()) name += QStringLiteral(" [%1]").arg(channel.Unit);
-  return (name.isEmpty() ? QString() : name + QStringLiteral("      ")) +
-         StatisticsLine(StatisticsOf(channel.Rows), decimalSeparator);
+QString LegendText(const QString& name, const QString& unit, const ChartStatistics& statistics,
+                   char decimalSeparator) {
+  QString named = name;
+  if (!unit.isEmpty()) named += QStringLiteral(" [%1]").arg(unit);
+  return (named.isEmpty() ? QString() : named + QStringLiteral("      ")) +
+         StatisticsLine(statistics, decimalSeparator);
 }
 
-QString ReadoutText(const ChartChannel& channel, const ChartRow& row, bool nameTheChannel) {
-  QString text = QStringLiteral("Frame #%1   BusTime %2 sec   %3")
-                     .arg(row.Frame)
-                     .arg(row.Label, row.ValueText);
-  if (!channel.Unit.isEmpty()) text += QLatin1Char(' ') + channel.Unit;
-  if (nameTheChannel && !channel.Name.isEmpty())
-    text = channel.Name + QStringLiteral(":   ") + text;
-  return text;
+QString LegendLine(const ChartChannel& channel, char decimalSeparator) {
+  return LegendText(channel.Name, channel.Unit, StatisticsOf(channel.Rows), decimalSeparator);
+}
+
+QString ReadoutText(const ChartChannel& channel, const ChartRow& row, bool nameTheChannel,
+                    char decimalSeparator) {
+  return PointReadoutText(channel.Name, channel.Unit, row.Frame, row.Value.value_or(0),
+                          std::nullopt, row.BusTime, nameTheChannel, decimalSeparator);
 }
 
 std::vector<RowIndices> LinesOfRows(const std::vector<ChartRow>& rows, bool splitAtPasses) {
-  std::vector<RowIndices> lines(1);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (splitAtPasses && i > 0 && IsPassBreak(rows[i - 1].BusTime, rows[i].BusTime) &&
-        !lines.back().empty()) {
-      lines.emplace_back();
+  const RowSeries series(rows, splitAtPasses);
+  const double gap = splitAtPasses ? kPassBreakSeconds : std::numeric_limits<double>::infinity();
+  std::vector<RowIndices> lines;
+  for (const SeriesRun& run : SplitAtGaps(series.Series(), gap)) {
+    RowIndices& line = lines.emplace_back();
+    for (std::size_t i = run.Begin; i < run.End; ++i) {
+      if (rows[i].Value) line.push_back(i);
     }
-    if (rows[i].Value) lines.back().push_back(i);
   }
-  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  if (lines.empty()) lines.emplace_back();
   return lines;
 }
 

@@ -68,11 +68,15 @@ QString StatisticsLine(const ChartStatistics& statistics, char decimalSeparator)
 QString ChartTitle(const QString& paddedName, const QString& unit);
 
 // The legend's line of a channel: its name and unit, then its statistics.
+QString LegendText(const QString& name, const QString& unit, const ChartStatistics& statistics,
+                   char decimalSeparator);
+// The same over all rows of a channel.
 QString LegendLine(const ChartChannel& channel, char decimalSeparator);
 
 // What the read-out says of one row: "Frame #2   BusTime 120 sec   17 mA",
-// led by the channel's name when the chart shows several.
-QString ReadoutText(const ChartChannel& channel, const ChartRow& row, bool nameTheChannel);
+// led by the channel's name when the chart shows several (PointReadoutText).
+QString ReadoutText(const ChartChannel& channel, const ChartRow& row, bool nameTheChannel,
+                    char decimalSeparator = '.');
 
 // Where a pass ends by BusTime: the rule the pass table follows for a log
 // without receive times (passes/pass_table.h).

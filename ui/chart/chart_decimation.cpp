@@ -47,7 +47,7 @@ void Merge(PointSummary& summary, const PointSummary& block) {
 }
 
 QPointF PointAt(const XYSeries& series, std::size_t i) {
-  return {series.X[i], *series.Y[i]};
+  return {series.X[i], series.Y[i]};
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ DecimationBlocks::DecimationBlocks(const XYSeries& series)
     : points_(std::min(series.X.size(), series.Y.size())) {
   blocks_.resize((points_ + kSize - 1) / kSize);
   for (std::size_t i = 0; i < points_; ++i) {
-    if (series.Y[i]) Take(blocks_[i / kSize], i, *series.Y[i]);
+    if (HasValue(series.Y[i])) Take(blocks_[i / kSize], i, series.Y[i]);
   }
 }
 
@@ -78,7 +78,7 @@ std::vector<SeriesRun> SplitAtGaps(const XYSeries& series, double maxGap) {
     // Going back (a BusTime reset) breaks the line even where the channel
     // has no value, so that x ascends within every run.
     if (i > 0 && series.X[i] < series.X[i - 1]) close();
-    if (!series.Y[i]) continue;
+    if (!HasValue(series.Y[i])) continue;
     if (begin != kNone && series.X[i] - series.X[last] > maxGap) close();
     if (begin == kNone) begin = i;
     last = i;
@@ -100,14 +100,14 @@ DecimatedLine Decimate(const XYSeries& series, SeriesRun run, const DecimationVi
   // The values next to the view, so the line runs to its borders.
   std::size_t before = kNone;
   for (std::size_t i = inBegin; i-- > run.Begin;) {
-    if (series.Y[i]) {
+    if (HasValue(series.Y[i])) {
       before = i;
       break;
     }
   }
   std::size_t after = kNone;
   for (std::size_t i = inEnd; i < run.End; ++i) {
-    if (series.Y[i]) {
+    if (HasValue(series.Y[i])) {
       after = i;
       break;
     }
@@ -123,8 +123,8 @@ DecimatedLine Decimate(const XYSeries& series, SeriesRun run, const DecimationVi
   };
   auto takePoints = [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
-      const std::optional<double>& y = series.Y[i];
-      if (y) Take(columns[columnOf(series.X[i])], i, *y);
+      const double y = series.Y[i];
+      if (HasValue(y)) Take(columns[columnOf(series.X[i])], i, y);
     }
   };
   const std::span<const PointSummary> summaries = blocks.For(series);
@@ -155,7 +155,7 @@ DecimatedLine Decimate(const XYSeries& series, SeriesRun run, const DecimationVi
       everyPoint.value_or(inView * kPixelsBetweenShownPoints <= static_cast<double>(view.Columns));
   if (line.EveryPoint) {
     for (std::size_t i = inBegin; i < inEnd; ++i) {
-      if (series.Y[i]) line.Points.append(PointAt(series, i));
+      if (HasValue(series.Y[i])) line.Points.append(PointAt(series, i));
     }
   } else {
     for (const PointSummary& c : columns) {
@@ -182,8 +182,8 @@ ChartStatistics StatisticsInView(const XYSeries& series, std::span<const SeriesR
     const auto from = std::lower_bound(x + run.Begin, x + run.End, low) - x;
     const auto to = std::upper_bound(x + from, x + run.End, high) - x;
     for (auto i = static_cast<std::size_t>(from); i < static_cast<std::size_t>(to); ++i) {
-      if (!series.Y[i]) continue;
-      const double y = *series.Y[i];
+      const double y = series.Y[i];
+      if (!HasValue(y)) continue;
       if (statistics.Count == 0) statistics.Min = statistics.Max = y;
       statistics.Min = std::min(statistics.Min, y);
       statistics.Max = std::max(statistics.Max, y);

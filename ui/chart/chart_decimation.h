@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/chart/chart_data.h"
+#include "ui/chart/chart_source.h"
 
 namespace kestrovan::ui {
 
@@ -20,7 +21,7 @@ namespace kestrovan::ui {
 // receive time), and its value where it has one. A view, not a copy.
 struct XYSeries {
   std::span<const double> X;
-  std::span<const std::optional<double>> Y;  // as long as X; empty values are skipped
+  std::span<const double> Y;  // as long as X; NaN (no value) is skipped
 };
 
 // A stretch [Begin, End) of a series' indices drawn as one line.

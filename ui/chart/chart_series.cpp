@@ -9,12 +9,6 @@
 
 namespace kestrovan::ui::chart_series {
 
-namespace {
-
-const QString kBusTimeTitle = QStringLiteral("BusTime [sec]");
-
-}  // namespace
-
 QLineSeries* CreateLine(const QString& name, const QColor& colour, const QList<QPointF>& points) {
   auto* line = new QLineSeries();
   line->setName(name);
@@ -40,15 +34,6 @@ QCategoryAxis* CreateFrameAxis() {
   axis->setObjectName(QStringLiteral("FrameAxis"));
   axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   axis->setStartValue(0.5);
-  axis->setTitleText(kBusTimeTitle);
-  return axis;
-}
-
-QCategoryAxis* CreateTimeAxis() {
-  // Labelled by the chart with days and clock time at round steps.
-  auto* axis = new QCategoryAxis();
-  axis->setObjectName(QStringLiteral("TimeAxis"));
-  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   return axis;
 }
 

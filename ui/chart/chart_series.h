@@ -22,10 +22,8 @@ QLineSeries* CreateLine(const QString& name, const QColor& colour, const QList<Q
 // The points of frames that are not whole, drawn hollow over the line.
 QScatterSeries* CreateHollowPoints(const QColor& colour, const QList<QPointF>& points);
 
-// Frames in log order along x, labelled with some of their BusTimes.
+// The x axis, labelled by the chart at round frames or times.
 QCategoryAxis* CreateFrameAxis();
-// BusTime to scale along x, labelled with days and clock time.
-QCategoryAxis* CreateTimeAxis();
 // A y axis; the first stands left, the others right.
 QValueAxis* CreateValueAxis();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "report/number_format.h"
 #include "ui/chart/chart_ticks.h"
 
 namespace kestrovan::ui {
@@ -21,16 +22,18 @@ double XOf(const ChartRow& row, bool timeToScale) {
 }
 
 XRange FullRangeOf(const std::vector<ChartRow>& rows, bool timeToScale) {
-  if (rows.empty()) return {0, 1};
-  if (!timeToScale) return {0.5, static_cast<double>(rows.size()) + 0.5};
-  double low = rows.front().BusTime;
-  double high = low;
-  for (const ChartRow& row : rows) {
-    low = std::min(low, row.BusTime);
-    high = std::max(high, row.BusTime);
-  }
-  const double pad = std::max(1.0, (high - low) * 0.01);
-  return {low - pad, high + pad};
+  std::vector<double> x;
+  x.reserve(rows.size());
+  for (const ChartRow& row : rows) x.push_back(XOf(row, timeToScale));
+  return FullRangeOf(x, !timeToScale);
+}
+
+XRange FullRangeOf(std::span<const double> x, bool evenlySpaced) {
+  if (x.empty()) return {0, 1};
+  if (evenlySpaced) return {0.5, static_cast<double>(x.size()) + 0.5};
+  const auto [low, high] = std::minmax_element(x.begin(), x.end());
+  const double pad = std::max(1.0, (*high - *low) * 0.01);
+  return {*low - pad, *high + pad};
 }
 
 void ChartViewport::SetLimits(XRange full, double minWidth) {
@@ -119,34 +122,54 @@ NiceRange NiceRangeOf(double low, double high) {
 
 NiceRange FitValues(const std::vector<const std::vector<ChartRow>*>& channels, XRange view,
                     bool timeToScale) {
-  double low = 0;
-  double high = 0;
-  bool any = false;
-  // First the values in view; when none is, every value of the axis.
-  for (int pass = 0; pass < 2 && !any; ++pass) {
-    for (const std::vector<ChartRow>* rows : channels) {
-      for (const ChartRow& row : *rows) {
-        if (!row.Value) continue;
-        if (pass == 0 && !view.Contains(XOf(row, timeToScale))) continue;
-        low = any ? std::min(low, *row.Value) : *row.Value;
-        high = any ? std::max(high, *row.Value) : *row.Value;
-        any = true;
-      }
+  std::vector<ChartStatistics> inView;
+  std::vector<ChartStatistics> whole;
+  for (const std::vector<ChartRow>* rows : channels) {
+    std::vector<ChartRow> shown;
+    for (const ChartRow& row : *rows) {
+      if (view.Contains(XOf(row, timeToScale))) shown.push_back(row);
     }
+    inView.push_back(StatisticsOf(shown));
+    whole.push_back(StatisticsOf(*rows));
   }
-  if (!any) {
-    low = 0;
-    high = 1;
-  } else if (low == high) {
-    low -= 1;
-    high += 1;
+  return FitStatistics(inView, whole);
+}
+
+NiceRange FitStatistics(std::span<const ChartStatistics> inView,
+                        std::span<const ChartStatistics> whole) {
+  // First the values in view; when none is, every value of the axis.
+  for (const std::span<const ChartStatistics> statistics : {inView, whole}) {
+    bool any = false;
+    double low = 0;
+    double high = 0;
+    for (const ChartStatistics& s : statistics) {
+      if (s.Count == 0) continue;
+      low = any ? std::min(low, s.Min) : s.Min;
+      high = any ? std::max(high, s.Max) : s.Max;
+      any = true;
+    }
+    if (!any) continue;
+    // A single value stands in the middle of a range of two.
+    return low == high ? NiceRangeOf(low - 1, high + 1) : NiceRangeOf(low, high);
   }
-  return NiceRangeOf(low, high);
+  return NiceRangeOf(0, 1);
 }
 
 std::vector<std::size_t> LabelledRows(const std::vector<ChartRow>& rows, XRange view,
                                       int widthPixels) {
-  const int count = static_cast<int>(rows.size());
+  std::vector<double> busTimes;
+  busTimes.reserve(rows.size());
+  for (const ChartRow& row : rows) busTimes.push_back(row.BusTime);
+  return LabelledFrames(busTimes, view, widthPixels);
+}
+
+QString BusTimeLabel(double busTime) {
+  return QString::fromStdString(kestrovan::FormatGeneral(busTime, '.'));
+}
+
+std::vector<std::size_t> LabelledFrames(std::span<const double> busTimes, XRange view,
+                                        int widthPixels) {
+  const int count = static_cast<int>(busTimes.size());
   const int first = std::max(1, static_cast<int>(std::ceil(view.Low)));
   const int last = std::min(count, static_cast<int>(std::floor(view.High)));
   const int maxLabels = std::max(1, widthPixels / kPixelsPerLabel);
@@ -157,8 +180,8 @@ std::vector<std::size_t> LabelledRows(const std::vector<ChartRow>& rows, XRange 
   std::vector<std::size_t> labelled;
   std::set<QString> used;
   const auto label = [&](int frame) {
-    const auto row = static_cast<std::size_t>(frame - 1);
-    if (used.insert(rows[row].Label).second) labelled.push_back(row);
+    const auto index = static_cast<std::size_t>(frame - 1);
+    if (used.insert(BusTimeLabel(busTimes[index])).second) labelled.push_back(index);
   };
   for (int frame = (first + step - 1) / step * step; frame <= last; frame += step) label(frame);
   // Too narrow for a round frame in view: the first one still tells where the view is.
@@ -168,14 +191,26 @@ std::vector<std::size_t> LabelledRows(const std::vector<ChartRow>& rows, XRange 
 
 bool PointsStandApart(const std::vector<ChartRow>& rows, XRange view, bool timeToScale,
                       double plotWidth) {
+  std::vector<double> x;
+  x.reserve(rows.size());
+  for (const ChartRow& row : rows) x.push_back(XOf(row, timeToScale));
+  return PointsStandApart(x, view, !timeToScale, plotWidth);
+}
+
+bool PointsStandApart(std::span<const double> x, XRange view, bool evenlySpaced, double plotWidth) {
   if (view.Width() <= 0) return false;
   // The closest two neighbours in view decide: to scale, the frames of a
   // pass stand seconds apart however wide the gaps between passes are.
   const double pixelsPerX = plotWidth / view.Width();
-  if (!timeToScale) return pixelsPerX >= kMinPixelsPerPoint;
+  if (evenlySpaced) return pixelsPerX >= kMinPixelsPerPoint;
+  // More frames in view than the plot holds points this far apart: some
+  // two stand closer, whatever their order (and no sort of a million).
+  const auto most = static_cast<std::size_t>(std::max(0.0, plotWidth / kMinPixelsPerPoint)) + 1;
   std::vector<double> xs;
-  for (const ChartRow& row : rows) {
-    if (view.Contains(row.BusTime)) xs.push_back(row.BusTime);
+  for (double at : x) {
+    if (!view.Contains(at)) continue;
+    if (xs.size() == most) return false;
+    xs.push_back(at);
   }
   std::sort(xs.begin(), xs.end());
   for (std::size_t i = 1; i < xs.size(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "ui/chart/chart_data.h"
@@ -23,6 +24,10 @@ double XOf(const ChartRow& row, bool timeToScale);
 // The whole log along x: half a frame beyond the first and last frame, or
 // the BusTimes with a margin of 1 % (at least a second).
 XRange FullRangeOf(const std::vector<ChartRow>& rows, bool timeToScale);
+// The same for frames at `x` along any axis: evenly spaced, half a frame
+// beyond the first and last; else the x values with a margin of 1 % (at
+// least a second).
+XRange FullRangeOf(std::span<const double> x, bool evenlySpaced);
 
 // The narrowest view: a few frames, or a few tens of seconds.
 inline constexpr double kMinRowsInView = 3;
@@ -87,17 +92,29 @@ NiceRange NiceRangeOf(double low, double high);
 // single value stands in the middle of a range of two.
 NiceRange FitValues(const std::vector<const std::vector<ChartRow>*>& channels, XRange view,
                     bool timeToScale);
+// The same from the statistics of the channels on the axis, in view and over
+// the whole source: the one rule of every y axis.
+NiceRange FitStatistics(std::span<const ChartStatistics> inView,
+                        std::span<const ChartStatistics> whole);
 
 // The rows whose BusTime labels the evenly spaced axis: every step-th frame
 // from frame 1, as many as `widthPixels` holds legibly; a label text that
 // repeats is left out (the axis takes each text once).
 std::vector<std::size_t> LabelledRows(const std::vector<ChartRow>& rows, XRange view,
                                       int widthPixels);
+// The same for frames 1..N with these BusTimes (indices of the frames).
+std::vector<std::size_t> LabelledFrames(std::span<const double> busTimes, XRange view,
+                                        int widthPixels);
+// A frame's BusTime as the frame axis labels it.
+QString BusTimeLabel(double busTime);
 
 // Dots a pixel or two apart only smear the line: points are drawn once the
 // closest two rows in view stand a few pixels apart (neighbouring frames
 // along the frame axis, the closest BusTimes to scale).
 bool PointsStandApart(const std::vector<ChartRow>& rows, XRange view, bool timeToScale,
                       double plotWidth);
+// The same for frames at `x` (in any order) along any axis; evenly spaced,
+// neighbouring frames stand one x apart.
+bool PointsStandApart(std::span<const double> x, XRange view, bool evenlySpaced, double plotWidth);
 
 }  // namespace kestrovan::ui

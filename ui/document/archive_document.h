@@ -14,6 +14,8 @@
 #include "archive/mission_archive.h"
 #include "decoder/decoder.h"
 #include "decoder/log_follower.h"
+#include "ui/chart/chart_source.h"
+#include "ui/document/shown_document.h"
 
 namespace kestrovan::ui {
 
@@ -22,40 +24,54 @@ namespace kestrovan::ui {
 // it (the frame shown, the plotted channels' columns), never all at once.
 // The archive is opened read-only and never changed. While it is open, the
 // window sees the frames another program adds within about a second.
-class ArchiveDocument final : public QObject {
+class ArchiveDocument final : public ShownDocument {
   Q_OBJECT
  public:
   explicit ArchiveDocument(QObject* parent = nullptr);
   ~ArchiveDocument() override;
 
-  // Opens `path` as an archive. Says why it cannot ("PATH: reason") and then
+  // Opens `path` as an archive, then says so (ProblemChanged, Message with
+  // the summary, FramesReset). Says why it cannot ("PATH: reason") and then
   // changes nothing.
   kestrovan::FileResult Open(const kestrovan::BytePath& path);
   // Forgets the archive (a log is opened instead).
   void Close();
   bool IsOpen() const { return archive_ != nullptr; }
-  const kestrovan::BytePath& Path() const { return path_; }
+  const kestrovan::BytePath& Path() const override { return path_; }
 
   // Frames 1..FrameCount in archive order.
-  int FrameCount() const { return static_cast<int>(order_.Size()); }
+  int FrameCount() const override { return static_cast<int>(order_.Size()); }
+  int LargestFrameNumber() const override { return FrameCount(); }
+  bool FrameNumbersMayBeLong() const override { return true; }
   // Frame n decoded (1-based), as a log's frame would be.
-  const kestrovan::FrameRecord& Frame(int n);
+  const kestrovan::FrameRecord& Frame(int n) override;
   // "Received 2026-12-01 10:14:05 UTC by DK0KSV, OE3XYZ" (or "Received by
   // ...", without a receive time).
-  QString ReceptionText(int n);
+  QString ReceptionText(int n) override;
   // Frame n's receive time and stations, as the CSV writes them.
   kestrovan::FrameReceipt Receipt(int n);
+  int NumberAfterReorder(int n) const override;
+  FrameIndex Index() override;
+  ChartInput ChartInputFor(const std::vector<int>& channels) override;
+  bool ExportsFrames() const override { return true; }
+  QString ExportFramesDialogTitle() const override;
+  // Every frame, in archive order: the batch decoder's --csv FILE ARCHIVE,
+  // and the shown channels with each frame's receive time and stations.
+  // Empty, with a Message, when the archive cannot be read to its end.
+  QByteArray FramesCsv() override;
+  QByteArray ShownChannelsCsv(const std::vector<int>& channels) override;
 
   // The position (1-based) of the frame received nearest to `time`.
   std::optional<int> FrameNearest(kestrovan::UtcSeconds time) const;
   bool HasReceiveTimes() const { return order_.TimedCount() > 0; }
 
-  // The columns the chart draws, of frames 1..FrameCount: one channel's
-  // values, receive times (seconds since 1970 UTC) and BusTimes; empty where
-  // a frame has none. Read once and kept until the archive changes.
-  const std::vector<std::optional<double>>& ChannelColumn(int channel);
-  const std::vector<std::optional<double>>& ReceiveTimes();
-  const std::vector<std::optional<double>>& BusTimes();
+  // What the chart draws, of frames 1..FrameCount: one channel's values, and
+  // the frames' receive times (seconds since 1970 UTC) and BusTimes; NaN
+  // where a frame has none. Read once and kept until the archive changes;
+  // frames added at the end make new columns, and whoever holds the old ones
+  // keeps them as they were.
+  std::shared_ptr<const ChartColumn> ChartColumnOf(int channel);
+  std::shared_ptr<const ChartFrames> ChartFramesOf();
 
   // "mission.sqlite: N frames from M logs, first received ..., last received ...".
   QString SummaryText();
@@ -63,27 +79,32 @@ class ArchiveDocument final : public QObject {
   // One look for frames another program added (the timer calls it).
   void LookForNewFrames();
 
- signals:
-  // Another program changed the archive's order (frames put before others),
-  // or put another archive in its place.
-  void FramesReordered();
-  // Another program added frames after the last ones.
-  void FramesAppended();
-  void Message(const QString& text);
+  // Besides ShownDocument's signals: FramesReordered when another program
+  // changed the archive's order (frames put before others) or put another
+  // archive in its place, FramesAppended when it added frames after the last
+  // ones.
 
  private:
+  // Open without a word.
+  kestrovan::FileResult Load(const kestrovan::BytePath& path);
   void DropColumns();
+  // Where the frame with `id` stands after a reorder (see NumberAfterReorder).
+  void FollowShownFrame(std::optional<std::int64_t> id);
 
   kestrovan::BytePath path_;
   // The file opened: another file put in its place is opened afresh.
   std::optional<kestrovan::FileIdentity> identity_;
+  // Its shared index (PATH-shm) as the connection opened it.
+  std::optional<kestrovan::FileIdentity> sharedIndex_;
   std::unique_ptr<kestrovan::MissionArchive> archive_;
   kestrovan::ArchiveOrder order_;
   kestrovan::FrameRecord frame_;
   int framePosition_ = 0;  // the position frame_ holds; 0: none
-  std::map<int, std::vector<std::optional<double>>> channels_;
-  std::optional<std::vector<std::optional<double>>> receiveTimes_;
-  std::optional<std::vector<std::optional<double>>> busTimes_;
+  // The last frame asked for, before and after the last reorder.
+  int movedFrom_ = 0;
+  int movedTo_ = 0;
+  std::map<int, std::shared_ptr<const ChartColumn>> channels_;
+  std::shared_ptr<const ChartFrames> frames_;
   QTimer timer_;
 };
 

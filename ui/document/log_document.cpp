@@ -3,14 +3,19 @@
 #include <QTime>
 #include <utility>
 
+#include "report/csv.h"
 #include "report/report_writer.h"
+#include "ui/chart/log_chart_source.h"
 #include "ui/document/log_watcher.h"
-#include "ui/window/window_texts.h"
+#include "ui/texts/window_texts.h"
 
 namespace kestrovan::ui {
 
-LogDocument::LogDocument(ProgramState& state, QObject* parent)
-    : QObject(parent), state_(state), watcher_(new LogWatcher(this)) {
+LogDocument::LogDocument(char decimalSeparator, QObject* parent)
+    : ShownDocument(parent),
+      decimalSeparator_(decimalSeparator),
+      report_(kestrovan::DefaultChannels(), decimalSeparator),
+      watcher_(new LogWatcher(this)) {
   connect(watcher_, &LogWatcher::LookAgain, this, &LogDocument::LookAtLog);
 }
 
@@ -23,11 +28,11 @@ kestrovan::DecodeResult LogDocument::Open(const kestrovan::BytePath& log,
   // The report writer hears each frame first, so its status is current when
   // the view shows it.
   const kestrovan::DecodeResult result =
-      kestrovan::DecodeTextFile(log, state_.Telemetry, {&state_.Receipts, &state_.Report, &view});
+      kestrovan::DecodeTextFile(log, telemetry_, {&receipts_, &report_, &view});
   // A log that could not be opened reached neither the store nor the report.
   if (!result.Opened) return result;
 
-  state_.SelectedFile = log;
+  path_ = log;
   follower_.reset();
   watcher_->Stop();
   followStatus_.clear();
@@ -40,9 +45,9 @@ kestrovan::DecodeResult LogDocument::Open(const kestrovan::BytePath& log,
 void LogDocument::StartFollowing(const kestrovan::FileIdentity& identity,
                                  const kestrovan::DecodeResult& run) {
   // Every frame line is decoded, for the report; the store keeps the first 999.
-  follower_.emplace(state_.SelectedFile, identity, run, kestrovan::kNoFrameLimit,
+  follower_.emplace(path_, identity, run, kestrovan::kNoFrameLimit,
                     kestrovan::LogFollower::Clock::now());
-  if (following_) watcher_->Watch(DisplayText(state_.SelectedFile.Bytes()));
+  if (following_) watcher_->Watch(DisplayText(path_.Bytes()));
 }
 
 void LogDocument::SetFollowing(bool on) {
@@ -63,26 +68,25 @@ void LogDocument::StopFollowing() {
 }
 
 void LogDocument::SetReportEnabled(bool on) {
-  state_.Report.SetEnabled(on);
+  report_.SetEnabled(on);
   if (!on || !follower_) return;
   CatchUpReport();
-  if (const auto& status = state_.Report.Status()) emit Message(DisplayText(*status));
+  if (const auto& status = report_.Status()) emit Message(DisplayText(*status));
   SayReportProblem();
 }
 
 void LogDocument::CatchUpReport() {
-  if (!follower_ || !state_.Report.NeedsWritingWhole()) return;
-  state_.Report.WriteWhole(follower_->Path(), state_.Telemetry.StoredFrames(),
-                           follower_->FrameLines());
+  if (!follower_ || !report_.NeedsWritingWhole()) return;
+  report_.WriteWhole(follower_->Path(), telemetry_.StoredFrames(), follower_->FrameLines());
 }
 
 QString LogDocument::ReportProblem() const {
-  const auto& status = state_.Report.Status();
-  return state_.Report.Failed() && status ? DisplayText(*status) : QString();
+  const auto& status = report_.Status();
+  return report_.Failed() && status ? DisplayText(*status) : QString();
 }
 
 void LogDocument::SayReportProblem() {
-  emit ReportProblemChanged(ReportProblem());
+  emit ProblemChanged(ReportProblem());
 }
 
 void LogDocument::Say(const QString& text) {
@@ -93,20 +97,20 @@ void LogDocument::Say(const QString& text) {
 QString LogDocument::FollowStatus() const {
   if (!followStatus_.isEmpty()) return followStatus_;
   // No frame came yet since the log was opened: the report's own status.
-  const auto& status = state_.Report.Status();
-  return status && !state_.Report.Failed() ? DisplayText(*status)
-                                           : FollowingText(DisplayText(follower_->Path().Bytes()));
+  const auto& status = report_.Status();
+  return status && !report_.Failed() ? DisplayText(*status)
+                                     : FollowingText(DisplayText(follower_->Path().Bytes()));
 }
 
 void LogDocument::LookAtLog() {
   if (!follower_ || !following_) return;
   using Event = kestrovan::LogFollower::Event;
-  kestrovan::FrameStoreWriter store(state_.Telemetry);
-  kestrovan::DecodeObserver* observers[] = {&store, &state_.Receipts, &state_.Report};
+  kestrovan::FrameStoreWriter store(telemetry_);
+  kestrovan::DecodeObserver* observers[] = {&store, &receipts_, &report_};
   const kestrovan::LogFollower::PollResult poll =
       follower_->Poll(kestrovan::LogFollower::Clock::now(), observers);
   // The blocks beyond the window's frames go out at the end of every look.
-  state_.Report.Flush();
+  report_.Flush();
   const QString path = DisplayText(follower_->Path().Bytes());
 
   // A read that fails is said once; the next looks try again from the same
@@ -116,9 +120,9 @@ void LogDocument::LookAtLog() {
   switch (poll.What) {
     case Event::Nothing: {
       // A report that could not be written is tried again at every look.
-      const std::optional<std::string> before = state_.Report.Status();
+      const std::optional<std::string> before = report_.Status();
       CatchUpReport();
-      if (state_.Report.Status() != before) Say(FollowStatus());
+      if (report_.Status() != before) Say(FollowStatus());
       if (poll.Resumed) Say(FollowReadAgainText(path));
       return;
     }
@@ -138,6 +142,50 @@ void LogDocument::LookAtLog() {
       Say(poll.Resumed ? FollowReadAgainPrefix(path, followStatus_) : followStatus_);
       return;
   }
+}
+
+const kestrovan::FrameRecord& LogDocument::Frame(int n) {
+  static const kestrovan::FrameRecord kNone;
+  if (n < 1 || n > kestrovan::kMaxFrames) return kNone;
+  return telemetry_.Frames[static_cast<std::size_t>(n)];
+}
+
+FrameIndex LogDocument::Index() {
+  return IndexOf(telemetry_);
+}
+
+ChartInput LogDocument::ChartInputFor(const std::vector<int>& channels) {
+  // The chart tells by the frames how they stand to the last ones.
+  return LogChartInput(telemetry_, channels, decimalSeparator_);
+}
+
+QString LogDocument::ExportFramesDialogTitle() const {
+  // The window keeps the first frames of a long log only; the dialog says
+  // so before anyone takes the file for the whole log.
+  return telemetry_.FrameCount < kestrovan::kMaxFrames
+             ? ExportFramesTitle()
+             : ExportFramesOfFullStoreTitle(kestrovan::kMaxFrames);
+}
+
+QByteArray LogDocument::FramesCsv() {
+  return QByteArray::fromStdString(kestrovan::CsvOfFrames(
+      telemetry_.Channels, telemetry_.StoredFrames(), receipts_.KeptReceipts()));
+}
+
+QByteArray LogDocument::ShownChannelsCsv(const std::vector<int>& channels) {
+  return QByteArray::fromStdString(kestrovan::CsvOfChannels(
+      telemetry_.Channels, telemetry_.StoredFrames(), receipts_.KeptReceipts(), channels));
+}
+
+QString LogDocument::RunNotesOf(const kestrovan::LogCounts& counts) const {
+  // What the window could not keep, or did not find, goes to the status
+  // line beside the report's status.
+  RunSummary run;
+  run.Counts = counts;
+  run.NoFrameLines = DisplayText(kestrovan::NoFrameLinesText(path_));
+  if (report_.Status()) run.ReportStatus = DisplayText(*report_.Status());
+  run.ReportWhole = report_.Status() && !report_.Failed();
+  return RunNotes(run);
 }
 
 }  // namespace kestrovan::ui

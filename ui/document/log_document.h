@@ -1,33 +1,57 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <optional>
+#include <vector>
 
+#include "archive/frame_receipts.h"
 #include "decoder/decoder.h"
 #include "decoder/log_follower.h"
-#include "ui/document/program_state.h"
+#include "report/report_writer.h"
+#include "ui/document/shown_document.h"
 
 namespace kestrovan::ui {
 
 class LogWatcher;
 
-// The open log, the document of the window: its frames, its report and its
-// following. It is the only writer of the frame store and of the report: a
-// decode run fills both, and every look at the followed log adds to both
-// (a frame decoded again from its grown line included). The window reads
-// the store and hears what changed through the signals.
-class LogDocument final : public QObject {
+// The open log, a document of the window: its frames (the first 999), its
+// report, its path and its following. It is the only writer of the frame
+// store and of the report: a decode run fills both, and every look at the
+// followed log adds to both (a frame decoded again from its grown line
+// included). The window reads the store and hears what changed through the
+// signals. It lives as long as the window, also while an archive is shown:
+// it holds the Write TLM File flag and the last report's path.
+class LogDocument final : public ShownDocument {
   Q_OBJECT
  public:
-  LogDocument(ProgramState& state, QObject* parent = nullptr);
+  // `decimalSeparator` is the user's, for the report.
+  explicit LogDocument(char decimalSeparator, QObject* parent = nullptr);
   ~LogDocument() override;
 
-  const kestrovan::TelemetryStore& Telemetry() const { return state_.Telemetry; }
-  const kestrovan::ReportWriter& Report() const { return state_.Report; }
+  const kestrovan::TelemetryStore& Telemetry() const { return telemetry_; }
+  const kestrovan::ReportWriter& Report() const { return report_; }
+  // When the stored frames were received, as their lines say (no station).
+  const kestrovan::FrameReceipts& Receipts() const { return receipts_; }
   // The log of the last run that opened ("" before the first).
-  const kestrovan::BytePath& Path() const { return state_.SelectedFile; }
-  bool HasFrames() const { return state_.Telemetry.FrameCount > 0; }
+  const kestrovan::BytePath& Path() const override { return path_; }
+  bool HasFrames() const { return telemetry_.FrameCount > 0; }
+
+  int FrameCount() const override { return telemetry_.FrameCount; }
+  int LargestFrameNumber() const override { return kestrovan::kMaxFrames; }
+  bool FrameNumbersMayBeLong() const override { return false; }
+  const kestrovan::FrameRecord& Frame(int n) override;
+  QString ReceptionText(int) override { return QString(); }
+  FrameIndex Index() override;
+  ChartInput ChartInputFor(const std::vector<int>& channels) override;
+  bool ExportsFrames() const override { return true; }
+  QString ExportFramesDialogTitle() const override;
+  QByteArray FramesCsv() override;
+  QByteArray ShownChannelsCsv(const std::vector<int>& channels) override;
+
+  // What the status line adds after a run of this log (see RunNotes).
+  QString RunNotesOf(const kestrovan::LogCounts& counts) const;
 
   // Decodes `log` from the start with the report writer, then `view`,
   // listening. A log that cannot be opened changes nothing: the last log
@@ -53,17 +77,15 @@ class LogDocument final : public QObject {
   QString ReportProblem() const;
 
  signals:
-  // A run has filled the store with a log's frames from the start.
-  void FramesReset();
-  // A look at the followed log added frames, or decoded one again.
-  void FramesAppended();
+  // Besides ShownDocument's: FramesReset when a run has filled the store
+  // with a log's frames from the start, FramesAppended when a look at the
+  // followed log added frames or decoded one again, Message for how
+  // following goes or the report's status, and ProblemChanged with the
+  // report's problem as it stands now (see ReportProblem()).
+
   // The followed log was replaced or cut short: it needs a new run from the
   // start (the window runs it, with its view of the run). `why` says so.
   void LogReplaced(const QString& why);
-  // A lasting status text: how following goes, or the report's status.
-  void Message(const QString& text);
-  // The report's problem as it stands now (see ReportProblem()).
-  void ReportProblemChanged(const QString& problem);
 
  private:
   void StartFollowing(const kestrovan::FileIdentity& identity, const kestrovan::DecodeResult& run);
@@ -74,7 +96,11 @@ class LogDocument final : public QObject {
   void Say(const QString& text);
   QString FollowStatus() const;
 
-  ProgramState& state_;
+  const char decimalSeparator_;
+  kestrovan::TelemetryStore telemetry_;
+  kestrovan::FrameReceipts receipts_{std::nullopt, kestrovan::kMaxFrames};
+  kestrovan::ReportWriter report_;
+  kestrovan::BytePath path_;
   LogWatcher* watcher_;
   std::optional<kestrovan::LogFollower> follower_;
   bool following_ = true;

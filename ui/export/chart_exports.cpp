@@ -10,7 +10,7 @@
 
 namespace kestrovan::ui {
 
-QString ExportChart(QWidget* parent, Platform& platform, const ProgramState& state,
+QString ExportChart(QWidget* parent, Platform& platform, const ShownDocument& shown,
                     ChartView& chart, std::span<const ChartFormat> formats) {
   const QString title = QStringLiteral("Export Chart");
   QStringList filters;
@@ -18,7 +18,7 @@ QString ExportChart(QWidget* parent, Platform& platform, const ProgramState& sta
   QString chosenFilter;
   QString path = platform.ChooseSaveFile(
       parent, title,
-      SuggestedExportPath(state, QStringLiteral("-chart.") + QLatin1String(formats.front().Suffix)),
+      shown.ExportPath(QStringLiteral("-chart.") + QLatin1String(formats.front().Suffix)),
       filters.join(QStringLiteral(";;")), &chosenFilter);
   if (path.isEmpty()) return QString();
   // A suffix typed into the name says what the user wants; without one, the

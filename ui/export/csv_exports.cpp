@@ -1,9 +1,8 @@
 #include "ui/export/csv_exports.h"
 
-#include "report/csv.h"
 #include "ui/export/export_file.h"
+#include "ui/texts/window_texts.h"
 #include "ui/widgets/platform.h"
-#include "ui/window/window_texts.h"
 
 namespace kestrovan::ui {
 
@@ -11,40 +10,29 @@ namespace {
 
 const QString kCsvFilter = QStringLiteral("CSV Files (*.csv)");
 
-QByteArray FromString(const std::string& text) {
-  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
-QString ExportFramesCsv(QWidget* parent, Platform& platform, const ProgramState& state) {
-  const QString title = ExportFramesTitle();
-  const kestrovan::TelemetryStore& t = state.Telemetry;
-  // The window keeps the first frames of a long log only; the dialog says
-  // so before anyone takes the file for the whole log.
-  const QString dialogTitle = t.FrameCount < kestrovan::kMaxFrames
-                                  ? title
-                                  : ExportFramesOfFullStoreTitle(kestrovan::kMaxFrames);
-  const QString path = platform.ChooseSaveFile(
-      parent, dialogTitle, SuggestedExportPath(state, QStringLiteral("-frames.csv")), kCsvFilter,
-      nullptr);
+QString ExportFramesCsv(QWidget* parent, Platform& platform, ShownDocument& shown) {
+  const QString path =
+      platform.ChooseSaveFile(parent, shown.ExportFramesDialogTitle(),
+                              shown.ExportPath(QStringLiteral("-frames.csv")), kCsvFilter, nullptr);
   if (path.isEmpty()) return QString();
-  return WriteExport(parent, platform, title, path,
-                     FromString(kestrovan::CsvOfFrames(t.Channels, t.StoredFrames(),
-                                                       state.Receipts.KeptReceipts())));
+  // No bytes: the document could not read its frames and has said why; a
+  // file already there is kept.
+  const QByteArray csv = shown.FramesCsv();
+  if (csv.isEmpty()) return QString();
+  return WriteExport(parent, platform, ExportFramesTitle(), path, csv);
 }
 
-QString ExportShownChannelsCsv(QWidget* parent, Platform& platform, const ProgramState& state,
+QString ExportShownChannelsCsv(QWidget* parent, Platform& platform, ShownDocument& shown,
                                const std::vector<int>& channels) {
   const QString title = ExportShownChannelsTitle();
   const QString path = platform.ChooseSaveFile(
-      parent, title, SuggestedExportPath(state, QStringLiteral("-channels.csv")), kCsvFilter,
-      nullptr);
+      parent, title, shown.ExportPath(QStringLiteral("-channels.csv")), kCsvFilter, nullptr);
   if (path.isEmpty()) return QString();
-  const kestrovan::TelemetryStore& t = state.Telemetry;
-  return WriteExport(parent, platform, title, path,
-                     FromString(kestrovan::CsvOfChannels(t.Channels, t.StoredFrames(),
-                                                         state.Receipts.KeptReceipts(), channels)));
+  const QByteArray csv = shown.ShownChannelsCsv(channels);
+  if (csv.isEmpty()) return QString();
+  return WriteExport(parent, platform, title, path, csv);
 }
 
 }  // namespace kestrovan::ui

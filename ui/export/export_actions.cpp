@@ -19,7 +19,8 @@ QAction* MakeAction(QObject* owner, const QString& caption, const QString& name)
 
 }  // namespace
 
-ExportActions::ExportActions(QWidget* window, Platform& platform, const ProgramState& state,
+ExportActions::ExportActions(QWidget* window, Platform& platform,
+                             std::function<ShownDocument&()> shown,
                              std::function<ChartView&()> chart,
                              std::function<std::vector<int>()> chartChannels)
     : QObject(window),
@@ -31,9 +32,9 @@ ExportActions::ExportActions(QWidget* window, Platform& platform, const ProgramS
       exportShownChannels_(MakeAction(this, QStringLiteral("Export Shown Channels as CSV..."),
                                       QStringLiteral("ExportShownChannels"))) {
   connect(exportFrames_, &QAction::triggered, this,
-          [window, &platform, &state] { ExportFramesCsv(window, platform, state); });
-  connect(exportChart_, &QAction::triggered, this, [window, &platform, &state, chart] {
-    kestrovan::ui::ExportChart(window, platform, state, chart(), ChartFormats());
+          [window, &platform, shown] { ExportFramesCsv(window, platform, shown()); });
+  connect(exportChart_, &QAction::triggered, this, [window, &platform, shown, chart] {
+    kestrovan::ui::ExportChart(window, platform, shown(), chart(), ChartFormats());
   });
   const std::span<const ChartFormat> formats = ChartFormats();
   for (std::size_t i = 0; i < formats.size(); ++i) {
@@ -43,15 +44,15 @@ ExportActions::ExportActions(QWidget* window, Platform& platform, const ProgramS
     QAction* save =
         MakeAction(this, QStringLiteral("Save Chart as %1...").arg(QLatin1String(format.Caption)),
                    QStringLiteral("SaveChart") + suffix);
-    connect(save, &QAction::triggered, this, [window, &platform, &state, chart, formats, i] {
-      kestrovan::ui::ExportChart(window, platform, state, chart(), formats.subspan(i, 1));
+    connect(save, &QAction::triggered, this, [window, &platform, shown, chart, formats, i] {
+      kestrovan::ui::ExportChart(window, platform, shown(), chart(), formats.subspan(i, 1));
     });
     saveChartAs_.push_back(save);
   }
   connect(copyChart_, &QAction::triggered, this, [chart] { CopyChart(chart()); });
   connect(exportShownChannels_, &QAction::triggered, this,
-          [window, &platform, &state, channels = std::move(chartChannels)] {
-            ExportShownChannelsCsv(window, platform, state, channels());
+          [window, &platform, shown, channels = std::move(chartChannels)] {
+            ExportShownChannelsCsv(window, platform, shown(), channels());
           });
 }
 

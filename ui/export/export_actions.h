@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "ui/document/program_state.h"
+#include "ui/document/shown_document.h"
 
 QT_BEGIN_NAMESPACE
 class QAction;
@@ -24,9 +24,10 @@ class Platform;
 class ExportActions : public QObject {
   Q_OBJECT
  public:
-  // `chart` gives the chart the window shows (the log's or the mission's),
-  // and `chartChannels` the channels it shows, when an entry runs.
-  ExportActions(QWidget* window, Platform& platform, const ProgramState& state,
+  // `shown` gives the document the window shows, `chart` the chart it shows
+  // (the log's or the mission's), and `chartChannels` the channels it shows,
+  // when an entry runs.
+  ExportActions(QWidget* window, Platform& platform, std::function<ShownDocument&()> shown,
                 std::function<ChartView&()> chart, std::function<std::vector<int>()> chartChannels);
 
   QAction* ExportFrames() const { return exportFrames_; }

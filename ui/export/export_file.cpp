@@ -5,17 +5,10 @@
 #include <QFileInfo>
 
 #include "report/output_file.h"
+#include "ui/texts/window_texts.h"
 #include "ui/widgets/platform.h"
-#include "ui/window/window_texts.h"
 
 namespace kestrovan::ui {
-
-QString SuggestedExportPath(const ProgramState& state, const QString& tail) {
-  const QString log = DisplayText(state.SelectedFile.Bytes());
-  if (log.isEmpty()) return QStringLiteral("kestrovan") + tail;
-  const QFileInfo info(log);
-  return info.dir().filePath(info.completeBaseName() + tail);
-}
 
 QString WriteExport(QWidget* parent, Platform& platform, const QString& title, const QString& path,
                     const QByteArray& data) {

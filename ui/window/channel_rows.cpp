@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "ui/texts/window_texts.h"
 #include "ui/widgets/colours.h"
 #include "ui/widgets/form_controls.h"
 #include "ui/widgets/house_style.h"
@@ -13,7 +14,6 @@
 #include "ui/widgets/twips.h"
 #include "ui/window/value_tooltip.h"
 #include "ui/window/window_layout.h"
-#include "ui/window/window_texts.h"
 
 namespace kestrovan::ui {
 

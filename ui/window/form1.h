@@ -6,24 +6,26 @@
 #include <vector>
 
 #include "decoder/decoder.h"
-#include "ui/document/program_state.h"
+#include "ui/document/log_document.h"
+#include "ui/document/shown_document.h"
 #include "ui/window/chart_choice.h"
 #include "ui/window/go_to_frame.h"
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 
 namespace kestrovan::ui {
 
-class ArchiveDocument;
 class ChannelChart;
+class ChartView;
+class DocumentOpener;
 class ExportActions;
 class ChannelRows;
 class Form2;
 class FrameNavigator;
 class LogDocument;
-class MissionChart;
 class Platform;
 class PlainGroupFrameStyle;
 class RunView;
@@ -34,16 +36,18 @@ class WindowActions;
 // frame's text and BusTime, the chart of the chosen channels over all
 // frames, the status line, the frame counter and scroll bar, and the menus.
 //
-// The window builds its parts and connects them. It owns the program's data
-// (ProgramState); the open log (LogDocument) fills it, and the window shows
-// what the document says has changed.
+// The window builds its parts and connects them. It shows one document at a
+// time (ShownDocument: a log or a mission archive, opened by
+// DocumentOpener), and shows what the document says has changed; it never
+// asks which kind of document it shows.
 class Form1 : public QMainWindow {
   Q_OBJECT
  public:
   explicit Form1(Platform& platform, QWidget* parent = nullptr);
   ~Form1() override;
 
-  const ProgramState& State() const { return state_; }
+  // The log document, shown or not: its frames, report and path.
+  const LogDocument& Log() const;
 
   // Channel names and units back into the labels; empties the value boxes of
   // channels 0 and 1. Runs at start and as every decode run starts.
@@ -89,35 +93,27 @@ class Form1 : public QMainWindow {
   void BuildWindowInput();
   void ConnectDocument();
 
+  ShownDocument& Shown() const;
   // What the document says has changed.
-  void ShowNewLog();
-  void ShowGrownLog();
+  void ShowNewDocument();
+  void ShowChangedDocument();
+  void ShowReorderedDocument();
   void ShowReplacedLog(const QString& why);
-  void OpenArchiveFile(const std::string& path);
-  void ShowNewArchive();
-  void ShowChangedArchive(bool appended);
-  bool ShowsArchive() const;
-  int FrameCount() const;
-  FrameIndex GoToFrameIndex();
+  void ShowOpenOutcome(const QString& warningTitle, const QString& warning, const QString& notes);
 
-  void ShowRunNotes(const kestrovan::LogCounts& counts);
   void ShowFrame(int n);
   void ShowChartChoice();
-  // How a plot stands to the one before, for the chart over an archive
-  // (the log's chart tells by its rows).
-  enum class PlotReason { NewFrames, SameFrames, Grew };
-  void PlotChartChannels(PlotReason reason = PlotReason::SameFrames);
-  void PlotMissionChannels(PlotReason reason);
-  // The log's chart or the archive's, and the menus' entries for it.
-  void ShowChartOf(bool archive);
+  // The chosen channels over the shown frames, as the shown document gives
+  // them (the chart tells how they stand to those before).
+  void PlotChartChannels();
   void ShowWaitPointer(bool on);
   void ShowAbout();
   void ExitProgram();
 
   Platform& platform_;
-  ProgramState state_;
-  LogDocument* document_ = nullptr;
-  ArchiveDocument* archive_ = nullptr;
+  // The user's decimal separator, for the report, the value boxes and the chart.
+  const char decimalSeparator_;
+  DocumentOpener* documents_ = nullptr;
   ChartChoice chartChoice_;
   bool centred_ = false;
   bool waitPointerShown_ = false;
@@ -126,15 +122,16 @@ class Form1 : public QMainWindow {
   // Text3(1), Text2, Text4, HScroll1, Frame1, MSChart1, WriteTLMFile, ...),
   // by which the tests find them; here they are named by their role.
   ChannelRows* rows_ = nullptr;
-  QLineEdit* frameTextBox_ = nullptr;     // Text3(1): the frame text, the log's path during a run
-  QLineEdit* busTimeBox_ = nullptr;       // Text3(0)
-  QLineEdit* statusBox_ = nullptr;        // Text4
-  StatusLine* status_ = nullptr;          // writes Text4
-  FrameNavigator* navigator_ = nullptr;   // Text2 and HScroll1
-  QLabel* betaLabel_ = nullptr;           // Label4
-  QGroupBox* chartGroup_ = nullptr;       // Frame1
-  ChannelChart* chart_ = nullptr;         // MSChart1
-  MissionChart* missionChart_ = nullptr;  // in its place while an archive is shown
+  QLineEdit* frameTextBox_ = nullptr;    // Text3(1): the frame text, the log's path during a run
+  QLineEdit* busTimeBox_ = nullptr;      // Text3(0)
+  QLineEdit* statusBox_ = nullptr;       // Text4
+  StatusLine* status_ = nullptr;         // writes Text4
+  FrameNavigator* navigator_ = nullptr;  // Text2 and HScroll1
+  QLabel* betaLabel_ = nullptr;          // Label4
+  QGroupBox* chartGroup_ = nullptr;      // Frame1
+  ChannelChart* chart_ = nullptr;        // MSChart1, over a log or an archive
+  QMenu* logChartMenu_ = nullptr;        // the chart's context menu over a log
+  QMenu* archiveChartMenu_ = nullptr;    // and over an archive
   WindowActions* actions_ = nullptr;
   ExportActions* exports_ = nullptr;
   PlainGroupFrameStyle* groupStyle_ = nullptr;  // the groups' frames, owned by the window

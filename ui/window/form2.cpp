@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "kestrovan/version.h"
+#include "ui/texts/window_texts.h"
 #include "ui/widgets/artwork.h"
 #include "ui/widgets/clickable_label.h"
 #include "ui/widgets/colours.h"
@@ -14,7 +15,6 @@
 #include "ui/widgets/text_fitting.h"
 #include "ui/widgets/twips.h"
 #include "ui/widgets/window_placement.h"
-#include "ui/window/window_texts.h"
 
 namespace kestrovan::ui {
 

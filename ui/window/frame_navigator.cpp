@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "decoder/decoder.h"
+#include "ui/texts/window_texts.h"
 #include "ui/widgets/form_controls.h"
 #include "ui/widgets/house_style.h"
 #include "ui/widgets/text_fitting.h"
 #include "ui/widgets/twips.h"
 #include "ui/window/window_layout.h"
-#include "ui/window/window_texts.h"
 
 namespace kestrovan::ui {
 

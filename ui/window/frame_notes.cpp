@@ -5,7 +5,7 @@
 
 #include "decoder/decoder.h"
 #include "decoder/hex.h"
-#include "ui/window/window_texts.h"
+#include "ui/texts/window_texts.h"
 
 namespace kestrovan::ui {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "archive/receive_time.h"
-#include "ui/window/window_texts.h"
+#include "ui/texts/window_texts.h"
 
 namespace kestrovan::ui {
 
@@ -60,15 +60,6 @@ std::optional<std::int32_t> ParseDayTime(const QString& text) {
   const int seconds = match.captured(4).toInt();
   if (hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
   return days * 86400 + hours * 3600 + minutes * 60 + seconds;
-}
-
-FrameIndex IndexOf(const kestrovan::TelemetryStore& store) {
-  FrameIndex index;
-  index.Count = store.FrameCount;
-  index.BusTimeOf = [&store](int n) {
-    return static_cast<long long>(store.Frames[static_cast<std::size_t>(n)].BusTime);
-  };
-  return index;
 }
 
 FrameChoice FindFrame(const kestrovan::TelemetryStore& store, const QString& text) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "decoder/decoder.h"
+#include "ui/document/frame_index.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,19 +25,6 @@ struct FrameChoice {
   std::optional<int> Frame;
   QString Problem;  // set when there is no frame
 };
-
-// The frames Go to Frame looks through: how many, the BusTime of frame n
-// (1-based), and for an archive the frame received nearest a UTC time.
-struct FrameIndex {
-  int Count = 0;
-  // A bare number up to this could be a frame number; above it, it can only
-  // be a BusTime in seconds (the window holds 999 frames of a log).
-  long long LargestFrameNumber = kestrovan::kMaxFrames;
-  std::function<long long(int)> BusTimeOf;
-  std::function<std::optional<int>(std::int64_t utcSeconds)> NearestReceived;  // empty for a log
-};
-// The frames of a log the window holds.
-FrameIndex IndexOf(const kestrovan::TelemetryStore& store);
 
 // The forms taken:
 //   "12", "#12"         frame 12, when the log has it;

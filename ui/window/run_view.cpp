@@ -4,9 +4,9 @@
 #include <QWidget>
 
 #include "report/report_writer.h"
+#include "ui/texts/window_texts.h"
 #include "ui/widgets/text_fitting.h"
 #include "ui/window/status_line.h"
-#include "ui/window/window_texts.h"
 
 namespace kestrovan::ui {
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ui/chart/channel_chart.h"
-#include "ui/chart/mission_chart.h"
 #include "ui/export/export_actions.h"
 
 namespace kestrovan::ui {
@@ -64,9 +63,8 @@ void AddEntries(QMenu* menu, const std::vector<QAction*>& entries) {
 
 }  // namespace
 
-WindowActions::WindowActions(QWidget* window, const ExportActions& exports, ChannelChart& chart,
-                             MissionChart& missionChart)
-    : QObject(window), exports_(exports), chart_(chart), missionChart_(missionChart) {
+WindowActions::WindowActions(QWidget* window, const ExportActions& exports, ChannelChart& chart)
+    : QObject(window), exports_(exports), chart_(chart) {
   for (const ActionSpec& spec : OwnActions()) {
     auto* action = new QAction(QLatin1String(spec.Caption), window);
     action->setObjectName(QLatin1String(spec.Name));
@@ -81,8 +79,8 @@ void WindowActions::BuildMenuBar(QMenuBar* bar) const {
   // The archive chart's entries follow the log chart's, in their own group.
   std::vector<QAction*> view = {GoToFrame, nullptr, chart_.TimeToScaleAction(),
                                 chart_.ShowWholeLogAction(), nullptr};
-  for (QAction* axis : missionChart_.AxisActions()) view.push_back(axis);
-  view.push_back(missionChart_.ShowWholeAction());
+  for (QAction* axis : chart_.AxisActions()) view.push_back(axis);
+  view.push_back(chart_.ShowWholeAction());
   const MenuSpec menus[] = {
       {"&File",
        "MnuFile",
@@ -104,8 +102,8 @@ QMenu* WindowActions::BuildMissionChartMenu(QWidget* chart) const {
   const QList<QAction*> saving = exports_.ChartMenuEntries();
   std::vector<QAction*> entries(saving.begin(), saving.end());
   entries.push_back(nullptr);
-  for (QAction* axis : missionChart_.AxisActions()) entries.push_back(axis);
-  entries.push_back(missionChart_.ShowWholeAction());
+  for (QAction* axis : chart_.AxisActions()) entries.push_back(axis);
+  entries.push_back(chart_.ShowWholeAction());
   AddEntries(menu, entries);
   return menu;
 }

@@ -11,7 +11,6 @@ namespace kestrovan::ui {
 
 class ChannelChart;
 class ExportActions;
-class MissionChart;
 
 // Every entry of the main window's menus and of the chart's context menu,
 // as typed actions: the window's own are made here from one table, the
@@ -20,8 +19,7 @@ class MissionChart;
 class WindowActions final : public QObject {
   Q_OBJECT
  public:
-  WindowActions(QWidget* window, const ExportActions& exports, ChannelChart& chart,
-                MissionChart& missionChart);
+  WindowActions(QWidget* window, const ExportActions& exports, ChannelChart& chart);
 
   // The window's own entries (the window connects them).
   QAction* Open = nullptr;         // File > Open Text File (Ctrl+O)
@@ -43,7 +41,6 @@ class WindowActions final : public QObject {
  private:
   const ExportActions& exports_;
   ChannelChart& chart_;
-  MissionChart& missionChart_;
 };
 
 }  // namespace kestrovan::ui

@@ -1,8 +1,9 @@
-#include "ui/chart/mission_series.h"
+#include "ui/chart/chart_series_pool.h"
 
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 
@@ -11,14 +12,13 @@
 
 namespace kestrovan::ui {
 
-MissionSeries::MissionSeries(QChart* chart, std::size_t colours)
-    : chart_(chart), pool_(colours), xAxis_(chart_series::CreateFrameAxis()) {
-  xAxis_->setObjectName(QStringLiteral("MissionAxis"));
+ChartSeriesPool::ChartSeriesPool(QChart* chart, std::size_t colours)
+    : chart_(chart), pool_(colours), hollow_(colours), xAxis_(chart_series::CreateFrameAxis()) {
   chart_->addAxis(xAxis_, Qt::AlignBottom);
   xAxis_->setVisible(false);
 }
 
-QValueAxis* MissionSeries::YAxisSlot(std::size_t slot) {
+QValueAxis* ChartSeriesPool::YAxisSlot(std::size_t slot) {
   while (yPool_.size() <= slot) {
     QValueAxis* y = chart_series::CreateValueAxis();
     chart_->addAxis(y, yPool_.empty() ? Qt::AlignLeft : Qt::AlignRight);
@@ -28,7 +28,7 @@ QValueAxis* MissionSeries::YAxisSlot(std::size_t slot) {
   return yPool_[slot];
 }
 
-QLineSeries* MissionSeries::LineOf(std::size_t channel, std::size_t k) {
+QLineSeries* ChartSeriesPool::LineOf(std::size_t channel, std::size_t k) {
   std::vector<QLineSeries*>& pool = pool_.at(channel);
   while (pool.size() <= k) {
     QLineSeries* line =
@@ -41,12 +41,25 @@ QLineSeries* MissionSeries::LineOf(std::size_t channel, std::size_t k) {
   return pool[k];
 }
 
-void MissionSeries::Build(std::span<const MissionChannel> channels) {
+QScatterSeries* ChartSeriesPool::HollowOf(std::size_t channel) {
+  if (hollow_.at(channel) == nullptr) {
+    QScatterSeries* hollow =
+        chart_series::CreateHollowPoints(chart_style::ChannelColour(channel), {});
+    chart_->addSeries(hollow);
+    hollow->attachAxis(xAxis_);
+    hollow->attachAxis(yAxisOfChannel_.at(channel));
+    hollow_[channel] = hollow;
+  }
+  return hollow_[channel];
+}
+
+void ChartSeriesPool::Build(const std::vector<std::shared_ptr<const ChartColumn>>& channels) {
   names_.clear();
   std::vector<QString> units;
   yAxes_.clear();
   yAxisOfChannel_.clear();
-  for (const MissionChannel& channel : channels) {
+  for (const auto& column : channels) {
+    const ChartColumn& channel = *column;
     names_.push_back(channel.Name);
     const auto found = std::find(units.begin(), units.end(), channel.Unit);
     QValueAxis* y = nullptr;
@@ -82,6 +95,18 @@ void MissionSeries::Build(std::span<const MissionChannel> channels) {
       }
       if (!line->attachedAxes().contains(yAxisOfChannel_[i])) line->attachAxis(yAxisOfChannel_[i]);
     }
+    if (QScatterSeries* hollow = hollow_[i]) {
+      if (i >= names_.size()) {
+        if (hollow->count() > 0) hollow->clear();
+        continue;
+      }
+      for (QAbstractAxis* axis : hollow->attachedAxes()) {
+        if (axis->orientation() == Qt::Vertical && axis != yAxisOfChannel_[i])
+          hollow->detachAxis(axis);
+      }
+      if (!hollow->attachedAxes().contains(yAxisOfChannel_[i]))
+        hollow->attachAxis(yAxisOfChannel_[i]);
+    }
     // Every plotted channel has a line, so that its values map to pixels.
     if (i < names_.size()) LineOf(i, 0);
   }
@@ -91,29 +116,36 @@ void MissionSeries::Build(std::span<const MissionChannel> channels) {
   }
 }
 
-void MissionSeries::EmptyChanging(const MissionDrawing& drawing) {
+void ChartSeriesPool::EmptyChanging(const ChartDrawing& drawing) {
   for (std::size_t i = 0; i < pool_.size(); ++i) {
-    const std::size_t wanted = i < drawing.size() ? drawing[i].size() : 0;
+    const std::size_t wanted = i < drawing.Lines.size() ? drawing.Lines[i].size() : 0;
     for (std::size_t k = 0; k < pool_[i].size(); ++k) {
       QLineSeries* line = pool_[i][k];
-      if (line->count() > 0 && (k >= wanted || line->points() != drawing[i][k])) line->clear();
+      if (line->count() > 0 && (k >= wanted || line->points() != drawing.Lines[i][k]))
+        line->clear();
     }
   }
 }
 
-void MissionSeries::Draw(const MissionDrawing& drawing, const std::vector<bool>& everyPoint) {
+void ChartSeriesPool::Draw(const ChartDrawing& drawing, bool marked) {
   for (std::size_t i = 0; i < pool_.size(); ++i) {
-    const std::size_t wanted = i < drawing.size() ? drawing[i].size() : 0;
-    const bool marked = i < everyPoint.size() && everyPoint[i];
+    const std::size_t wanted = i < drawing.Lines.size() ? drawing.Lines[i].size() : 0;
     for (std::size_t k = 0; k < std::max(wanted, pool_[i].size()); ++k) {
       QLineSeries* line = k < wanted ? LineOf(i, k) : pool_[i][k];
       if (k < wanted) {
-        if (line->points() != drawing[i][k]) line->replace(drawing[i][k]);
+        if (line->points() != drawing.Lines[i][k]) line->replace(drawing.Lines[i][k]);
         if (line->pointsVisible() != marked) line->setPointsVisible(marked);
         if (!line->isVisible()) line->setVisible(true);
       } else if (line->count() > 0) {
         line->clear();
       }
+    }
+    const bool hollow = i < drawing.Hollow.size() && !drawing.Hollow[i].isEmpty();
+    if (hollow) {
+      QScatterSeries* points = HollowOf(i);
+      if (points->points() != drawing.Hollow[i]) points->replace(drawing.Hollow[i]);
+    } else if (hollow_[i] != nullptr && hollow_[i]->count() > 0) {
+      hollow_[i]->clear();
     }
   }
 }

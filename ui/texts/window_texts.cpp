@@ -1,4 +1,4 @@
-#include "ui/window/window_texts.h"
+#include "ui/texts/window_texts.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -10,40 +10,20 @@
 
 #include "ui/chart/chart_data.h"
 #include "ui/chart/chart_decimation.h"
+#include "ui/chart/chart_source.h"
 #include "ui/chart/chart_viewport.h"
 
 namespace kestrovan::ui {
 
-// What stands along x on the chart of a mission archive: the frames in
-// archive order, their receive time (UTC), or their BusTime.
-enum class MissionAxis { FrameNumber, ReceiveTime, BusTime };
-
-// One plotted channel: one value per frame in archive order (frames 1..N),
-// owned by the caller and valid until the next Plot.
-struct MissionChannel {
-  int Channel = -1;
-  QString Name;
-  QString Unit;
-  const std::vector<std::optional<double>>* Values = nullptr;
-};
-
-// The frames along x: their count, and per frame its receive time (seconds
-// since 1970 UTC; empty for frames without one, which come last in archive
-// order) and BusTime (seconds). Owned by the caller.
-struct MissionFrames {
-  int Count = 0;
-  const std::vector<std::optional<double>>* ReceiveTimes = nullptr;
-  const std::vector<std::optional<double>>* BusTimes = nullptr;
-};
-
 // The frames placed along one axis: the x of each frame that has one there,
-// in archive order. Frames without a receive time are left off that axis.
-class MissionPlacement {
+// in the source's order. Frames without a receive time (or BusTime) are left
+// off that axis.
+class ChartPlacement {
  public:
-  MissionPlacement() = default;
-  MissionPlacement(const MissionFrames& frames, MissionAxis axis);
+  ChartPlacement() = default;
+  ChartPlacement(const ChartFrames& frames, ChartAxis axis);
 
-  MissionAxis Axis() const { return axis_; }
+  ChartAxis Axis() const { return axis_; }
   std::span<const double> X() const { return x_; }
   std::size_t Size() const { return x_.size(); }
   // The frame (1-based) of point i.
@@ -54,18 +34,21 @@ class MissionPlacement {
   // are used in place, without a copy).
   bool FramesInPlace() const { return frames_.empty(); }
 
-  // The whole archive along x: half a frame beyond the first and last frame,
+  // The whole source along x: half a frame beyond the first and last frame,
   // or the times with a margin of 1 % (at least a second).
   XRange Full() const;
   // The narrowest view: a few frames, or a few tens of seconds.
   double MinWidth() const;
   // A line breaks where x jumps by more than this from one value to the next:
-  // never in archive order, after a pass on the receive-time axis, at a pass
+  // never along the frames, after a pass on the receive-time axis, at a pass
   // break of BusTime. Going back always breaks it.
   double LineBreak() const;
+  // Whether the frames in `view` stand far enough apart on `plotWidth`
+  // pixels to draw each as a point (PointsStandApart).
+  bool PointsApartIn(XRange view, double plotWidth) const;
 
  private:
-  MissionAxis axis_ = MissionAxis::FrameNumber;
+  ChartAxis axis_ = ChartAxis::Frames;
   std::vector<double> x_;
   std::vector<int> frames_;  // the frame of each point; empty when point i is frame i + 1
 };
@@ -91,13 +74,13 @@ struct PixelMapping {
 // the axis breaks the line), and the block summaries that let decimation and
 // statistics of a zoomed-out view read some ten thousand summaries instead of
 // a million values.
-class MissionLine {
+class ChartLine {
  public:
-  MissionLine(const MissionPlacement& placement, const std::vector<std::optional<double>>& values);
-  MissionLine(const MissionLine&) = delete;
-  MissionLine& operator=(const MissionLine&) = delete;
-  MissionLine(MissionLine&&) = default;
-  MissionLine& operator=(MissionLine&&) = default;
+  ChartLine(const ChartPlacement& placement, std::span<const double> values);
+  ChartLine(const ChartLine&) = delete;
+  ChartLine& operator=(const ChartLine&) = delete;
+  ChartLine(ChartLine&&) = default;
+  ChartLine& operator=(ChartLine&&) = default;
 
   const XYSeries& Series() const { return series_; }
   std::span<const SeriesRun> Runs() const { return runs_; }
@@ -106,9 +89,12 @@ class MissionLine {
   // data (never from decimated points).
   ChartStatistics StatisticsIn(double low, double high) const;
 
-  // The lines to draw in `view`: each run decimated to the view's pixel
-  // columns, runs less than kJoinPixels apart joined into one line.
+  // The lines to draw in `view`: each run's values in view, or, when they
+  // are more than the view's columns can show (kDrawnPerColumn), decimated
+  // to the columns; runs less than kJoinPixels apart joined into one line.
   std::vector<QList<QPointF>> LinesIn(const DecimationView& view) const;
+  // The points of frames that are not whole (`notWhole` per point), in view.
+  QList<QPointF> HollowIn(const std::vector<bool>& notWhole, XRange view) const;
 
   // The point with a value nearest to `at` (pixels) within `radius` pixels,
   // found by binary search in x around it.
@@ -119,25 +105,23 @@ class MissionLine {
   std::optional<Hit> NearestTo(const PixelMapping& mapping, QPointF at, double radius) const;
 
  private:
-  std::vector<std::optional<double>> ownedY_;  // only when the frames are not in place
+  std::vector<double> ownedY_;  // only when the frames are not in place
   XYSeries series_;
   std::vector<SeriesRun> runs_;
   DecimationBlocks blocks_;
   std::vector<double> blockSums_;
 };
 
-// The y range of the channels on one axis, from their statistics in view and
-// over the whole archive: their values in view as a nice range; all their
-// values when none is in view; 0..1 without values.
-NiceRange FitMissionValues(std::span<const ChartStatistics> inView,
-                           std::span<const ChartStatistics> whole);
+// Decimation draws at most this many points per pixel column (first, lowest,
+// highest, last): fewer values in view are drawn as they are.
+inline constexpr double kDrawnPerColumn = 4;
 
 // What the read-out says of a point: "Frame #12   2026-12-01 10:14:05 UTC
 // 17 mA" with a receive time, else "Frame #12   BusTime 120 sec   17 mA";
 // led by the channel's name when the chart shows several.
-QString MissionReadoutText(const MissionChannel& channel, int frame, double value,
-                           std::optional<double> receiveTime, std::optional<double> busTime,
-                           bool nameTheChannel, char decimalSeparator);
+QString PointReadoutText(const QString& name, const QString& unit, int frame, double value,
+                         std::optional<double> receiveTime, std::optional<double> busTime,
+                         bool nameTheChannel, char decimalSeparator);
 
 // "2026-12-01 10:14:05" for seconds since 1970 UTC.
 QString UtcText(double seconds);

@@ -1,4 +1,4 @@
-#include "ui/chart/mission_chart_data.h"
+#include "ui/chart/chart_lines.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -44,39 +44,38 @@ struct Gathered {
 
 }  // namespace
 
-MissionPlacement::MissionPlacement(const MissionFrames& frames, MissionAxis axis) : axis_(axis) {
-  const auto count = static_cast<std::size_t>(std::max(0, frames.Count));
-  if (axis == MissionAxis::FrameNumber) {
+ChartPlacement::ChartPlacement(const ChartFrames& frames, ChartAxis axis) : axis_(axis) {
+  const std::size_t count = frames.Count();
+  if (axis == ChartAxis::Frames) {
     x_.resize(count);
     for (std::size_t i = 0; i < count; ++i) x_[i] = static_cast<double>(i + 1);
     return;
   }
-  const std::vector<std::optional<double>>* times =
-      axis == MissionAxis::ReceiveTime ? frames.ReceiveTimes : frames.BusTimes;
-  if (times == nullptr) return;
-  const std::size_t n = std::min(count, times->size());
+  const std::vector<double>& times =
+      axis == ChartAxis::ReceiveTime ? frames.ReceiveTimes : frames.BusTimes;
+  const std::size_t n = std::min(count, times.size());
   x_.reserve(n);
   bool inPlace = true;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::optional<double>& t = (*times)[i];
-    if (!t) {
+    const double t = times[i];
+    if (!HasValue(t)) {
       inPlace = false;
       continue;
     }
     if (!inPlace && frames_.empty()) {
-      // The first gap in archive order: the frames so far were in place.
+      // The first gap in the frames: the frames so far were in place.
       for (std::size_t k = 0; k < x_.size(); ++k) frames_.push_back(static_cast<int>(k + 1));
     }
-    x_.push_back(*t);
+    x_.push_back(t);
     if (!inPlace) frames_.push_back(static_cast<int>(i + 1));
   }
 }
 
-int MissionPlacement::FrameAt(std::size_t i) const {
+int ChartPlacement::FrameAt(std::size_t i) const {
   return frames_.empty() ? static_cast<int>(i + 1) : frames_.at(i);
 }
 
-std::optional<std::size_t> MissionPlacement::PointOfFrame(int frame) const {
+std::optional<std::size_t> ChartPlacement::PointOfFrame(int frame) const {
   if (frame < 1) return std::nullopt;
   if (frames_.empty()) {
     if (static_cast<std::size_t>(frame) > x_.size()) return std::nullopt;
@@ -87,25 +86,25 @@ std::optional<std::size_t> MissionPlacement::PointOfFrame(int frame) const {
   return static_cast<std::size_t>(found - frames_.begin());
 }
 
-XRange MissionPlacement::Full() const {
-  if (x_.empty()) return {0, 1};
-  if (axis_ == MissionAxis::FrameNumber) return {0.5, static_cast<double>(x_.size()) + 0.5};
-  const auto [low, high] = std::minmax_element(x_.begin(), x_.end());
-  const double pad = std::max(1.0, (*high - *low) * 0.01);
-  return {*low - pad, *high + pad};
+XRange ChartPlacement::Full() const {
+  return FullRangeOf(x_, axis_ == ChartAxis::Frames);
 }
 
-double MissionPlacement::MinWidth() const {
-  return axis_ == MissionAxis::FrameNumber ? kMinRowsInView : kMinSecondsInView;
+double ChartPlacement::MinWidth() const {
+  return axis_ == ChartAxis::Frames ? kMinRowsInView : kMinSecondsInView;
 }
 
-double MissionPlacement::LineBreak() const {
+bool ChartPlacement::PointsApartIn(XRange view, double plotWidth) const {
+  return PointsStandApart(x_, view, axis_ == ChartAxis::Frames, plotWidth);
+}
+
+double ChartPlacement::LineBreak() const {
   switch (axis_) {
-    case MissionAxis::FrameNumber:
+    case ChartAxis::Frames:
       return kNeverBreak;
-    case MissionAxis::ReceiveTime:
+    case ChartAxis::ReceiveTime:
       return kReceiveGapSeconds;
-    case MissionAxis::BusTime:
+    case ChartAxis::BusTime:
       return kPassBreakSeconds;
   }
   return kNeverBreak;
@@ -118,14 +117,13 @@ QPointF PixelMapping::PixelOf(double x, double y) const {
   return {px, py};
 }
 
-MissionLine::MissionLine(const MissionPlacement& placement,
-                         const std::vector<std::optional<double>>& values) {
+ChartLine::ChartLine(const ChartPlacement& placement, std::span<const double> values) {
   const std::span<const double> x = placement.X();
   if (placement.FramesInPlace()) {
     const std::size_t n = std::min(x.size(), values.size());
-    series_ = {x.first(n), std::span<const std::optional<double>>(values).first(n)};
+    series_ = {x.first(n), values.first(n)};
   } else {
-    ownedY_.resize(x.size());
+    ownedY_.assign(x.size(), kNoValue);
     for (std::size_t i = 0; i < x.size(); ++i) {
       const auto frame = static_cast<std::size_t>(placement.FrameAt(i));
       if (frame <= values.size()) ownedY_[i] = values[frame - 1];
@@ -137,11 +135,11 @@ MissionLine::MissionLine(const MissionPlacement& placement,
   const std::size_t n = series_.X.size();
   blockSums_.assign((n + DecimationBlocks::kSize - 1) / DecimationBlocks::kSize, 0.0);
   for (std::size_t i = 0; i < n; ++i) {
-    if (series_.Y[i]) blockSums_[i / DecimationBlocks::kSize] += *series_.Y[i];
+    if (HasValue(series_.Y[i])) blockSums_[i / DecimationBlocks::kSize] += series_.Y[i];
   }
 }
 
-ChartStatistics MissionLine::StatisticsIn(double low, double high) const {
+ChartStatistics ChartLine::StatisticsIn(double low, double high) const {
   constexpr std::size_t kSize = DecimationBlocks::kSize;
   const std::span<const PointSummary> blocks = blocks_.For(series_);
   Gathered gathered;
@@ -158,42 +156,63 @@ ChartStatistics MissionLine::StatisticsIn(double low, double high) const {
         i += kSize;
         continue;
       }
-      if (series_.Y[i]) gathered.Take(*series_.Y[i]);
+      if (HasValue(series_.Y[i])) gathered.Take(series_.Y[i]);
       ++i;
     }
   }
   return gathered.Result();
 }
 
-std::vector<QList<QPointF>> MissionLine::LinesIn(const DecimationView& whole) const {
+std::vector<QList<QPointF>> ChartLine::LinesIn(const DecimationView& whole) const {
   std::vector<QList<QPointF>> lines;
-  // Every value in view, of all the runs together, decides whether the
-  // points themselves are drawn.
+  // Every value in view, of all the runs together, decides whether they are
+  // drawn as they are: a thousand short passes in view stand far closer
+  // than the few values of each one.
   const DecimationView& view = whole;
-  const bool everyPoint = StatisticsIn(view.Low, view.High).Count * kPixelsBetweenShownPoints <=
-                          static_cast<double>(view.Columns);
+  const double most = kDrawnPerColumn * static_cast<double>(view.Columns);
+  // A line of few values is drawn whole, as it is (the plot area clips it).
+  const bool fewInAll = StatisticsIn(-std::numeric_limits<double>::infinity(),
+                                     std::numeric_limits<double>::infinity())
+                            .Count <= most;
+  const bool everyPoint = fewInAll || StatisticsIn(view.Low, view.High).Count <= most;
   const double joinGap = view.Columns > 0 ? kJoinPixels * (view.High - view.Low) / view.Columns : 0;
   for (const SeriesRun& run : runs_) {
-    if (series_.X[run.Begin] > view.High || series_.X[run.End - 1] < view.Low) continue;
-    DecimatedLine drawn = Decimate(series_, run, view, blocks_, everyPoint);
-    if (drawn.Points.isEmpty()) continue;
+    QList<QPointF> points;
+    if (fewInAll) {
+      for (std::size_t i = run.Begin; i < run.End; ++i) {
+        if (HasValue(series_.Y[i])) points.append(QPointF(series_.X[i], series_.Y[i]));
+      }
+    } else if (series_.X[run.Begin] <= view.High && series_.X[run.End - 1] >= view.Low) {
+      points = Decimate(series_, run, view, blocks_, everyPoint).Points;
+    }
+    if (points.isEmpty()) continue;
     // Joined only going on to the right: a run that starts further left (a
     // BusTime reset) has a line of its own.
     if (!lines.empty()) {
       const double lastX = lines.back().back().x();
-      const double nextX = drawn.Points.front().x();
+      const double nextX = points.front().x();
       if (nextX >= lastX && nextX - lastX < joinGap) {
-        lines.back().append(drawn.Points);
+        lines.back().append(points);
         continue;
       }
     }
-    lines.push_back(std::move(drawn.Points));
+    lines.push_back(std::move(points));
   }
   return lines;
 }
 
-std::optional<MissionLine::Hit> MissionLine::NearestTo(const PixelMapping& mapping, QPointF at,
-                                                       double radius) const {
+QList<QPointF> ChartLine::HollowIn(const std::vector<bool>& notWhole, XRange view) const {
+  QList<QPointF> points;
+  if (notWhole.empty()) return points;
+  for (std::size_t i = 0; i < series_.X.size() && i < notWhole.size(); ++i) {
+    if (notWhole[i] && HasValue(series_.Y[i]) && view.Contains(series_.X[i]))
+      points.append(QPointF(series_.X[i], series_.Y[i]));
+  }
+  return points;
+}
+
+std::optional<ChartLine::Hit> ChartLine::NearestTo(const PixelMapping& mapping, QPointF at,
+                                                   double radius) const {
   if (!(mapping.Width > 0) || !(mapping.X.Width() > 0)) return std::nullopt;
   const double perPixel = mapping.X.Width() / mapping.Width;
   const double low = mapping.X.Low + (at.x() - radius - mapping.Left) * perPixel;
@@ -205,32 +224,16 @@ std::optional<MissionLine::Hit> MissionLine::NearestTo(const PixelMapping& mappi
     const auto from = std::lower_bound(x + run.Begin, x + run.End, low) - x;
     const auto to = std::upper_bound(x + from, x + run.End, high) - x;
     for (auto i = static_cast<std::size_t>(from); i < static_cast<std::size_t>(to); ++i) {
-      if (!series_.Y[i]) continue;
-      const QPointF p = mapping.PixelOf(series_.X[i], *series_.Y[i]);
+      if (!HasValue(series_.Y[i])) continue;
+      // The pixel the point is drawn on: of points on one pixel, the last
+      // drawn (the one on top) is found.
+      const QPointF exact = mapping.PixelOf(series_.X[i], series_.Y[i]);
+      const QPointF p(std::round(exact.x()), std::round(exact.y()));
       const double distance = std::hypot(p.x() - at.x(), p.y() - at.y());
-      if (distance <= radius && (!best || distance < best->Distance)) best = Hit{i, distance};
+      if (distance <= radius && (!best || distance <= best->Distance)) best = Hit{i, distance};
     }
   }
   return best;
-}
-
-NiceRange FitMissionValues(std::span<const ChartStatistics> inView,
-                           std::span<const ChartStatistics> whole) {
-  for (const std::span<const ChartStatistics> statistics : {inView, whole}) {
-    bool any = false;
-    double low = 0;
-    double high = 0;
-    for (const ChartStatistics& s : statistics) {
-      if (s.Count == 0) continue;
-      low = any ? std::min(low, s.Min) : s.Min;
-      high = any ? std::max(high, s.Max) : s.Max;
-      any = true;
-    }
-    if (!any) continue;
-    // A single value stands in the middle of a range of two.
-    return low == high ? NiceRangeOf(low - 1, high + 1) : NiceRangeOf(low, high);
-  }
-  return NiceRangeOf(0, 1);
 }
 
 QString UtcText(double seconds) {
@@ -239,20 +242,17 @@ QString UtcText(double seconds) {
   return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-QString MissionReadoutText(const MissionChannel& channel, int frame, double value,
-                           std::optional<double> receiveTime, std::optional<double> busTime,
-                           bool nameTheChannel, char decimalSeparator) {
-  const QString where =
-      receiveTime ? UtcText(*receiveTime) + QStringLiteral(" UTC")
-      : busTime   ? QStringLiteral("BusTime %1 sec")
-                      .arg(QString::fromStdString(kestrovan::FormatGeneral(*busTime, '.')))
-                : QString();
+QString PointReadoutText(const QString& name, const QString& unit, int frame, double value,
+                         std::optional<double> receiveTime, std::optional<double> busTime,
+                         bool nameTheChannel, char decimalSeparator) {
+  const QString where = receiveTime ? UtcText(*receiveTime) + QStringLiteral(" UTC")
+                        : busTime   ? QStringLiteral("BusTime %1 sec").arg(BusTimeLabel(*busTime))
+                                    : QString();
   QString text = QStringLiteral("Frame #%1   ").arg(frame);
   if (!where.isEmpty()) text += where + QStringLiteral("   ");
   text += QString::fromStdString(kestrovan::FormatGeneral(value, decimalSeparator));
-  if (!channel.Unit.isEmpty()) text += QLatin1Char(' ') + channel.Unit;
-  if (nameTheChannel && !channel.Name.isEmpty())
-    text = channel.Name + QStringLiteral(":   ") + text;
+  if (!unit.isEmpty()) text += QLatin1Char(' ') + unit;
+  if (nameTheChannel && !name.isEmpty()) text = name + QStringLiteral(":   ") + text;
   return text;
 }
 

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace kestrovan::ui {
+
+// What the chart draws, whoever shows it (a log, a mission archive): the
+// frames, in the order the document shows them, with their places along
+// each axis the chart offers, and per plotted channel one value per frame.
+// Every column is one number per frame, NaN where the frame has none (a
+// million frames take 8 MB a column). A document hands the chart immutable
+// columns it shares: the chart keeps them until the next plot, whatever the
+// document reads meanwhile.
+
+// A frame without a value in a column.
+inline constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+inline bool HasValue(double value) {
+  return !std::isnan(value);
+}
+// A column read with empty values, as the chart keeps it.
+std::vector<double> ColumnOf(std::span<const std::optional<double>> values);
+
+// What stands along x: the frames evenly spaced in their order, their
+// receive time (UTC), or their BusTime to scale.
+enum class ChartAxis { Frames, ReceiveTime, BusTime };
+
+// How the evenly spaced frame axis is labelled: with the frames' BusTimes
+// (a log of a few hundred frames), or with the frames' numbers (an archive's
+// order).
+enum class FrameLabels { BusTimes, Numbers };
+
+// The frames along x, frames 1..Count() in order.
+struct ChartFrames {
+  std::vector<double> BusTimes;      // seconds, one per frame
+  std::vector<double> ReceiveTimes;  // seconds since 1970 UTC; empty: the source has none
+  std::vector<bool> NotWhole;  // frames whose text is cut or not hex (hollow points); empty: none
+  FrameLabels Labels = FrameLabels::BusTimes;
+
+  std::size_t Count() const { return BusTimes.size(); }
+  // Whether any frame has a receive time (a new archive starts on that axis).
+  bool AnyReceiveTime() const;
+  // The same frames (another channel of them), or frames that go on where
+  // `before` ended (a followed log, an archive with frames added at its end).
+  bool SameAs(const ChartFrames& before) const;
+  bool GrewFrom(const ChartFrames& before) const;
+};
+
+// One plotted channel.
+struct ChartColumn {
+  int Channel = -1;  // the channel table's index
+  QString Name;      // without padding blanks
+  QString Unit;
+  std::vector<double> Values;         // one per frame; NaN where the frame does not carry it
+  std::vector<QString> Explanations;  // where each value comes from (Shift); empty: none
+};
+
+// A plot: the frames and up to the chart's limit of channels over them.
+struct ChartInput {
+  std::shared_ptr<const ChartFrames> Frames;
+  std::vector<std::shared_ptr<const ChartColumn>> Channels;
+};
+
+}  // namespace kestrovan::ui

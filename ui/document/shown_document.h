@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <vector>
+
+#include "decoder/decoder.h"
+#include "ui/chart/chart_source.h"
+#include "ui/document/frame_index.h"
+
+namespace kestrovan::ui {
+
+// What the main window shows: one document at a time, a log or a mission
+// archive. The window asks it for the frame to show, the index Go to Frame
+// searches, the chart's input and what the exports write, and hears from it
+// when its frames change; it never asks which kind it is.
+class ShownDocument : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+
+  // The shown file ("" before the first).
+  virtual const kestrovan::BytePath& Path() const = 0;
+  // Its name without the folder, for the user: "pass.txt".
+  QString DisplayName() const;
+
+  virtual int FrameCount() const = 0;
+  // Frame n (1-based) may be asked for up to here: a log's frames stand in
+  // the window's 999 places, an archive's are its FrameCount.
+  virtual int LargestFrameNumber() const = 0;
+  // Frame numbers may run past the window's 999 (seven digits in the counter).
+  virtual bool FrameNumbersMayBeLong() const = 0;
+  // Frame n, empty beyond FrameCount.
+  virtual const kestrovan::FrameRecord& Frame(int n) = 0;
+  // After FramesReordered: the number now of the frame that was frame n
+  // when it was last asked for (the shown one), so that it stays shown.
+  virtual int NumberAfterReorder(int n) const { return n; }
+  // When and by whom frame n was received ("" when nobody says).
+  virtual QString ReceptionText(int n) = 0;
+  // What Go to Frame looks through.
+  virtual FrameIndex Index() = 0;
+  // What the chart draws of the chosen channels: every frame's columns.
+  virtual ChartInput ChartInputFor(const std::vector<int>& channels) = 0;
+
+  // The name an export dialog proposes: beside the shown file and named
+  // after it ("pass.txt" and "-frames.csv" give "pass-frames.csv"), or in
+  // the working folder before any file is shown.
+  QString ExportPath(const QString& tail) const;
+  // File > Export Frames as CSV is offered.
+  virtual bool ExportsFrames() const = 0;
+  // The title of the Save dialog for File > Export Frames as CSV.
+  virtual QString ExportFramesDialogTitle() const = 0;
+  // The frames as the batch decoder's --csv writes them.
+  virtual QByteArray FramesCsv() = 0;
+  // The chart's channels, one column each, for every frame.
+  virtual QByteArray ShownChannelsCsv(const std::vector<int>& channels) = 0;
+
+ signals:
+  // The document holds other frames from the first (opened, or opened again).
+  void FramesReset();
+  // Frames came after the last ones (or the last was decoded again).
+  void FramesAppended();
+  // Frames came before others: frame numbers moved.
+  void FramesReordered();
+  // A lasting status text.
+  void Message(const QString& text);
+  // What stays in front of the status line until it is put right ("" when
+  // nothing).
+  void ProblemChanged(const QString& problem);
+};
+
+}  // namespace kestrovan::ui
