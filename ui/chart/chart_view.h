@@ -8,8 +8,8 @@
 
 namespace kestrovan::ui {
 
-// What the window needs of a chart, whichever it shows: the chart of a log
-// (ChannelChart) or of a mission archive (MissionChart). The mouse and keys
+// What the window needs of a chart view: the one chart (ChannelChart) shows a
+// log or a mission archive alike. The mouse and keys
 // reach the chart's gestures first (ChartGestures); a picture is taken of
 // the view with its overlay hidden.
 class ChartView : public QChartView {
