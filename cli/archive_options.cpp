@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "archive/utf8_text.h"
+#include "cli/option_value.h"
 
 namespace kestrovan {
 
@@ -13,16 +14,11 @@ constexpr std::string_view kOptions[] = {"--archive", "--station", "--since", "-
 bool ParseArchiveOption(const std::vector<std::string>& args, std::size_t& i,
                         ArchiveOptions& options, std::string& error) {
   const std::string& arg = args[i];
-  const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
+  const std::string_view name = OptionName(arg);
   bool known = false;
   for (const std::string_view option : kOptions) known = known || name == option;
   if (!known) return false;
-  std::string value;
-  if (name.size() < arg.size()) {
-    value = arg.substr(name.size() + 1);
-  } else if (i + 1 < args.size()) {
-    value = args[++i];
-  }
+  const std::string value = TakeOptionValue(args, i);
   if (value.empty()) {
     error = std::string(name) + (name == "--station"   ? " needs a call sign"
                                  : name == "--archive" ? " needs a file name"

@@ -2,19 +2,16 @@
 
 #include <string_view>
 
+#include "cli/option_value.h"
+
 namespace kestrovan {
 
 bool ParseLimitsOption(const std::vector<std::string>& args, std::size_t& i, LimitsOptions& options,
                        std::string& error) {
   const std::string& arg = args[i];
-  const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
+  const std::string_view name = OptionName(arg);
   if (name != "--limits" && name != "--violations" && name != "--fail-on") return false;
-  std::string value;
-  if (name.size() < arg.size()) {
-    value = arg.substr(name.size() + 1);
-  } else if (i + 1 < args.size()) {
-    value = args[++i];
-  }
+  const std::string value = TakeOptionValue(args, i);
   if (value.empty()) {
     error = std::string(name) +
             (name == "--fail-on" ? " needs a level: yellow or red" : " needs a file name");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "cli/option_value.h"
 #include "kestrovan/version.h"
 
 namespace kestrovan {
@@ -101,12 +102,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       o.CsvRaw = true;
       continue;
     }
-    const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
-    // The value of an option NAME=VALUE or NAME VALUE; "" when missing.
-    auto value = [&]() -> std::string {
-      if (name.size() < arg.size()) return arg.substr(name.size() + 1);
-      return i + 1 < args.size() ? args[++i] : "";
-    };
+    const std::string_view name = OptionName(arg);
+    auto value = [&] { return TakeOptionValue(args, i); };
     // --passes FILE: the pass table instead of the report and the CSV.
     if (name == "--passes") {
       const std::string file = value();
@@ -129,12 +126,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     }
     // --report FILE, --report=FILE, and the same for --csv.
     if (name != "--report" && name != "--csv") return fail("unknown option " + arg);
-    std::string file;
-    if (name.size() < arg.size()) {
-      file = arg.substr(name.size() + 1);
-    } else if (i + 1 < args.size()) {
-      file = args[++i];
-    }
+    const std::string file = value();
     if (file.empty()) return fail(std::string(name) + " needs a file name");
     if (name == "--report") {
       o.ReportPath = BytePath(file);
