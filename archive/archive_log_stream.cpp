@@ -1,7 +1,6 @@
 #include "archive/archive_log_stream.h"
 
 #include "archive/receive_time.h"
-#include "decoder/frame.h"
 
 namespace kestrovan {
 
@@ -34,8 +33,7 @@ ArchiveLogStream::ArchiveLogStream(MissionArchive& archive, const TimeRange& ran
             (withReceipts_ ? std::string(", received_utc, ") + kStationsOfFrame : "") +
             " FROM frames WHERE " + RangeCondition(range) + kArchiveOrder);
   } catch (const SqliteError& e) {
-    failure_ = e.what();
-    done_ = true;
+    Fail(e.what());
   }
 }
 
@@ -44,31 +42,22 @@ ArchiveLogStream::~ArchiveLogStream() {
   sqlite3_exec(archive_.Database().Handle(), "COMMIT", nullptr, nullptr, nullptr);
 }
 
-ArchiveLogStream::int_type ArchiveLogStream::underflow() {
-  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-  buffer_.clear();
+void ArchiveLogStream::FetchLines() {
   try {
-    for (int i = 0; i < kLinesPerFill && !done_; ++i) {
+    for (int i = 0; i < kLinesPerFill; ++i) {
       if (!select_->Step()) {
-        done_ = true;
-        break;
+        EndOfFrames();
+        return;
       }
-      buffer_ += kFrameMarker;
-      buffer_ += select_->Text(0);
-      buffer_ += '\n';
-      ++frames_;
+      AddFrameLine(select_->Text(0));
       if (withReceipts_) {
         QueueReceipt(select_->IsNull(1) ? std::nullopt : ParseArchiveUtc(select_->Text(1)),
                      select_->IsNull(2) ? std::string_view() : select_->Text(2));
       }
     }
   } catch (const SqliteError& e) {
-    failure_ = e.what();
-    done_ = true;
+    Fail(e.what());
   }
-  if (buffer_.empty()) return traits_type::eof();
-  setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
-  return traits_type::to_int_type(*gptr());
 }
 
 }  // namespace kestrovan

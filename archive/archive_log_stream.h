@@ -1,13 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <streambuf>
-#include <string>
 
+#include "archive/frame_line_stream.h"
 #include "archive/mission_archive.h"
-#include "archive/receipt_queue.h"
-#include "decoder/frame_receipt.h"
 
 namespace kestrovan {
 
@@ -15,7 +11,7 @@ namespace kestrovan {
 // in archive order, within a time range. The decode loop reads it like any
 // log, so its report and CSV are those of a log holding those lines. Rows
 // are fetched as the reader asks for them: memory stays small for any size.
-class ArchiveLogStream final : public std::streambuf, public ReceiptQueue {
+class ArchiveLogStream final : public FrameLineStream {
  public:
   // WithReceipts also reads each frame's receive time and stations, for
   // FrameReceipts (it costs a look at the frame's receptions).
@@ -25,21 +21,12 @@ class ArchiveLogStream final : public std::streambuf, public ReceiptQueue {
                    Receipts receipts = Receipts::Skip);
   ~ArchiveLogStream() override;
 
-  std::uint64_t FramesRead() const { return frames_; }
-  // Reading the archive failed (the stream then ends early): why.
-  const std::string& Failure() const { return failure_; }
-
- protected:
-  int_type underflow() override;
-
  private:
+  void FetchLines() override;
+
   MissionArchive& archive_;
   std::unique_ptr<SqliteStatement> select_;
   bool withReceipts_;
-  std::string buffer_;
-  std::uint64_t frames_ = 0;
-  bool done_ = false;
-  std::string failure_;
 };
 
 }  // namespace kestrovan

@@ -1,7 +1,6 @@
 #include "server/server_log_stream.h"
 
 #include "archive/receive_time.h"
-#include "decoder/frame.h"
 #include "server/server_range.h"
 
 namespace kestrovan {
@@ -27,8 +26,7 @@ ServerLogStream::ServerLogStream(PgConnection& db, const TimeRange& range) : db_
                 ServerUtcText("received_utc") + ", " + kStationsOfFrame + " FROM frames WHERE " +
                 ServerRangeCondition(range, "received_utc") + kServerArchiveOrder);
   } catch (const PgError& e) {
-    failure_ = e.what();
-    done_ = true;
+    Fail(e.what());
   }
 }
 
@@ -36,29 +34,18 @@ ServerLogStream::~ServerLogStream() {
   db_.RollbackQuietly();
 }
 
-ServerLogStream::int_type ServerLogStream::underflow() {
-  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-  buffer_.clear();
+void ServerLogStream::FetchLines() {
   try {
-    if (!done_) {
-      const PgResult rows = db_.Query(kFetchSql);
-      if (rows.Rows() == 0) done_ = true;
-      for (int i = 0; i < rows.Rows(); ++i) {
-        buffer_ += kFrameMarker;
-        buffer_ += rows.Text(i, 0);
-        buffer_ += '\n';
-        ++frames_;
-        QueueReceipt(rows.IsNull(i, 1) ? std::nullopt : ParseArchiveUtc(rows.Text(i, 1)),
-                     rows.IsNull(i, 2) ? std::string_view() : rows.Text(i, 2));
-      }
+    const PgResult rows = db_.Query(kFetchSql);
+    if (rows.Rows() == 0) EndOfFrames();
+    for (int i = 0; i < rows.Rows(); ++i) {
+      AddFrameLine(rows.Text(i, 0));
+      QueueReceipt(rows.IsNull(i, 1) ? std::nullopt : ParseArchiveUtc(rows.Text(i, 1)),
+                   rows.IsNull(i, 2) ? std::string_view() : rows.Text(i, 2));
     }
   } catch (const PgError& e) {
-    failure_ = e.what();
-    done_ = true;
+    Fail(e.what());
   }
-  if (buffer_.empty()) return traits_type::eof();
-  setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
-  return traits_type::to_int_type(*gptr());
 }
 
 }  // namespace kestrovan

@@ -1,11 +1,7 @@
 #pragma once
 
-#include <cstdint>
-#include <streambuf>
-#include <string>
-
+#include "archive/frame_line_stream.h"
 #include "archive/mission_archive.h"
-#include "archive/receipt_queue.h"
 #include "server/pg_connection.h"
 
 namespace kestrovan {
@@ -16,25 +12,16 @@ namespace kestrovan {
 // of its receptions) for FrameReceipts. A server-side cursor hands over a
 // thousand rows at a time, so memory stays small for any size; the whole
 // pass reads one snapshot.
-class ServerLogStream final : public std::streambuf, public ReceiptQueue {
+class ServerLogStream final : public FrameLineStream {
  public:
   // Reads through `db`, which must stay open while the stream is read.
   ServerLogStream(PgConnection& db, const TimeRange& range);
   ~ServerLogStream() override;
 
-  std::uint64_t FramesRead() const { return frames_; }
-  // Reading failed (the stream then ends early): why.
-  const std::string& Failure() const { return failure_; }
-
- protected:
-  int_type underflow() override;
-
  private:
+  void FetchLines() override;
+
   PgConnection& db_;
-  std::string buffer_;
-  std::uint64_t frames_ = 0;
-  bool done_ = false;
-  std::string failure_;
 };
 
 }  // namespace kestrovan
