@@ -109,9 +109,17 @@ void UpgradeToVersion2(PgConnection& db) {
   db.Execute(kSchemaVersion2);
 }
 
+// Version 3: a log's path that is not UTF-8 (text refuses it) is kept as its
+// bytes beside the readable text (server/server_text.h).
+constexpr const char* kSchemaVersion3 = "ALTER TABLE logs ADD COLUMN path_bytes bytea;\n";
+
+void UpgradeToVersion3(PgConnection& db) {
+  db.Execute(kSchemaVersion3);
+}
+
 // Step k takes an archive from version k to k + 1.
 using UpgradeStep = void (*)(PgConnection&);
-constexpr UpgradeStep kUpgradeSteps[] = {CreateVersion1, UpgradeToVersion2};
+constexpr UpgradeStep kUpgradeSteps[] = {CreateVersion1, UpgradeToVersion2, UpgradeToVersion3};
 static_assert(std::size(kUpgradeSteps) == kServerSchemaVersion);
 
 }  // namespace
@@ -171,7 +179,7 @@ void UpgradeServerArchive(PgConnection& db) {
 }
 
 std::string ServerSchemaSql() {
-  return std::string(kVersionTable) + kSchemaVersion1 + kSchemaVersion2;
+  return std::string(kVersionTable) + kSchemaVersion1 + kSchemaVersion2 + kSchemaVersion3;
 }
 
 }  // namespace kestrovan
