@@ -244,8 +244,9 @@ TEST_F(ServerImportTest, AnArchiveOfVersion1IsUpgradedKeepingItsLogsWithoutIdent
   // Back to version 1 as an older program made it.
   Db().Execute(
       "DROP INDEX logs_by_head; ALTER TABLE logs DROP COLUMN content_bytes, DROP COLUMN "
-      "content_sha256, DROP COLUMN head_sha256, DROP COLUMN path_bytes; UPDATE archive_schema SET "
-      "version = 1");
+      "content_sha256, DROP COLUMN head_sha256, DROP COLUMN path_bytes; ALTER TABLE receptions ADD "
+      "FOREIGN KEY (frame_id) REFERENCES frames (id), ADD FOREIGN KEY (log_id) REFERENCES logs "
+      "(id); UPDATE archive_schema SET version = 1");
   WriteFile(File("other.txt"), std::string(testing::kExampleFrame) + "\n\n");
   const ProgramResult upgraded = Decode({"--archive", Url(), "--no-report", File("other.txt")});
   ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err;
@@ -256,6 +257,9 @@ TEST_F(ServerImportTest, AnArchiveOfVersion1IsUpgradedKeepingItsLogsWithoutIdent
             (Rows{{"1"}}));
   EXPECT_EQ(Query("SELECT count(*) FROM pg_indexes WHERE indexname = 'logs_by_head'"),
             (Rows{{"1"}}));
+  EXPECT_EQ(Query("SELECT count(*) FROM pg_constraint WHERE conrelid = 'receptions'::regclass AND "
+                  "contype = 'f'"),
+            (Rows{{"0"}}));
   // The log of version 1 has no identity.
   EXPECT_EQ(Query("SELECT content_bytes IS NULL, content_sha256 IS NULL, head_sha256 IS NULL "
                   "FROM logs ORDER BY id LIMIT 1"),
