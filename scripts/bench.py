@@ -315,6 +315,21 @@ def server_reachable():
         return False
 
 
+def server_cpu_seconds():
+    """The CPU the local server has used: its postmaster's own and that of the backends it
+    reaped (an importer's backend ends with its connection). None when the server is not
+    this machine's or not readable."""
+    try:
+        data = psql("SHOW data_directory")
+        with open(os.path.join(data, "postmaster.pid")) as pid_file:
+            pid = int(pid_file.readline())
+        with open("/proc/%d/stat" % pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return sum(int(f) for f in fields[11:15]) / os.sysconf("SC_CLK_TCK")
+    except (OSError, ValueError, subprocess.CalledProcessError):
+        return None
+
+
 def fresh_database(name):
     psql("DROP DATABASE IF EXISTS %s" % name)
     psql("CREATE DATABASE %s" % name)
@@ -358,14 +373,21 @@ def server_figures(decode, tmp, frames, upload_frames):
     best = None
     for attempt in range(3):
         url = fresh_database("kestrovan_bench")
+        server_before = server_cpu_seconds()
         start = time.monotonic()
         cpu = cpu_seconds([decode, "--archive", url, "--no-report", log])
         wall = time.monotonic() - start
-        best = (wall, cpu) if best is None or wall < best[0] else best
+        time.sleep(0.5)  # the backend ends after the client
+        server_after = server_cpu_seconds()
+        server = None if server_before is None or server_after is None else server_after - server_before
+        best = (wall, cpu, server) if best is None or wall < best[0] else best
     _, peak, _ = run([decode, "--archive", fresh_database("kestrovan_bench"), "--no-report", log])
     print("server archive, one import of %d frames: %.2f s (%.0f frames/s; target 50000), "
           "%.2f s CPU in kestrovan-decode, peak %.1f MB"
           % (frames, best[0], frames / best[0], best[1], peak))
+    if best[2] is not None:
+        print("  the server's CPU for it: %.2f s (%.0f frames a CPU second; on a loaded machine "
+              "the wall time waits for the CPU)" % (best[2], frames / best[2]))
     size = int(psql("SELECT pg_total_relation_size('frames') + pg_total_relation_size('receptions') "
                     "+ pg_total_relation_size('logs')", "kestrovan_bench"))
     print("  %.0f bytes a frame on the server, indexes and receptions included" % (size / frames))
@@ -391,9 +413,14 @@ def server_figures(decode, tmp, frames, upload_frames):
                    stdout=subprocess.DEVNULL, check=True)
     os.remove(big_log)
     url = fresh_database("kestrovan_bench")
+    server_before = server_cpu_seconds()
     seconds, peak, code = run([decode, "--archive", url, "--no-report", station])
+    time.sleep(0.5)
+    server_after = server_cpu_seconds()
     print("  upload of a station archive of %d frames: %.1f s (target under 60 s for 10^6), peak "
           "%.1f MB%s" % (upload_frames, seconds, peak, "" if code == 0 else " (exit %d)" % code))
+    if server_before is not None and server_after is not None:
+        print("  the server's CPU for the upload: %.1f s" % (server_after - server_before))
     seconds, _, code = run([decode, "--archive", url, "--no-report", station])
     print("  the same upload again (nothing new): %.1f s%s"
           % (seconds, "" if code == 0 else " (exit %d)" % code))

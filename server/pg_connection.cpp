@@ -37,8 +37,10 @@ std::int64_t PgResult::Affected() const {
 }
 
 PgConnection::PgConnection(const std::string& conninfo) {
-  const char* keywords[] = {"dbname", "fallback_application_name", "options", nullptr};
-  const char* values[] = {conninfo.c_str(), "kestrovan-decode", "-c TimeZone=UTC", nullptr};
+  // Text goes both ways as UTF-8, whatever the client's locale says.
+  const char* keywords[] = {"dbname", "fallback_application_name", "options", "client_encoding",
+                            nullptr};
+  const char* values[] = {conninfo.c_str(), "kestrovan-decode", "-c TimeZone=UTC", "UTF8", nullptr};
   // expand_dbname: the URL's own parts (host, user, sslmode ...) count, and
   // libpq finds the password itself (PGPASSWORD, ~/.pgpass, a service file).
   conn_ = PQconnectdbParams(keywords, values, 1);

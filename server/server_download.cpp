@@ -6,6 +6,7 @@
 #include "archive/channel_columns.h"
 #include "server/copy_text.h"
 #include "server/server_range.h"
+#include "server/server_text.h"
 
 namespace kestrovan {
 
@@ -13,9 +14,11 @@ namespace {
 
 // Each row of a COPY ... TO STDOUT into an SQLite insert of as many
 // parameters: integers for columns before `firstReal`, except those listed
-// as `textColumns`, doubles from `firstReal` on.
+// as `textColumns`, doubles from `firstReal` on; the column `bytesColumn`
+// (bytea) as a BLOB.
 void CopyIntoFile(PgConnection& db, const std::string& copy, SqliteDatabase& file,
-                  const std::string& insert, std::vector<int> textColumns, int firstReal) {
+                  const std::string& insert, std::vector<int> textColumns, int firstReal,
+                  int bytesColumn = -1) {
   SqliteStatement statement(file, insert);
   db.CopyOut(copy, [&](std::string_view row) {
     const std::vector<std::optional<std::string>> fields = SplitCopyRow(row);
@@ -23,6 +26,8 @@ void CopyIntoFile(PgConnection& db, const std::string& copy, SqliteDatabase& fil
       const std::optional<std::string>& field = fields[static_cast<std::size_t>(c)];
       if (!field) {
         statement.BindNull(c + 1);
+      } else if (c == bytesColumn) {
+        statement.BindBlob(c + 1, BytesOfBytea(*field));
       } else if (c >= firstReal) {
         double value = 0;
         std::from_chars(field->data(), field->data() + field->size(), value);
@@ -64,7 +69,8 @@ void DownloadToArchiveFile(PgConnection& db, const TimeRange& range, MissionArch
     CopyIntoFile(db, "COPY (SELECT " + selected + " FROM frames f WHERE " + inRange + ") TO STDOUT",
                  file, "INSERT INTO frames (" + columns + ") VALUES (" + values + ")", {1, 4}, 5);
 
-    std::string logs = "SELECT id, path, station, " + ServerUtcText("imported_utc") +
+    // A path kept as its bytes goes back to the file as them, a BLOB.
+    std::string logs = "SELECT id, path, path_bytes, station, " + ServerUtcText("imported_utc") +
                        ", frame_lines, new_frames, cut_frames, content_bytes, content_sha256, "
                        "head_sha256 FROM logs";
     if (range.Limited()) {
@@ -75,9 +81,9 @@ void DownloadToArchiveFile(PgConnection& db, const TimeRange& range, MissionArch
     }
     CopyIntoFile(db, "COPY (" + logs + ") TO STDOUT", file,
                  "INSERT INTO logs (id, path, station, imported_utc, frame_lines, new_frames, "
-                 "cut_frames, content_bytes, content_sha256, head_sha256) VALUES (?, ?, ?, ?, ?, "
-                 "?, ?, ?, ?, ?)",
-                 {1, 2, 3, 8, 9}, 1 << 30);
+                 "cut_frames, content_bytes, content_sha256, head_sha256) VALUES (?1, "
+                 "coalesce(?3, ?2), ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+                 {1, 3, 4, 9, 10}, 1 << 30, 2);
     CopyIntoFile(
         db,
         "COPY (SELECT r.frame_id, r.log_id, r.line_number, " + ServerUtcText("r.received_utc") +

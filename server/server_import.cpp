@@ -1,11 +1,14 @@
 #include "server/server_import.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 
 #include "archive/channel_columns.h"
+#include "archive/utf8_text.h"
 #include "decoder/frame.h"
 #include "server/copy_text.h"
+#include "server/server_text.h"
 #include "server/server_upload.h"
 #include "server/staged_frames.h"
 
@@ -21,15 +24,34 @@ constexpr const char* kInsertReceptionsSql =
     "SELECT f.id, $1, s.line_number, s.received_utc FROM staged_frames s "
     "JOIN frames f ON f.frame_hex = s.frame_hex ON CONFLICT DO NOTHING";
 
-// One log at a time per log: two imports of one log wait for each other.
-constexpr const char* kLockLogSql =
+// Importers of one log wait for each other, so that the second finds the
+// first's row. A log is known by its station and head: importers of one
+// station's logs of at least kLogHeadBytes take its head's lock, and share
+// the station's lock of short logs, which an importer of a short log takes
+// alone (a short stored log may be the beginning of a long one). Locks are
+// taken in that order, and before any row is locked: no cycle can form.
+constexpr const char* kShortLogsKey = "hashtextextended(coalesce($1, '') || chr(10) || 'short', 0)";
+const std::string kLockShortLogsSql =
+    std::string("SELECT pg_advisory_xact_lock(") + kShortLogsKey + ")";
+const std::string kShareShortLogsSql =
+    std::string("SELECT pg_advisory_xact_lock_shared(") + kShortLogsKey + ")";
+constexpr const char* kLockHeadSql =
     "SELECT pg_advisory_xact_lock(hashtextextended(coalesce($1, '') || chr(10) || $2, 0))";
 
-// The one rule that knows a log again: the same path, the same station. A
-// log read from standard input is never known again.
-constexpr const char* kFindLogSql =
-    "SELECT id, new_frames FROM logs WHERE path = $1 AND station IS NOT DISTINCT FROM $2 "
-    "ORDER BY id LIMIT 1";
+// The stored logs that may be the one read (archive/log_identity.h): of the
+// same station, with its head or shorter than a head.
+constexpr const char* kFindCandidatesSql =
+    "SELECT id, content_bytes, content_sha256 FROM logs WHERE station IS NOT DISTINCT FROM $1 AND "
+    "content_bytes IS NOT NULL AND (head_sha256 = $2 OR content_bytes < $3) ORDER BY id";
+
+// A log of version 1 has no identity: known by path and station as it was.
+constexpr const char* kFindLegacyLogSql =
+    "SELECT id FROM logs WHERE path = $1 AND station IS NOT DISTINCT FROM $2 AND content_bytes IS "
+    "NULL ORDER BY id LIMIT 1";
+
+constexpr const char* kUpdateLogSql =
+    "UPDATE logs SET frame_lines = $1, new_frames = $2, cut_frames = $3, content_bytes = $4, "
+    "content_sha256 = $5, head_sha256 = $6 WHERE id = $7";
 
 char UpperHex(char c) {
   return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -74,6 +96,7 @@ void ServerImport::Rollback() {
   if (!inBatch_) return;
   archive_.Connection().RollbackQuietly();
   inBatch_ = false;
+  copying_ = false;
   rows_.clear();
 }
 
@@ -82,7 +105,17 @@ void ServerImport::BeginBatch() {
   db.Execute("BEGIN");
   inBatch_ = true;
   db.Execute(CreateStagedFramesSql());
-  db.StartCopy("COPY staged_frames FROM STDIN");
+}
+
+void ServerImport::SendRows() {
+  PgConnection& db = archive_.Connection();
+  // The COPY opens with the first rows: until then the connection may ask.
+  if (!copying_) {
+    db.StartCopy(kCopyStagedFramesSql);
+    copying_ = true;
+  }
+  db.PutCopyData(rows_);
+  rows_.clear();
 }
 
 void ServerImport::Started(const BytePath&) {
@@ -97,6 +130,9 @@ void ServerImport::Started(const BytePath&) {
     lineNumber_ = 0;
     lastFrameCut_ = false;
     logId_.reset();
+    identity_ = {};
+    candidates_.clear();
+    candidatesLookedUp_ = false;
     // An upload sends the other archive's rows at its end, not frame by frame.
     if (source_.SourceArchive) {
       uploadPending_ = true;
@@ -146,10 +182,83 @@ void ServerImport::StageFrame(const FrameRecord& frame, std::int64_t lineNumber)
     }
   }
   row += '\n';
-  if (rows_.size() >= kCopyChunk) {
-    archive_.Connection().PutCopyData(rows_);
-    rows_.clear();
+  // Held until the log's candidates are known: a log's first bytes come
+  // before its frames, so that is at most a head's frames.
+  if (rows_.size() >= kCopyChunk && (candidatesLookedUp_ || logId_)) SendRows();
+}
+
+void ServerImport::LogBytes(std::string_view bytes) {
+  // Only a text log's run is known by its bytes: the lines a followed log
+  // grows by afterwards keep the identity its run had.
+  if (!inRun_ || error_ || source_.SourceArchive) return;
+  try {
+    while (!candidatesLookedUp_ && !bytes.empty()) {
+      const auto take = static_cast<std::size_t>(
+          std::min<std::uint64_t>(bytes.size(), identity_.BytesUntilHead()));
+      identity_.Add(bytes.substr(0, take));
+      bytes.remove_prefix(take);
+      if (identity_.HeadComplete()) LockAndLookUpCandidates();
+    }
+    identity_.Add(bytes);
+  } catch (const PgError& e) {
+    Fail(e.what());
   }
+}
+
+void ServerImport::LockAndLookUpCandidates() {
+  candidatesLookedUp_ = true;
+  PgConnection& db = archive_.Connection();
+  const PgParameter station = StationParameter(source_.Station);
+  const std::string head = identity_.HeadSha256();
+  if (identity_.HeadComplete()) {
+    db.Query(kShareShortLogsSql, {station});
+    db.Query(kLockHeadSql, {station, head});
+  } else {
+    db.Query(kLockShortLogsSql, {station});
+  }
+  const PgResult found =
+      db.Query(kFindCandidatesSql, {station, head, std::to_string(kLogHeadBytes)});
+  for (int r = 0; r < found.Rows(); ++r) {
+    Candidate c;
+    c.Id = found.Integer(r, 0);
+    c.Stored.Bytes = static_cast<std::uint64_t>(found.Integer(r, 1));
+    c.Stored.ContentSha256 = std::string(found.Text(r, 2));
+    // Its hash at its own length is taken as the reading passes it.
+    identity_.WatchPrefix(c.Stored.Bytes);
+    candidates_.push_back(std::move(c));
+  }
+}
+
+void ServerImport::SettleLogRow() {
+  PgConnection& db = archive_.Connection();
+  const PgParameter station = StationParameter(source_.Station);
+  std::optional<std::int64_t> match;
+  std::uint64_t matchBytes = 0;
+  for (const Candidate& c : candidates_) {
+    if (IsBeginningOf(c.Stored, identity_) && (!match || c.Stored.Bytes > matchBytes)) {
+      match = c.Id;
+      matchBytes = c.Stored.Bytes;
+    }
+  }
+  if (!match && source_.LogPath != "-" && IsValidUtf8(source_.LogPath)) {
+    const PgResult legacy = db.Query(kFindLegacyLogSql, {source_.LogPath, station});
+    if (legacy.Rows() == 1) match = legacy.Integer(0, 0);
+  }
+  if (match) {
+    // The log the archive holds: its lines read before add nothing.
+    const PgResult before =
+        db.Query("SELECT new_frames FROM logs WHERE id = $1", {std::to_string(*match)});
+    newFramesBefore_ = before.Integer(0, 0);
+    logId_ = match;
+    return;
+  }
+  newFramesBefore_ = 0;
+  const PgResult made = db.Query(
+      "INSERT INTO logs (path, path_bytes, station, imported_utc, frame_lines, new_frames, "
+      "cut_frames) VALUES ($1, $2, $3, $4, 0, 0, 0) RETURNING id",
+      {ServerText(source_.LogPath), ServerBytes(source_.LogPath), station,
+       FormatUtc(std::time(nullptr))});
+  logId_ = made.Integer(0, 0);
 }
 
 void ServerImport::FrameDecoded(std::uint64_t, const FrameRecord& frame) {
@@ -206,44 +315,28 @@ void ServerImport::Finished() {
 
 void ServerImport::WriteLogRow() {
   PgConnection& db = archive_.Connection();
-  const std::string path = source_.LogPath;
-  const PgParameter station = StationParameter(source_.Station);
-  if (!logId_) {
-    if (path != "-") {
-      const PgResult found = db.Query(kFindLogSql, {path, station});
-      if (found.Rows() == 1) {
-        logId_ = found.Integer(0, 0);
-        newFramesBefore_ = found.Integer(0, 1);
-      }
-    }
-    if (!logId_) {
-      newFramesBefore_ = 0;
-      const PgResult made = db.Query(
-          "INSERT INTO logs (path, station, imported_utc, frame_lines, new_frames, cut_frames) "
-          "VALUES ($1, $2, $3, 0, 0, 0) RETURNING id",
-          {path, station, FormatUtc(std::time(nullptr))});
-      logId_ = made.Integer(0, 0);
-    }
-  }
   db.Query(kInsertReceptionsSql, {std::to_string(*logId_)});
-  db.Query("UPDATE logs SET frame_lines = $1, new_frames = $2, cut_frames = $3 WHERE id = $4",
+  const LogIdentity identity = identity_.Identity();
+  db.Query(kUpdateLogSql,
            {std::to_string(counts_.FrameLines),
             std::to_string(newFramesBefore_ + static_cast<std::int64_t>(counts_.NewFrames)),
-            std::to_string(counts_.CutFrames), std::to_string(*logId_)});
+            std::to_string(counts_.CutFrames), std::to_string(identity.Bytes),
+            identity.ContentSha256, identity.HeadSha256, std::to_string(*logId_)});
 }
 
 void ServerImport::CommitBatch() {
   PgConnection& db = archive_.Connection();
-  if (!rows_.empty()) db.PutCopyData(rows_);
-  rows_.clear();
-  db.EndCopy();
+  if (!rows_.empty()) SendRows();
+  if (copying_) {
+    db.EndCopy();
+    copying_ = false;
+  }
   const std::optional<std::int64_t> knownLog = logId_;
   try {
-    // The log's lock first: nothing else is held while waiting for it.
-    if (!logId_ && source_.LogPath != "-") {
-      db.Query(kLockLogSql, {StationParameter(source_.Station), source_.LogPath});
-    }
+    // A log shorter than its head: its lock now, before the frames' rows.
+    if (!logId_ && !candidatesLookedUp_) LockAndLookUpCandidates();
     counts_.NewFrames += static_cast<std::uint64_t>(MergeStagedFrames(db));
+    if (!logId_) SettleLogRow();
     WriteLogRow();
     db.Query("SELECT pg_notify($1, $2)",
              {std::string(kArchiveNotifyChannel), std::to_string(*logId_)});

@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "archive/archive_import.h"
+#include "archive/log_identity.h"
 #include "archive/receive_time.h"
 #include "decoder/log_decoder.h"
 #include "server/server_archive.h"
@@ -24,6 +26,11 @@ namespace kestrovan {
 // server leaves nothing of the log. A followed log's later frames go in one
 // transaction each.
 //
+// A log is known by its bytes and station (archive/log_identity.h), as in a
+// file: the candidates are looked up once its head is read, before the
+// first frame is sent (a connection in COPY can ask nothing else), under a
+// lock that makes importers of one log wait for each other.
+//
 // An archive file as the source (an upload) sends its frames, logs and
 // receptions within the range: only what the server lacks is added.
 class ServerImport final : public DecodeObserver {
@@ -39,6 +46,7 @@ class ServerImport final : public DecodeObserver {
   void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override;
   void FrameReplaced(std::uint64_t number, const FrameRecord& frame) override;
   void Finished() override;
+  void LogBytes(std::string_view bytes) override;
 
   void RunEnded(bool readWhole);
 
@@ -49,6 +57,12 @@ class ServerImport final : public DecodeObserver {
   void Fail(const std::string& why);
   void BeginBatch();
   void StageFrame(const FrameRecord& frame, std::int64_t lineNumber);
+  void SendRows();
+  // The log's identity: its lock and the stored logs that may be it, once
+  // its head is read (or at the commit for a log shorter than its head);
+  // at the commit, which one it is.
+  void LockAndLookUpCandidates();
+  void SettleLogRow();
   void CommitBatch();
   void Rollback();
   void WriteLogRow();
@@ -62,7 +76,15 @@ class ServerImport final : public DecodeObserver {
   std::optional<UtcSeconds> frameTime_;  // of the frame line whose head came last
   std::int64_t lineNumber_ = 0;
   std::optional<std::int64_t> logId_;  // known once a batch of this run committed
-  std::int64_t newFramesBefore_ = 0;   // logs.new_frames of a log imported before
+  LogIdentityReader identity_;         // of the run's bytes
+  struct Candidate {
+    std::int64_t Id = 0;
+    LogIdentity Stored;
+  };
+  std::vector<Candidate> candidates_;
+  bool candidatesLookedUp_ = false;
+  bool copying_ = false;              // the staging COPY is open
+  std::int64_t newFramesBefore_ = 0;  // logs.new_frames of a log imported before
   bool inRun_ = false;
   bool runEndedBefore_ = false;
   bool inBatch_ = false;

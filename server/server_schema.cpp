@@ -109,9 +109,25 @@ void UpgradeToVersion2(PgConnection& db) {
   db.Execute(kSchemaVersion2);
 }
 
+// Version 3: a log's path that is not UTF-8 (text refuses it) is kept as its
+// bytes beside the readable text (server/server_text.h). And receptions no
+// longer check their frame and log on the server, as the file does not:
+// each check locked the frame's row and logged that, a write per
+// reception that cost more than the reception itself. An import adds a
+// reception only for a frame it joined in its own transaction and the log
+// row it holds, and no role may delete.
+constexpr const char* kSchemaVersion3 =
+    "ALTER TABLE logs ADD COLUMN path_bytes bytea;\n"
+    "ALTER TABLE receptions DROP CONSTRAINT receptions_frame_id_fkey, DROP CONSTRAINT "
+    "receptions_log_id_fkey;\n";
+
+void UpgradeToVersion3(PgConnection& db) {
+  db.Execute(kSchemaVersion3);
+}
+
 // Step k takes an archive from version k to k + 1.
 using UpgradeStep = void (*)(PgConnection&);
-constexpr UpgradeStep kUpgradeSteps[] = {CreateVersion1, UpgradeToVersion2};
+constexpr UpgradeStep kUpgradeSteps[] = {CreateVersion1, UpgradeToVersion2, UpgradeToVersion3};
 static_assert(std::size(kUpgradeSteps) == kServerSchemaVersion);
 
 }  // namespace
@@ -171,7 +187,7 @@ void UpgradeServerArchive(PgConnection& db) {
 }
 
 std::string ServerSchemaSql() {
-  return std::string(kVersionTable) + kSchemaVersion1 + kSchemaVersion2;
+  return std::string(kVersionTable) + kSchemaVersion1 + kSchemaVersion2 + kSchemaVersion3;
 }
 
 }  // namespace kestrovan

@@ -9,7 +9,7 @@ namespace kestrovan {
 // The server archive's schema version, kept in the table archive_schema
 // beside the name of the program it belongs to. A newer version is refused
 // and left as it is; an older one is upgraded by an import.
-inline constexpr int kServerSchemaVersion = 2;
+inline constexpr int kServerSchemaVersion = 3;
 
 // What a database is to this program, read without writing to it.
 struct ServerArchiveKind {

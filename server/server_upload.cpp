@@ -3,8 +3,10 @@
 #include <charconv>
 
 #include "archive/channel_columns.h"
+#include "archive/utf8_text.h"
 #include "server/copy_text.h"
 #include "server/server_archive.h"
+#include "server/server_text.h"
 #include "server/staged_frames.h"
 
 namespace kestrovan {
@@ -16,9 +18,12 @@ constexpr std::size_t kCopyChunk = 256 * 1024;
 // Copies the rows of an SQLite query into a COPY ... FROM STDIN, every
 // column as text (NULL as \N). Columns from `firstReal` on are doubles:
 // SQLite's own text of them is rounded. `numbered`: each row begins with
-// its number, from 1.
+// its number, from 1. Text that is not UTF-8 (a log's path, kept by the
+// file as its bytes) goes as ServerText; the column `bytesOf` is that of
+// the column before it, sent as its bytes when they are not UTF-8, else NULL.
 void CopyRows(SqliteDatabase& file, const std::string& select, PgConnection& db,
-              const std::string& copy, bool numbered = false, int firstReal = 1 << 30) {
+              const std::string& copy, bool numbered = false, int firstReal = 1 << 30,
+              int bytesOf = -1) {
   SqliteStatement rows(file, select);
   db.StartCopy(copy);
   std::string buffer;
@@ -27,15 +32,24 @@ void CopyRows(SqliteDatabase& file, const std::string& select, PgConnection& db,
     if (numbered) buffer += std::to_string(++number) + '\t';
     for (int c = 0; c < rows.ColumnCount(); ++c) {
       if (c > 0) buffer += '\t';
-      if (rows.IsNull(c)) {
+      if (c == bytesOf) {
+        const std::optional<std::string> bytes = ServerBytes(rows.Text(c));
+        if (bytes) {
+          AppendCopyField(buffer, *bytes);
+        } else {
+          AppendCopyNull(buffer);
+        }
+      } else if (rows.IsNull(c)) {
         AppendCopyNull(buffer);
       } else if (c >= firstReal) {
         // The shortest text that reads back as the same double.
         char digits[32];
         const auto end = std::to_chars(digits, digits + sizeof digits, rows.Real(c)).ptr;
         buffer.append(digits, end);
+      } else if (const std::string_view text = rows.Text(c); IsValidUtf8(text)) {
+        AppendCopyField(buffer, text);
       } else {
-        AppendCopyField(buffer, rows.Text(c));
+        AppendCopyField(buffer, ServerText(text));
       }
     }
     buffer += '\n';
@@ -59,19 +73,23 @@ constexpr const char* kLockLogMergesSql = "SELECT pg_advisory_xact_lock(12637522
 constexpr const char* kMatchLogsSql =
     "UPDATE staged_logs s SET main_id = (SELECT min(m.id) FROM logs m WHERE m.station IS NOT "
     "DISTINCT FROM s.station AND CASE WHEN s.content_bytes IS NULL THEN m.content_bytes IS NULL "
-    "AND m.path = s.path AND m.imported_utc = s.imported_utc ELSE m.content_bytes = "
+    "AND m.path = s.path AND m.path_bytes IS NOT DISTINCT FROM s.path_bytes AND m.imported_utc = "
+    "s.imported_utc ELSE m.content_bytes = "
     "s.content_bytes AND m.content_sha256 = s.content_sha256 END) WHERE main_id IS NULL";
 
 // The logs the server lacks, once each, in the file's order of logs; they
 // are then matched by the rule above.
 constexpr const char* kInsertNewLogsSql =
-    "INSERT INTO logs (path, station, imported_utc, frame_lines, new_frames, cut_frames, "
-    "content_bytes, content_sha256, head_sha256) SELECT path, station, imported_utc, "
-    "frame_lines, new_frames, cut_frames, content_bytes, content_sha256, head_sha256 FROM (SELECT "
+    "INSERT INTO logs (path, path_bytes, station, imported_utc, frame_lines, new_frames, "
+    "cut_frames, content_bytes, content_sha256, head_sha256) SELECT path, path_bytes, station, "
+    "imported_utc, frame_lines, new_frames, cut_frames, content_bytes, content_sha256, "
+    "head_sha256 FROM (SELECT "
     "DISTINCT ON (station, content_bytes, content_sha256, CASE WHEN content_bytes IS NULL THEN "
-    "path END, CASE WHEN content_bytes IS NULL THEN imported_utc END) * FROM staged_logs WHERE "
-    "made ORDER BY station, content_bytes, content_sha256, CASE WHEN content_bytes IS NULL THEN "
-    "path END, CASE WHEN content_bytes IS NULL THEN imported_utc END, source_id) unheard ORDER BY "
+    "path END, CASE WHEN content_bytes IS NULL THEN path_bytes END, CASE WHEN content_bytes IS "
+    "NULL THEN imported_utc END) * FROM staged_logs WHERE made ORDER BY station, content_bytes, "
+    "content_sha256, CASE WHEN content_bytes IS NULL THEN path END, CASE WHEN content_bytes IS "
+    "NULL THEN path_bytes END, CASE WHEN content_bytes IS NULL THEN imported_utc END, source_id) "
+    "unheard ORDER BY "
     "source_id";
 
 // A log row an upload within a time range made counts what it brought of
@@ -102,7 +120,8 @@ UploadCounts UploadArchiveFile(PgConnection& db, const BytePath& file, const Tim
   CopyRows(source, frames, db, kCopyStagedFramesSql, true, 4);
 
   db.Execute(
-      "CREATE TEMP TABLE staged_logs (source_id bigint, path text, station text, imported_utc "
+      "CREATE TEMP TABLE staged_logs (source_id bigint, path text, path_bytes bytea, station text, "
+      "imported_utc "
       "timestamptz, frame_lines bigint, new_frames bigint, cut_frames bigint, content_bytes "
       "bigint, content_sha256 text, head_sha256 text, main_id bigint, made boolean NOT NULL "
       "DEFAULT false) ON COMMIT DROP");
@@ -110,7 +129,8 @@ UploadCounts UploadArchiveFile(PgConnection& db, const BytePath& file, const Tim
   // station and time of import.
   const bool identities = source.QueryInteger("PRAGMA user_version") >= 2;
   std::string logs =
-      std::string("SELECT id, path, station, imported_utc, frame_lines, new_frames, cut_frames, ") +
+      std::string(
+          "SELECT id, path, path, station, imported_utc, frame_lines, new_frames, cut_frames, ") +
       (identities ? "content_bytes, content_sha256, head_sha256" : "NULL, NULL, NULL") +
       " FROM logs";
   if (range.Limited()) {
@@ -120,8 +140,9 @@ UploadCounts UploadArchiveFile(PgConnection& db, const BytePath& file, const Tim
         inRange + ")";
   }
   CopyRows(source, logs, db,
-           "COPY staged_logs (source_id, path, station, imported_utc, frame_lines, new_frames, "
-           "cut_frames, content_bytes, content_sha256, head_sha256) FROM STDIN");
+           "COPY staged_logs (source_id, path, path_bytes, station, imported_utc, frame_lines, "
+           "new_frames, cut_frames, content_bytes, content_sha256, head_sha256) FROM STDIN",
+           false, 1 << 30, 2);
 
   db.Execute(
       "CREATE TEMP TABLE staged_receptions (frame_hex text, source_log bigint, line_number "

@@ -22,21 +22,28 @@ std::string CreateStagedFramesSqlText() {
 // so that importers meeting the same frames take the unique index's locks
 // in one order and never deadlock. A frame another importer inserted in
 // the meantime is left out by ON CONFLICT (its drawn id stays unused).
+// Which frames and ids is found on the narrow columns alone; a frame's
+// values join them once, at the insert. Frame order compares bytes ("C"):
+// the archive's own order for hex digits, and a sort without the locale's
+// rules takes a fraction of the time.
 // `listNew`: the frames added are also listed in new_frames.
 std::string InsertNewFramesSql(bool listNew) {
   std::string channels;
   for (const std::string& column : ChannelColumnNames()) channels += ", " + column;
-  return "WITH firsts AS (SELECT DISTINCT ON (frame_hex) frame_hex, line_number, "
-         "min(received_utc) OVER (PARTITION BY frame_hex) AS earliest, bus_time, mux_slot" +
-         channels +
-         " FROM staged_frames ORDER BY frame_hex, line_number), "
+  std::string staged;
+  for (const std::string& column : ChannelColumnNames()) staged += ", s." + column;
+  return "WITH firsts AS (SELECT frame_hex, min(line_number) AS first_line, min(received_utc) AS "
+         "earliest FROM staged_frames s WHERE NOT EXISTS (SELECT 1 FROM frames f WHERE "
+         "f.frame_hex = s.frame_hex) GROUP BY frame_hex), "
          "fresh AS (SELECT nextval(pg_get_serial_sequence('frames', 'id')) AS new_id, * FROM "
-         "(SELECT * FROM firsts WHERE NOT EXISTS (SELECT 1 FROM frames f WHERE f.frame_hex = "
-         "firsts.frame_hex) ORDER BY line_number) unheard) " +
+         "(SELECT * FROM firsts ORDER BY first_line) unheard) " +
          std::string(listNew ? ", added AS (" : "") +
          "INSERT INTO frames (id, frame_hex, bus_time, mux_slot, received_utc" + channels +
-         ") OVERRIDING SYSTEM VALUE SELECT new_id, frame_hex, bus_time, mux_slot, earliest" +
-         channels + " FROM fresh ORDER BY frame_hex ON CONFLICT (frame_hex) DO NOTHING" +
+         ") OVERRIDING SYSTEM VALUE SELECT n.new_id, s.frame_hex, s.bus_time, s.mux_slot, "
+         "n.earliest" +
+         staged +
+         " FROM fresh n JOIN staged_frames s ON s.line_number = n.first_line AND s.frame_hex = "
+         "n.frame_hex ORDER BY s.frame_hex COLLATE \"C\" ON CONFLICT (frame_hex) DO NOTHING" +
          (listNew ? " RETURNING frame_hex) INSERT INTO new_frames SELECT frame_hex FROM added"
                   : "");
 }
@@ -58,6 +65,9 @@ std::string CreateStagedFramesSql() {
 }
 
 std::int64_t MergeStagedFrames(PgConnection& db, NewFrames newFrames) {
+  // Sorts and hashes of a log's frames in memory, not in files: a few
+  // tens of megabytes for a pass, for this transaction only.
+  db.Execute("SET LOCAL work_mem = '64MB'");
   // The planner knows nothing of a fresh temporary table.
   db.Execute("ANALYZE staged_frames");
   // Inserted first, then the earlier times: a frame another importer commits

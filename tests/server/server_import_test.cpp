@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -145,19 +146,120 @@ TEST_F(ServerImportTest, AnImportIsTheSameAsIntoAFileAndTwiceAddsNothing) {
   EXPECT_EQ(Count("channels"), kChannelCount);
 }
 
+TEST_F(ServerImportTest, ALogIsKnownByItsBytesAndStationAsInAFile) {
+  const std::vector<std::string> frames = SeededFrames(21, 50);
+  const std::string log = StampedLog(frames, 36000);  // under 4 KiB
+  std::filesystem::create_directories(File("t"));
+  WriteFile(File("a.txt"), log);
+  WriteFile(File("t/copy.txt"), log);
+  const std::string grown = log + StampedLog(SeededFrames(22, 10), 40000).substr(23);
+  // Past 4 KiB, found by its head; grown again past that.
+  const std::string long1 = grown + StampedLog(SeededFrames(26, 60), 41000).substr(23);
+  const std::string long2 = long1 + StampedLog(SeededFrames(27, 5), 42000).substr(23);
+  const std::string dotted = dir.Path().string() + "/t/../a.txt";
+  struct Step {
+    std::string content;  // a.txt's bytes for this step
+    std::vector<std::string> args;
+    std::string input;  // what standard input reads
+    std::string said;   // a part of the import's line
+  };
+  const std::vector<Step> steps = {
+      {log, {"--station", "DL1ABC", File("a.txt")}, "/dev/null", ": 50 frames, 50 new in "},
+      // Another spelling of its path, a copy, standard input: the same log.
+      {log, {"--station", "DL1ABC", dotted}, "/dev/null", ": 50 frames, 0 new in "},
+      {log, {"--station", "DL1ABC", File("t/copy.txt")}, "/dev/null", ": 50 frames, 0 new in "},
+      {log, {"--station", "DL1ABC", "--csv", "/dev/null", "-"}, File("t/copy.txt"), ": 50 frames"},
+      // Another station's copy is another reception of each frame.
+      {log, {"--station", "OK2XYZ", File("a.txt")}, "/dev/null", ": 50 frames, 0 new in "},
+      // Grown: only its new lines add receptions.
+      {grown, {"--station", "DL1ABC", File("a.txt")}, "/dev/null", ": 60 frames, 10 new in "},
+      {long1, {"--station", "DL1ABC", File("a.txt")}, "/dev/null", ": 120 frames, 60 new in "},
+      {long2, {"--station", "DL1ABC", "--csv", "/dev/null", "-"}, File("a.txt"), ": 125 frames"},
+      {long2, {"--station", "DL1ABC", dotted}, "/dev/null", ": 125 frames, 0 new in "},
+  };
+  for (const std::string& archive : {File("m.sqlite"), Url()}) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE(archive + " step " + std::to_string(i));
+      WriteFile(File("a.txt"), steps[i].content);
+      std::vector<std::string> args = {"--archive", archive, "--no-report"};
+      args.insert(args.end(), steps[i].args.begin(), steps[i].args.end());
+      const ProgramResult r = testing::DecodeWithInput(args, steps[i].input);
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_NE(r.out.find(steps[i].said), std::string::npos) << r.out;
+    }
+    // Two different files of one name (a logger that reuses it) are two logs.
+    for (const unsigned seed : {23u, 24u}) {
+      WriteFile(File("pass.txt"),
+                StampedLog(SeededFrames(seed, static_cast<int>(seed) - 18), 36000));
+      ASSERT_EQ(Decode({"--archive", archive, "--no-report", File("pass.txt")}).exitCode, 0);
+    }
+  }
+  EXPECT_EQ(Count("logs"), 4);
+  EXPECT_EQ(Count("receptions"), 125 + 50 + 5 + 6);
+  EXPECT_EQ(Query("SELECT path, station, frame_lines, new_frames FROM logs ORDER BY id"),
+            (Rows{{File("a.txt"), "DL1ABC", "125", "125"},
+                  {File("a.txt"), "OK2XYZ", "50", "0"},
+                  {File("pass.txt"), "NULL", "5", "5"},
+                  {File("pass.txt"), "NULL", "6", "6"}}));
+  // The same rows as the file's, identities and all.
+  const std::string logs =
+      "SELECT path, station, frame_lines, new_frames, cut_frames, content_bytes, content_sha256, "
+      "head_sha256 FROM logs ORDER BY id";
+  EXPECT_EQ(FileQuery(File("m.sqlite"), logs), Query(logs));
+  EXPECT_EQ(Sorted(FileQuery(File("m.sqlite"), ReceptionsQuery("r.received_utc"))),
+            Sorted(Query(ReceptionsQuery(kServerReceptionTime))));
+}
+
+TEST_F(ServerImportTest, TwoImportsOfOneLogAtOnceUnderTwoNamesAreOneLog) {
+  // Long enough that both are at work at once, past a head, and a short one.
+  for (const int count : {20000, 20}) {
+    SCOPED_TRACE(count);
+    const std::string log = StampedLog(SeededFrames(static_cast<unsigned>(count), count), 0, 1);
+    const std::string name = "n" + std::to_string(count);
+    WriteFile(File(name + "a.txt"), log);
+    WriteFile(File(name + "b.txt"), log);
+    std::vector<std::unique_ptr<TempDir>> dirs;
+    std::vector<std::unique_ptr<BackgroundProgram>> importers;
+    for (const char* copy : {"a.txt", "b.txt"}) {
+      dirs.push_back(std::make_unique<TempDir>());
+      Launch launch;
+      launch.args = {"--archive", Url(), "--station", "DL1ABC", "--no-report", File(name + copy)};
+      importers.push_back(
+          std::make_unique<BackgroundProgram>(KESTROVAN_DECODE_PROGRAM, *dirs.back(), launch));
+    }
+    for (auto& importer : importers) {
+      EXPECT_EQ(importer->EndsWithin(std::chrono::seconds(120)), 0) << importer->Err();
+    }
+    EXPECT_EQ(Query("SELECT count(*), sum(frame_lines), sum(new_frames) FROM logs WHERE path LIKE "
+                    "'%/" +
+                    name + "_.txt'"),
+              (Rows{{"1", std::to_string(count), std::to_string(count)}}));
+  }
+  EXPECT_EQ(Count("receptions"), 20000 + 20);
+}
+
 TEST_F(ServerImportTest, AnArchiveOfVersion1IsUpgradedKeepingItsLogsWithoutIdentity) {
   WriteFile(File("pass.txt"), std::string(testing::kExampleFrame) + "\n");
   ASSERT_EQ(Decode({"--archive", Url(), "--no-report", File("pass.txt")}).exitCode, 0);
   // Back to version 1 as an older program made it.
   Db().Execute(
       "DROP INDEX logs_by_head; ALTER TABLE logs DROP COLUMN content_bytes, DROP COLUMN "
-      "content_sha256, DROP COLUMN head_sha256; UPDATE archive_schema SET version = 1");
+      "content_sha256, DROP COLUMN head_sha256, DROP COLUMN path_bytes; ALTER TABLE receptions ADD "
+      "FOREIGN KEY (frame_id) REFERENCES frames (id), ADD FOREIGN KEY (log_id) REFERENCES logs "
+      "(id); UPDATE archive_schema SET version = 1");
   WriteFile(File("other.txt"), std::string(testing::kExampleFrame) + "\n\n");
   const ProgramResult upgraded = Decode({"--archive", Url(), "--no-report", File("other.txt")});
   ASSERT_EQ(upgraded.exitCode, 0) << upgraded.err;
-  EXPECT_EQ(Query("SELECT version FROM archive_schema"), (Rows{{"2"}}));
+  EXPECT_EQ(Query("SELECT version FROM archive_schema"),
+            (Rows{{std::to_string(kServerSchemaVersion)}}));
+  EXPECT_EQ(Query("SELECT count(*) FROM information_schema.columns WHERE table_name = 'logs' AND "
+                  "column_name = 'path_bytes'"),
+            (Rows{{"1"}}));
   EXPECT_EQ(Query("SELECT count(*) FROM pg_indexes WHERE indexname = 'logs_by_head'"),
             (Rows{{"1"}}));
+  EXPECT_EQ(Query("SELECT count(*) FROM pg_constraint WHERE conrelid = 'receptions'::regclass AND "
+                  "contype = 'f'"),
+            (Rows{{"0"}}));
   // The log of version 1 has no identity.
   EXPECT_EQ(Query("SELECT content_bytes IS NULL, content_sha256 IS NULL, head_sha256 IS NULL "
                   "FROM logs ORDER BY id LIMIT 1"),
@@ -282,8 +384,14 @@ TEST_F(ServerImportTest, EachCommitIsNotifiedWithItsLog) {
   Db().Execute(std::string("LISTEN ") + kArchiveNotifyChannel);
   WriteFile(File("next.txt"), StampedLog(SeededFrames(12, 20), 100));
   ASSERT_EQ(Decode({"--archive", Url(), "--no-report", File("next.txt")}).exitCode, 0);
-  PQconsumeInput(Db().Handle());
-  PGnotify* notify = PQnotifies(Db().Handle());
+  // The server hands the notification on after the commit: on a loaded
+  // machine it may come a little after the importer ended.
+  PGnotify* notify = nullptr;
+  for (int i = 0; i < 500 && notify == nullptr; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    PQconsumeInput(Db().Handle());
+    notify = PQnotifies(Db().Handle());
+  }
   ASSERT_NE(notify, nullptr);
   EXPECT_STREQ(notify->relname, kArchiveNotifyChannel);
   EXPECT_EQ(notify->extra, Query("SELECT id FROM logs WHERE path LIKE '%next.txt'")[0][0]);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "archive/channel_columns.h"
 #include "archive/sqlite_database.h"
@@ -25,13 +26,16 @@ using testing::WriteFile;
 
 // Every frame with its values and every reception with its whole log row,
 // sorted: two archive files hold the same when these are equal.
-Rows Contents(const std::string& archive) {
+// `importTimes`: with the logs' times of import (not when one log was
+// imported into each archive on its own, a second apart perhaps).
+Rows Contents(const std::string& archive, bool importTimes = true) {
   std::string columns;
   for (const std::string& c : ChannelColumnNames()) columns += ", f." + c;
   SqliteDatabase db(archive, SQLITE_OPEN_READONLY);
   SqliteStatement statement(
       db, "SELECT f.frame_hex, f.bus_time, f.mux_slot, f.received_utc" + columns +
-              ", l.path, l.station, l.imported_utc, l.frame_lines, l.new_frames, l.cut_frames, "
+              ", l.path, l.station, " + (importTimes ? "l.imported_utc" : "NULL") +
+              ", l.frame_lines, l.new_frames, l.cut_frames, "
               "r.line_number, r.received_utc FROM frames f LEFT JOIN receptions r ON r.frame_id "
               "= f.id LEFT JOIN logs l ON l.id = r.log_id");
   Rows rows;
@@ -144,6 +148,77 @@ TEST_F(ServerMergeTest, AnUploadKnowsALogByItsStationAndBytesWhateverItsPath) {
             (Rows{{"AA1", std::to_string(log.size())}, {"BB2", std::to_string(log.size())}}));
   ASSERT_EQ(Decode({"--archive", File("down.sqlite"), "--no-report", Url()}).exitCode, 0);
   EXPECT_EQ(Contents(File("down.sqlite")), Contents(File("local.sqlite")));
+}
+
+// A log imported straight into the server and the same log uploaded from a
+// station's file, in either order, is one log, as in a local merge.
+TEST_F(ServerMergeTest, ALogImportedStraightAndUploadedFromAFileIsOneLog) {
+  const std::string log = StampedLog(SeededFrames(6, 100), 36000);  // past 4 KiB
+  WriteFile(File("direct.txt"), log);
+  WriteFile(File("pass.txt"), log);
+  for (const char* station : {"AA1", "BB2"}) {
+    ASSERT_EQ(Decode({"--archive", File(std::string(station) + ".sqlite"), "--station", station,
+                      "--no-report", File("pass.txt")})
+                  .exitCode,
+              0);
+  }
+  // AA1 imports first, then uploads; BB2 uploads first, then imports.
+  const std::vector<std::vector<std::string>> runs = {{"--station", "AA1", File("direct.txt")},
+                                                      {File("AA1.sqlite")},
+                                                      {File("BB2.sqlite")},
+                                                      {"--station", "BB2", File("direct.txt")}};
+  for (const std::string& archive : {File("local.sqlite"), Url()}) {
+    for (const std::vector<std::string>& run : runs) {
+      std::vector<std::string> args = {"--archive", archive, "--no-report"};
+      args.insert(args.end(), run.begin(), run.end());
+      const ProgramResult r = Decode(args);
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+  }
+  EXPECT_EQ(Count("logs"), 2);
+  EXPECT_EQ(Count("receptions"), 200);
+  ASSERT_EQ(Decode({"--archive", File("down.sqlite"), "--no-report", Url()}).exitCode, 0);
+  EXPECT_EQ(Contents(File("down.sqlite"), false), Contents(File("local.sqlite"), false));
+}
+
+// A log's path that is not UTF-8 (the server's text refuses it): readable
+// in `path`, its bytes in `path_bytes`, and back as the file keeps it, a
+// BLOB of those bytes, from an import, an upload and a download alike.
+TEST_F(ServerMergeTest, ALogPathThatIsNotUtf8IsKeptAsItsBytes) {
+  const std::string straight = File("pass\xFF.txt");
+  const std::string uploaded = File("b\xC3(.txt");
+  WriteFile(straight, StampedLog(SeededFrames(7, 20), 36000));
+  WriteFile(uploaded, StampedLog(SeededFrames(8, 20), 40000));
+  ASSERT_EQ(Decode({"--archive", File("x.sqlite"), "--no-report", uploaded}).exitCode, 0);
+  for (const std::string& archive : {File("local.sqlite"), Url()}) {
+    for (const std::string& source : {straight, File("x.sqlite")}) {
+      const ProgramResult r = Decode({"--archive", archive, "--no-report", source});
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+  }
+  auto hex = [](const std::string& bytes) {
+    std::string text;
+    for (const char c : bytes) {
+      char digits[3];
+      std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
+      text += digits;
+    }
+    return text;
+  };
+  EXPECT_EQ(Query("SELECT path, encode(path_bytes, 'hex') FROM logs ORDER BY id"),
+            (Rows{{File("pass\uFFFD.txt"), hex(straight)}, {File("b\uFFFD(.txt"), hex(uploaded)}}));
+  ASSERT_EQ(Decode({"--archive", File("down.sqlite"), "--no-report", Url()}).exitCode, 0);
+  SqliteDatabase down(File("down.sqlite"), SQLITE_OPEN_READONLY);
+  SqliteStatement paths(down, "SELECT typeof(path), path FROM logs ORDER BY id");
+  for (const std::string& path : {straight, uploaded}) {
+    ASSERT_TRUE(paths.Step());
+    EXPECT_EQ(paths.Text(0), "blob");
+    EXPECT_EQ(paths.Text(1), path);
+  }
+  EXPECT_EQ(Contents(File("down.sqlite"), false), Contents(File("local.sqlite"), false));
+  // Twice adds nothing: the log is known again by its bytes.
+  ASSERT_EQ(Decode({"--archive", Url(), "--no-report", straight}).exitCode, 0);
+  EXPECT_EQ(Count("logs"), 2);
 }
 
 TEST_F(ServerMergeTest, ADownloadWithinATimeRangeEqualsALocalMergeWithinIt) {
