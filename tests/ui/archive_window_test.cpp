@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -362,12 +363,38 @@ TEST_F(ArchiveWindowTest, BadArchivesAreRefusedAndChangeNothing) {
   for (const QString& bad : {foreign, text, broken}) {
     SCOPED_TRACE(bad.toStdString());
     platform.Warnings.clear();
-    platform.NextFile = bad;
+    platform.ArchiveChoices = {bad};  // then the dialog comes back and is cancelled
     Trigger(form, "MenuOpenArchive");
     ASSERT_EQ(platform.Warnings.size(), 1u);
     EXPECT_TRUE(platform.Warnings.front().contains(bad)) << platform.Warnings.front().toStdString();
     EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 1200"));
   }
+}
+
+TEST_F(ArchiveWindowTest, OpenArchiveStartsInTheShownFilesFolderAndComesBackAfterAWrongChoice) {
+  // The shown log's folder, with no name in it: Enter alone opens nothing.
+  Open(Copy("ui-two-frames.txt"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("logs")));
+  const QString logs = dir.filePath(QStringLiteral("logs"));
+  const QString wrong = logs + QStringLiteral("/pass.txt");
+  WriteBytes(wrong, ReadBytes(Fixture("ui-two-frames.txt")));
+  platform.ArchiveChoices = {wrong, path};
+  Trigger(form, "MenuOpenArchive");
+  // The log says why it is no archive, and the dialog comes back where it was
+  // chosen; the archive chosen then is shown.
+  ASSERT_EQ(platform.Warnings.size(), 1u);
+  EXPECT_TRUE(platform.Warnings.front().contains(wrong + QStringLiteral(": not an archive")))
+      << platform.Warnings.front().toStdString();
+  EXPECT_EQ(platform.ArchiveFolders, (std::vector<QString>{dir.path(), logs}));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 1200"));
+
+  // Shown an archive, its folder; before any file, the working folder.
+  platform.ArchiveFolders.clear();
+  Trigger(form, "MenuOpenArchive");
+  Form1 fresh(platform);
+  Trigger(fresh, "MenuOpenArchive");
+  EXPECT_EQ(platform.ArchiveFolders, (std::vector<QString>{dir.path(), QString()}));
+  EXPECT_EQ(platform.Warnings.size(), 1u);
 }
 
 TEST_F(ArchiveWindowTest, ShownChannelsAsCsvAreTheArchivesFramesInArchiveOrderWithTheirReceipts) {
