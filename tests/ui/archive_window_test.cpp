@@ -219,6 +219,28 @@ TEST_F(ArchiveWindowTest, GoToFrameTakesANumberAReceiveTimeOrABusTime) {
       {"1205 s", "206"},  // BusTime 1000 + i
       {"1201", "202"},    // beyond the frames: a BusTime in seconds
       {"#1201", "no such frame"},
+      // Typed without seconds, a time is its whole minute (or day): 11:39 meets
+      // the last frame, received 11:39:55, and goes to 11:39:00's.
+      {"2026-12-01 11:39", "1189"},
+      {"2026-12-01", "1"},
+      // Outside the span the frames were received in: said, never the first
+      // or last frame.
+      {"2026-12-01 09:59",
+       "No frame received at \"2026-12-01 09:59\": the frames were received from 2026-12-01 "
+       "10:00:00 to 2026-12-01 11:39:55 UTC."},
+      {"2026-12-01 09:59:59 UTC",
+       "No frame received at \"2026-12-01 09:59:59 UTC\": the frames were received from "
+       "2026-12-01 10:00:00 to 2026-12-01 11:39:55 UTC."},
+      {"2026-12-01T11:39:56Z",
+       "No frame received at \"2026-12-01T11:39:56Z\": the frames were received from "
+       "2026-12-01 10:00:00 to 2026-12-01 11:39:55 UTC."},
+      {"2026-11-30",
+       "No frame received at \"2026-11-30\": the frames were received from 2026-12-01 "
+       "10:00:00 to 2026-12-01 11:39:55 UTC."},
+      // A bad entry names every form, with the archive's own examples.
+      {"10:14",
+       "\"10:14\" is neither a frame number (1200, #1200), a BusTime (2199 s, 00d 00:36:39) nor "
+       "a receive time (2026-12-01 11:39)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -229,6 +251,30 @@ TEST_F(ArchiveWindowTest, GoToFrameTakesANumberAReceiveTimeOrABusTime) {
       EXPECT_EQ(result, QLatin1String(c.result));
     }
   }
+}
+
+TEST_F(ArchiveWindowTest, GoToFramesExamplesComeFromTheShownFrames) {
+  form.OpenLog(path.toStdString());
+  const auto prompt = [this] {
+    Trigger(form, "MenuGoToFrame");
+    auto* dialog = form.findChild<GoToFrameDialog*>(QStringLiteral("GoToFrame"));
+    const QString text = Control<QLabel>(*dialog, "GoToFramePrompt")->text();
+    dialog->close();
+    QApplication::processEvents();
+    return text;
+  };
+  // The last frame: number, BusTime, and the minute it was received.
+  EXPECT_EQ(prompt(),
+            QStringLiteral("Frame number (1200 or #1200), or BusTime in seconds (2199 s)\n"
+                           "or in days and clock time (00d 00:36:39),\n"
+                           "or a receive time (2026-12-01 11:39, UTC)."));
+  // Frames imported meanwhile count the next time the dialog opens.
+  ImportPass(1200, 1209, "pa3abc.txt");
+  Archive()->LookForNewFrames();
+  EXPECT_TRUE(prompt().startsWith(QStringLiteral("Frame number (1210 or #1210)")));
+  // A log has no receive-time form.
+  Open(Copy("ui-two-frames.txt"));
+  EXPECT_FALSE(prompt().contains(QStringLiteral("receive time")));
 }
 
 TEST_F(ArchiveWindowTest, TheArchiveIsNeverChanged) {

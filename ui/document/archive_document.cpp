@@ -275,7 +275,15 @@ FrameIndex ArchiveDocument::Index() {
     return static_cast<long long>(HasValue(busTime) ? busTime : 0);
   };
   index.NearestReceived = [this](std::int64_t utc) { return FrameNearest(utc); };
+  AddReceiveTimeBounds(index);
   return index;
+}
+
+void ArchiveDocument::AddReceiveTimeBounds(FrameIndex& index) const {
+  // The frames with a receive time come first, earliest first.
+  if (order_.TimedCount() == 0) return;
+  index.FirstReceived = order_.ReceivedAt(0);
+  index.LastReceived = order_.ReceivedAt(order_.TimedCount() - 1);
 }
 
 QString ArchiveDocument::ExportFramesDialogTitle() const {

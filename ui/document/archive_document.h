@@ -85,6 +85,8 @@ class ArchiveDocument final : public ShownDocument {
   // ones.
 
  private:
+  // Go to Frame's bounds of the frames' receive times.
+  void AddReceiveTimeBounds(FrameIndex& index) const;
   // Open without a word.
   kestrovan::FileResult Load(const kestrovan::BytePath& path);
   void DropColumns();
