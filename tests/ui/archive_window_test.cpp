@@ -12,8 +12,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtCharts/QChartView>
 #include <algorithm>
@@ -483,6 +485,45 @@ TEST_F(ArchiveWindowTest, FramesAsCsvAreTheBatchDecodersBytesOfTheArchive) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadBytes(platform.NextSaveFile).count('\n'), 1201);
   EXPECT_EQ(ReadBytes(platform.NextSaveFile), ReadBytes(batch));
+}
+
+TEST_F(ArchiveWindowTest, FramesAsCsvShowProgressAndCancelLeavesEveryFileAsItWas) {
+  form.OpenLog(path.toStdString());
+  struct Case {
+    const char* name;
+    const char* before;  // a previous good export there, or nullptr for none
+  };
+  for (const Case& c :
+       {Case{"new.csv", nullptr}, Case{"good.csv", "Frame,BusTime\r\n1,1000\r\n"}}) {
+    SCOPED_TRACE(c.name);
+    platform.NextSaveFile = dir.filePath(QLatin1String(c.name));
+    if (c.before != nullptr) WriteBytes(platform.NextSaveFile, c.before);
+    // Cancel at the first sign of progress, with the archive half read.
+    int maximum = -1;
+    int value = -1;
+    QTimer::singleShot(0, &form, [this, &maximum, &value] {
+      auto* progress = form.findChild<QProgressDialog*>(QStringLiteral("ExportProgress"));
+      if (progress == nullptr) return;
+      maximum = progress->maximum();
+      value = progress->value();
+      progress->cancel();
+    });
+    Trigger(form, "MenuExportFrames");
+    EXPECT_EQ(maximum, 1200);
+    EXPECT_EQ(value, 1024);
+    if (c.before != nullptr) {
+      EXPECT_EQ(ReadBytes(platform.NextSaveFile), QByteArray(c.before));
+    } else {
+      EXPECT_FALSE(QFile::exists(platform.NextSaveFile));
+    }
+    EXPECT_EQ(form.findChild<QProgressDialog*>(QStringLiteral("ExportProgress")), nullptr);
+    EXPECT_TRUE(platform.Warnings.empty());
+  }
+  // The archive is still looked at for new frames after the export.
+  ImportPass(1200, 1209, "pa3abc.txt");
+  EXPECT_TRUE(
+      QTest::qWaitFor([this] { return Text("Text2") == QStringLiteral("#1 / 1210"); }, 3000))
+      << Text("Text2").toStdString();
 }
 
 TEST_F(ArchiveWindowTest, ExportsProposeANameBesideTheArchive) {

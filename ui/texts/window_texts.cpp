@@ -215,6 +215,14 @@ QString CannotWriteExportText(const QString& path, const QString& reason) {
   return QStringLiteral("%1 could not be written:\n\n%2").arg(path, reason);
 }
 
+QString ExportProgressText() {
+  return QStringLiteral("Reading the frames...");
+}
+
+QString CancelExportText() {
+  return QStringLiteral("Cancel");
+}
+
 QString OpenLinkTitle() {
   return QStringLiteral("Open link");
 }

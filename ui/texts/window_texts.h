@@ -110,6 +110,8 @@ QString ExportFramesTitle();
 QString ExportFramesOfFullStoreTitle(int framesHeld);
 QString ExportShownChannelsTitle();
 QString CannotWriteExportText(const QString& path, const QString& reason);
+QString ExportProgressText();
+QString CancelExportText();
 
 // --- The about window's links --------------------------------------------------
 
