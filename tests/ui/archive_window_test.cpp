@@ -7,12 +7,15 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtCharts/QChartView>
 #include <algorithm>
@@ -218,6 +221,28 @@ TEST_F(ArchiveWindowTest, GoToFrameTakesANumberAReceiveTimeOrABusTime) {
       {"1205 s", "206"},  // BusTime 1000 + i
       {"1201", "202"},    // beyond the frames: a BusTime in seconds
       {"#1201", "no such frame"},
+      // Typed without seconds, a time is its whole minute (or day): 11:39 meets
+      // the last frame, received 11:39:55, and goes to 11:39:00's.
+      {"2026-12-01 11:39", "1189"},
+      {"2026-12-01", "1"},
+      // Outside the span the frames were received in: said, never the first
+      // or last frame.
+      {"2026-12-01 09:59",
+       "No frame received at \"2026-12-01 09:59\": the frames were received from 2026-12-01 "
+       "10:00:00 to 2026-12-01 11:39:55 UTC."},
+      {"2026-12-01 09:59:59 UTC",
+       "No frame received at \"2026-12-01 09:59:59 UTC\": the frames were received from "
+       "2026-12-01 10:00:00 to 2026-12-01 11:39:55 UTC."},
+      {"2026-12-01T11:39:56Z",
+       "No frame received at \"2026-12-01T11:39:56Z\": the frames were received from "
+       "2026-12-01 10:00:00 to 2026-12-01 11:39:55 UTC."},
+      {"2026-11-30",
+       "No frame received at \"2026-11-30\": the frames were received from 2026-12-01 "
+       "10:00:00 to 2026-12-01 11:39:55 UTC."},
+      // A bad entry names every form, with the archive's own examples.
+      {"10:14",
+       "\"10:14\" is neither a frame number (1200, #1200), a BusTime (2199 s, 00d 00:36:39) nor "
+       "a receive time (2026-12-01 11:39)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -228,6 +253,30 @@ TEST_F(ArchiveWindowTest, GoToFrameTakesANumberAReceiveTimeOrABusTime) {
       EXPECT_EQ(result, QLatin1String(c.result));
     }
   }
+}
+
+TEST_F(ArchiveWindowTest, GoToFramesExamplesComeFromTheShownFrames) {
+  form.OpenLog(path.toStdString());
+  const auto prompt = [this] {
+    Trigger(form, "MenuGoToFrame");
+    auto* dialog = form.findChild<GoToFrameDialog*>(QStringLiteral("GoToFrame"));
+    const QString text = Control<QLabel>(*dialog, "GoToFramePrompt")->text();
+    dialog->close();
+    QApplication::processEvents();
+    return text;
+  };
+  // The last frame: number, BusTime, and the minute it was received.
+  EXPECT_EQ(prompt(),
+            QStringLiteral("Frame number (1200 or #1200), or BusTime in seconds (2199 s)\n"
+                           "or in days and clock time (00d 00:36:39),\n"
+                           "or a receive time (2026-12-01 11:39, UTC)."));
+  // Frames imported meanwhile count the next time the dialog opens.
+  ImportPass(1200, 1209, "pa3abc.txt");
+  Archive()->LookForNewFrames();
+  EXPECT_TRUE(prompt().startsWith(QStringLiteral("Frame number (1210 or #1210)")));
+  // A log has no receive-time form.
+  Open(Copy("ui-two-frames.txt"));
+  EXPECT_FALSE(prompt().contains(QStringLiteral("receive time")));
 }
 
 TEST_F(ArchiveWindowTest, TheArchiveIsNeverChanged) {
@@ -362,12 +411,38 @@ TEST_F(ArchiveWindowTest, BadArchivesAreRefusedAndChangeNothing) {
   for (const QString& bad : {foreign, text, broken}) {
     SCOPED_TRACE(bad.toStdString());
     platform.Warnings.clear();
-    platform.NextFile = bad;
+    platform.ArchiveChoices = {bad};  // then the dialog comes back and is cancelled
     Trigger(form, "MenuOpenArchive");
     ASSERT_EQ(platform.Warnings.size(), 1u);
     EXPECT_TRUE(platform.Warnings.front().contains(bad)) << platform.Warnings.front().toStdString();
     EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 1200"));
   }
+}
+
+TEST_F(ArchiveWindowTest, OpenArchiveStartsInTheShownFilesFolderAndComesBackAfterAWrongChoice) {
+  // The shown log's folder, with no name in it: Enter alone opens nothing.
+  Open(Copy("ui-two-frames.txt"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("logs")));
+  const QString logs = dir.filePath(QStringLiteral("logs"));
+  const QString wrong = logs + QStringLiteral("/pass.txt");
+  WriteBytes(wrong, ReadBytes(Fixture("ui-two-frames.txt")));
+  platform.ArchiveChoices = {wrong, path};
+  Trigger(form, "MenuOpenArchive");
+  // The log says why it is no archive, and the dialog comes back where it was
+  // chosen; the archive chosen then is shown.
+  ASSERT_EQ(platform.Warnings.size(), 1u);
+  EXPECT_TRUE(platform.Warnings.front().contains(wrong + QStringLiteral(": not an archive")))
+      << platform.Warnings.front().toStdString();
+  EXPECT_EQ(platform.ArchiveFolders, (std::vector<QString>{dir.path(), logs}));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 1200"));
+
+  // Shown an archive, its folder; before any file, the working folder.
+  platform.ArchiveFolders.clear();
+  Trigger(form, "MenuOpenArchive");
+  Form1 fresh(platform);
+  Trigger(fresh, "MenuOpenArchive");
+  EXPECT_EQ(platform.ArchiveFolders, (std::vector<QString>{dir.path(), QString()}));
+  EXPECT_EQ(platform.Warnings.size(), 1u);
 }
 
 TEST_F(ArchiveWindowTest, ShownChannelsAsCsvAreTheArchivesFramesInArchiveOrderWithTheirReceipts) {
@@ -410,6 +485,45 @@ TEST_F(ArchiveWindowTest, FramesAsCsvAreTheBatchDecodersBytesOfTheArchive) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadBytes(platform.NextSaveFile).count('\n'), 1201);
   EXPECT_EQ(ReadBytes(platform.NextSaveFile), ReadBytes(batch));
+}
+
+TEST_F(ArchiveWindowTest, FramesAsCsvShowProgressAndCancelLeavesEveryFileAsItWas) {
+  form.OpenLog(path.toStdString());
+  struct Case {
+    const char* name;
+    const char* before;  // a previous good export there, or nullptr for none
+  };
+  for (const Case& c :
+       {Case{"new.csv", nullptr}, Case{"good.csv", "Frame,BusTime\r\n1,1000\r\n"}}) {
+    SCOPED_TRACE(c.name);
+    platform.NextSaveFile = dir.filePath(QLatin1String(c.name));
+    if (c.before != nullptr) WriteBytes(platform.NextSaveFile, c.before);
+    // Cancel at the first sign of progress, with the archive half read.
+    int maximum = -1;
+    int value = -1;
+    QTimer::singleShot(0, &form, [this, &maximum, &value] {
+      auto* progress = form.findChild<QProgressDialog*>(QStringLiteral("ExportProgress"));
+      if (progress == nullptr) return;
+      maximum = progress->maximum();
+      value = progress->value();
+      progress->cancel();
+    });
+    Trigger(form, "MenuExportFrames");
+    EXPECT_EQ(maximum, 1200);
+    EXPECT_EQ(value, 1024);
+    if (c.before != nullptr) {
+      EXPECT_EQ(ReadBytes(platform.NextSaveFile), QByteArray(c.before));
+    } else {
+      EXPECT_FALSE(QFile::exists(platform.NextSaveFile));
+    }
+    EXPECT_EQ(form.findChild<QProgressDialog*>(QStringLiteral("ExportProgress")), nullptr);
+    EXPECT_TRUE(platform.Warnings.empty());
+  }
+  // The archive is still looked at for new frames after the export.
+  ImportPass(1200, 1209, "pa3abc.txt");
+  EXPECT_TRUE(
+      QTest::qWaitFor([this] { return Text("Text2") == QStringLiteral("#1 / 1210"); }, 3000))
+      << Text("Text2").toStdString();
 }
 
 TEST_F(ArchiveWindowTest, ExportsProposeANameBesideTheArchive) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -27,6 +28,8 @@ class FakePlatform : public Platform {
  public:
   QString NextFile;                      // what the Open dialog "returns"
   std::vector<QString> OpenDialogLogs;   // the current log each Open dialog was shown
+  std::deque<QString> ArchiveChoices;    // what each Open Archive dialog "returns", then ""
+  std::vector<QString> ArchiveFolders;   // the folder each Open Archive dialog was shown
   QString NextSaveFile;                  // what a Save dialog "returns"
   QString NextSaveFilter;                // the filter left chosen ("": the first offered)
   std::vector<QString> SaveSuggestions;  // the path each Save dialog proposed
@@ -41,6 +44,13 @@ class FakePlatform : public Platform {
   QString ChooseLogFile(QWidget*, const QString& currentLog) override {
     OpenDialogLogs.push_back(currentLog);
     return NextFile;
+  }
+  QString ChooseArchiveFile(QWidget*, const QString& folder) override {
+    ArchiveFolders.push_back(folder);
+    if (ArchiveChoices.empty()) return QString();
+    const QString chosen = ArchiveChoices.front();
+    ArchiveChoices.pop_front();
+    return chosen;
   }
   QString ChooseSaveFile(QWidget*, const QString& title, const QString& suggested,
                          const QString& filters, QString* chosenFilter) override {

@@ -197,6 +197,22 @@ TEST_F(WindowInputTest, GoToFrameKeepsItsWindowOpenForATextThatNamesNoFrame) {
   EXPECT_FALSE(dialog->isVisible());
 }
 
+TEST_F(WindowInputTest, GoToFramesExamplesAreTheShownLogsLastFrame) {
+  Open(SampleLog());
+  Bar()->setValue(120);
+  // "1204528 sec   [13d 22:35:28]": the BusTime box of the last frame.
+  const QStringList busTime = Text("Text3(0)").split(QStringLiteral(" sec   "));
+  ASSERT_EQ(busTime.size(), 2);
+  Trigger(form, "MenuGoToFrame");
+  GoToFrameDialog* dialog = GoTo();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(Control<QLabel>(*dialog, "GoToFramePrompt")->text(),
+            QStringLiteral("Frame number (120 or #120), or BusTime in seconds (%1 s)\n"
+                           "or in days and clock time (%2).")
+                .arg(busTime[0], busTime[1].mid(1, busTime[1].size() - 2)));
+  dialog->close();
+}
+
 TEST_F(WindowInputTest, GoToFrameSaysThatNoSuchFrameExists) {
   Open(SampleLog());
   Bar()->setValue(5);
@@ -262,17 +278,17 @@ TEST(FindFrame, NumbersAndBusTimes) {
        "No frame at BusTime 1209600 s [14d 00:00:00]: the log's frames run from 100 s to "
        "1203408 s."},
       {"", std::nullopt,
-       "\"\" is neither a frame number (12, #12) nor a BusTime (1203408 s, 13d 22:16:48)."},
+       "\"\" is neither a frame number (4, #4) nor a BusTime (1203408 s, 13d 22:16:48)."},
       {"abc", std::nullopt,
-       "\"abc\" is neither a frame number (12, #12) nor a BusTime (1203408 s, 13d 22:16:48)."},
+       "\"abc\" is neither a frame number (4, #4) nor a BusTime (1203408 s, 13d 22:16:48)."},
       {"-3", std::nullopt,
-       "\"-3\" is neither a frame number (12, #12) nor a BusTime (1203408 s, 13d 22:16:48)."},
+       "\"-3\" is neither a frame number (4, #4) nor a BusTime (1203408 s, 13d 22:16:48)."},
       {"#3 s", std::nullopt,
-       "\"#3 s\" is neither a frame number (12, #12) nor a BusTime (1203408 s, 13d 22:16:48)."},
+       "\"#3 s\" is neither a frame number (4, #4) nor a BusTime (1203408 s, 13d 22:16:48)."},
       {"1.5", std::nullopt,
-       "\"1.5\" is neither a frame number (12, #12) nor a BusTime (1203408 s, 13d 22:16:48)."},
+       "\"1.5\" is neither a frame number (4, #4) nor a BusTime (1203408 s, 13d 22:16:48)."},
       {"00d 24:00:00", std::nullopt,
-       "\"00d 24:00:00\" is neither a frame number (12, #12) nor a BusTime (1203408 s, 13d "
+       "\"00d 24:00:00\" is neither a frame number (4, #4) nor a BusTime (1203408 s, 13d "
        "22:16:48)."},
   };
   for (const Case& c : cases) {

@@ -55,12 +55,15 @@ class FrameRows final : public kestrovan::DecodeObserver {
   FrameRow row_;
 };
 
+// A long export tells how far it is this often.
+constexpr std::uint64_t kFramesBetweenProgress = 1024;
+
 // Every frame of `archive` in archive order with its receipt, read as the
 // batch decoder reads an archive given as a log (the same lines through the
 // same decode loop), so the exports hold the same frames and cells as its
 // outputs. Says why the archive could not be read to its end.
 kestrovan::FileResult EachFrame(kestrovan::MissionArchive& archive, const kestrovan::BytePath& path,
-                                FrameRow row) {
+                                FrameRow row, std::function<bool()> stopRequested = {}) {
   kestrovan::ArchiveLogStream stream(archive, {},
                                      kestrovan::ArchiveLogStream::Receipts::WithReceipts);
   kestrovan::FrameReceipts receipts(stream);
@@ -70,7 +73,9 @@ kestrovan::FileResult EachFrame(kestrovan::MissionArchive& archive, const kestro
   FrameRows rows(receipts, std::move(row));
   // The receipts first: the rows read the current one.
   kestrovan::DecodeObserver* observers[] = {&receipts, &rows};
-  kestrovan::DecodeLog(log, observers);
+  kestrovan::DecodeOptions options;
+  options.StopRequested = std::move(stopRequested);
+  kestrovan::DecodeLog(log, observers, options);
   if (!stream.Failure().empty()) return kestrovan::FileError{path, stream.Failure()};
   return std::nullopt;
 }
@@ -275,23 +280,42 @@ FrameIndex ArchiveDocument::Index() {
     return static_cast<long long>(HasValue(busTime) ? busTime : 0);
   };
   index.NearestReceived = [this](std::int64_t utc) { return FrameNearest(utc); };
+  AddReceiveTimeBounds(index);
   return index;
+}
+
+void ArchiveDocument::AddReceiveTimeBounds(FrameIndex& index) const {
+  // The frames with a receive time come first, earliest first.
+  if (order_.TimedCount() == 0) return;
+  index.FirstReceived = order_.ReceivedAt(0);
+  index.LastReceived = order_.ReceivedAt(order_.TimedCount() - 1);
 }
 
 QString ArchiveDocument::ExportFramesDialogTitle() const {
   return ExportFramesTitle();
 }
 
-QByteArray ArchiveDocument::FramesCsv() {
+QByteArray ArchiveDocument::FramesCsv(const ReadProgress& progress) {
   if (archive_ == nullptr) return QByteArray();
+  // The progress lets events through: no look for new frames may reload or
+  // reopen the archive while its frames are read.
+  const bool looking = timer_.isActive();
+  timer_.stop();
+  bool stopped = false;
   // The batch decoder's bytes for --csv FILE ARCHIVE.
   std::string csv = kestrovan::CsvHeader(kestrovan::DefaultChannels());
-  const kestrovan::FileResult error =
-      EachFrame(*archive_, path_,
-                [&csv](std::uint64_t number, const kestrovan::FrameRecord& frame,
-                       const kestrovan::FrameReceipt& receipt) {
-                  kestrovan::AppendCsvRow(csv, number, frame, receipt);
-                });
+  const kestrovan::FileResult error = EachFrame(
+      *archive_, path_,
+      [&csv, &progress, &stopped](std::uint64_t number, const kestrovan::FrameRecord& frame,
+                                  const kestrovan::FrameReceipt& receipt) {
+        kestrovan::AppendCsvRow(csv, number, frame, receipt);
+        if (progress && number % kFramesBetweenProgress == 0 && !stopped) {
+          stopped = !progress(number);
+        }
+      },
+      [&stopped] { return stopped; });
+  if (looking) timer_.start();
+  if (stopped) return QByteArray();
   if (error) {
     // Part of the archive is no CSV of it: nothing is written.
     emit Message(DisplayText(error->Text()));

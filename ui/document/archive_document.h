@@ -58,7 +58,7 @@ class ArchiveDocument final : public ShownDocument {
   // Every frame, in archive order: the batch decoder's --csv FILE ARCHIVE,
   // and the shown channels with each frame's receive time and stations.
   // Empty, with a Message, when the archive cannot be read to its end.
-  QByteArray FramesCsv() override;
+  QByteArray FramesCsv(const ReadProgress& progress) override;
   QByteArray ShownChannelsCsv(const std::vector<int>& channels) override;
 
   // The position (1-based) of the frame received nearest to `time`.
@@ -85,6 +85,8 @@ class ArchiveDocument final : public ShownDocument {
   // ones.
 
  private:
+  // Go to Frame's bounds of the frames' receive times.
+  void AddReceiveTimeBounds(FrameIndex& index) const;
   // Open without a word.
   kestrovan::FileResult Load(const kestrovan::BytePath& path);
   void DropColumns();

@@ -18,6 +18,10 @@ struct FrameIndex {
   long long LargestFrameNumber = kestrovan::kMaxFrames;
   std::function<long long(int)> BusTimeOf;
   std::function<std::optional<int>(std::int64_t utcSeconds)> NearestReceived;  // empty for a log
+  // The earliest and the latest receive time of the frames (UTC seconds),
+  // when they have any: a time outside them is no frame's.
+  std::optional<std::int64_t> FirstReceived;
+  std::optional<std::int64_t> LastReceived;
 };
 
 // The frames of a log the window holds.

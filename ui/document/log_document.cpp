@@ -167,7 +167,7 @@ QString LogDocument::ExportFramesDialogTitle() const {
              : ExportFramesOfFullStoreTitle(kestrovan::kMaxFrames);
 }
 
-QByteArray LogDocument::FramesCsv() {
+QByteArray LogDocument::FramesCsv(const ReadProgress& /*progress*/) {
   return QByteArray::fromStdString(kestrovan::CsvOfFrames(
       telemetry_.Channels, telemetry_.StoredFrames(), receipts_.KeptReceipts()));
 }

@@ -47,7 +47,8 @@ class LogDocument final : public ShownDocument {
   ChartInput ChartInputFor(const std::vector<int>& channels) override;
   bool ExportsFrames() const override { return true; }
   QString ExportFramesDialogTitle() const override;
-  QByteArray FramesCsv() override;
+  // At most 999 frames: too few to need progress.
+  QByteArray FramesCsv(const ReadProgress& progress) override;
   QByteArray ShownChannelsCsv(const std::vector<int>& channels) override;
 
   // What the status line adds after a run of this log (see RunNotes).

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "decoder/decoder.h"
@@ -51,8 +53,12 @@ class ShownDocument : public QObject {
   virtual bool ExportsFrames() const = 0;
   // The title of the Save dialog for File > Export Frames as CSV.
   virtual QString ExportFramesDialogTitle() const = 0;
-  // The frames as the batch decoder's --csv writes them.
-  virtual QByteArray FramesCsv() = 0;
+  // Told how many frames a long export has read so far (of FrameCount());
+  // false stops it.
+  using ReadProgress = std::function<bool(std::uint64_t framesRead)>;
+  // The frames as the batch decoder's --csv writes them; empty when
+  // `progress` stopped it.
+  virtual QByteArray FramesCsv(const ReadProgress& progress) = 0;
   // The chart's channels, one column each, for every frame.
   virtual QByteArray ShownChannelsCsv(const std::vector<int>& channels) = 0;
 

@@ -1,6 +1,10 @@
 #include "ui/export/csv_exports.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "ui/export/export_file.h"
+#include "ui/export/export_progress.h"
 #include "ui/texts/window_texts.h"
 #include "ui/widgets/platform.h"
 
@@ -17,9 +21,16 @@ QString ExportFramesCsv(QWidget* parent, Platform& platform, ShownDocument& show
       platform.ChooseSaveFile(parent, shown.ExportFramesDialogTitle(),
                               shown.ExportPath(QStringLiteral("-frames.csv")), kCsvFilter, nullptr);
   if (path.isEmpty()) return QString();
-  // No bytes: the document could not read its frames and has said why; a
-  // file already there is kept.
-  const QByteArray csv = shown.FramesCsv();
+  // The file is written only once every frame was read: a cancelled export,
+  // or one whose document could not read its frames (it has said why),
+  // leaves no file and keeps one already there.
+  QByteArray csv;
+  {
+    ExportProgress progress(parent, ExportFramesTitle(),
+                            static_cast<std::uint64_t>(std::max(shown.FrameCount(), 0)));
+    csv = shown.FramesCsv(std::ref(progress));
+    if (progress.Cancelled()) return QString();
+  }
   if (csv.isEmpty()) return QString();
   return WriteExport(parent, platform, ExportFramesTitle(), path, csv);
 }

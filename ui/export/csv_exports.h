@@ -17,7 +17,8 @@ class Platform;
 // File > Export Frames as CSV: the shown document's frames, as the batch
 // decoder's --csv writes them. When the window holds as many frames of a log
 // as it keeps, the dialog's title says that the file holds those and that
-// kestrovan-decode --csv writes every frame of the log.
+// kestrovan-decode --csv writes every frame of the log. A long export shows
+// how far it is, with Cancel (nothing written then).
 QString ExportFramesCsv(QWidget* parent, Platform& platform, ShownDocument& shown);
 
 // The channels in the chart, one column each, for the shown document's frames.

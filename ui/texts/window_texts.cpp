@@ -146,11 +146,15 @@ QString GoToFrameTitle() {
   return QStringLiteral("Go to Frame");
 }
 
-QString GoToFramePrompt() {
-  return QStringLiteral(
-      "Frame number (12 or #12), or BusTime in seconds (1203408 s)\n"
-      "or in days and clock time (13d 22:16:48);\n"
-      "in an archive also a receive time (2026-12-01 10:14, UTC).");
+QString GoToFramePrompt(const GoToFrameExamples& examples) {
+  QString text = QStringLiteral(
+                     "Frame number (%1 or #%1), or BusTime in seconds (%2 s)\n"
+                     "or in days and clock time (%3)")
+                     .arg(examples.Frame, examples.Seconds, examples.DayTime);
+  if (!examples.Received.isEmpty()) {
+    text += QStringLiteral(",\nor a receive time (%1, UTC)").arg(examples.Received);
+  }
+  return text + QLatin1Char('.');
 }
 
 QString NoFramesHeldText() {
@@ -182,10 +186,15 @@ QString BusTimesDisagreeText(long long seconds, const QString& dayTime,
   return QStringLiteral("%1 s is %2, not %3.").arg(seconds).arg(dayTime).arg(typedDayTime);
 }
 
-QString NeitherFrameNorBusTimeText(const QString& typed) {
-  return QStringLiteral(
-             "\"%1\" is neither a frame number (12, #12) nor a BusTime (1203408 s, 13d 22:16:48).")
-      .arg(typed);
+QString NeitherFrameNorBusTimeText(const QString& typed, const GoToFrameExamples& examples) {
+  const QString frame = QStringLiteral("a frame number (%1, #%1)").arg(examples.Frame);
+  const QString busTime =
+      QStringLiteral("a BusTime (%1 s, %2)").arg(examples.Seconds, examples.DayTime);
+  if (examples.Received.isEmpty()) {
+    return QStringLiteral("\"%1\" is neither %2 nor %3.").arg(typed, frame, busTime);
+  }
+  return QStringLiteral("\"%1\" is neither %2, %3 nor a receive time (%4).")
+      .arg(typed, frame, busTime, examples.Received);
 }
 
 QString ExportFramesTitle() {
@@ -204,6 +213,14 @@ QString ExportShownChannelsTitle() {
 
 QString CannotWriteExportText(const QString& path, const QString& reason) {
   return QStringLiteral("%1 could not be written:\n\n%2").arg(path, reason);
+}
+
+QString ExportProgressText() {
+  return QStringLiteral("Reading the frames...");
+}
+
+QString CancelExportText() {
+  return QStringLiteral("Cancel");
 }
 
 QString OpenLinkTitle() {
@@ -244,6 +261,11 @@ QString CannotOpenArchiveText(const QString& reason) {
 
 QString ArchiveNoReportText() {
   return QStringLiteral("no report is written for an archive");
+}
+
+QString NoFrameReceivedThenText(const QString& typed, const QString& first, const QString& last) {
+  return QStringLiteral("No frame received at \"%1\": the frames were received from %2 to %3 UTC.")
+      .arg(typed, first, last);
 }
 
 QString NoFrameAtTimeText(const QString& typed) {

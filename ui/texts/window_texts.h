@@ -84,7 +84,14 @@ QString NonHexAtText(const QString& positions, bool several);
 // --- Go to Frame -------------------------------------------------------------
 
 QString GoToFrameTitle();
-QString GoToFramePrompt();
+// The forms Go to Frame takes, each with an example from the shown frames.
+struct GoToFrameExamples {
+  QString Frame;     // "120"
+  QString Seconds;   // "1204528" (a BusTime)
+  QString DayTime;   // "13d 22:35:28", the same BusTime
+  QString Received;  // "2026-12-01 11:39" (UTC); "" when the frames have no receive times
+};
+QString GoToFramePrompt(const GoToFrameExamples& examples);
 QString NoFramesHeldText();
 // `bareNumber` is set when the text was a number without "#", which might
 // have been meant as a BusTime.
@@ -94,7 +101,7 @@ QString NoFrameAtBusTimeText(long long busTime, const QString& dayTime, long lon
 QString NotABusTimeText(const QString& typed);
 QString BusTimesDisagreeText(long long seconds, const QString& dayTime,
                              const QString& typedDayTime);
-QString NeitherFrameNorBusTimeText(const QString& typed);
+QString NeitherFrameNorBusTimeText(const QString& typed, const GoToFrameExamples& examples);
 
 // --- Exports -------------------------------------------------------------------
 
@@ -103,6 +110,8 @@ QString ExportFramesTitle();
 QString ExportFramesOfFullStoreTitle(int framesHeld);
 QString ExportShownChannelsTitle();
 QString CannotWriteExportText(const QString& path, const QString& reason);
+QString ExportProgressText();
+QString CancelExportText();
 
 // --- The about window's links --------------------------------------------------
 
@@ -119,5 +128,7 @@ QString OpenArchiveWarningTitle();
 QString CannotOpenArchiveText(const QString& reason);
 QString ArchiveNoReportText();
 QString NoFrameAtTimeText(const QString& typed);
+// `first` and `last` as the window writes receive times ("2026-12-01 10:00:05").
+QString NoFrameReceivedThenText(const QString& typed, const QString& first, const QString& last);
 
 }  // namespace kestrovan::ui

@@ -17,10 +17,10 @@ QString QtPlatform::ChooseLogFile(QWidget* parent, const QString& currentLog) {
                                       &selectedFilter);
 }
 
-QString QtPlatform::ChooseArchiveFile(QWidget* parent, const QString& current) {
+QString QtPlatform::ChooseArchiveFile(QWidget* parent, const QString& folder) {
   const QString archives = QStringLiteral("Mission Archives (*.sqlite *.db)");
   QString selectedFilter = archives;
-  return QFileDialog::getOpenFileName(parent, QStringLiteral("Open Archive"), current,
+  return QFileDialog::getOpenFileName(parent, QStringLiteral("Open Archive"), folder,
                                       archives + QStringLiteral(";;All Files (*)"),
                                       &selectedFilter);
 }

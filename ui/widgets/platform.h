@@ -17,9 +17,11 @@ class Platform {
   // (the log open now, "" for none) with it chosen; an empty text when
   // cancelled.
   virtual QString ChooseLogFile(QWidget* parent, const QString& currentLog) = 0;
-  // The Open dialog for a mission archive, likewise; by default the log's.
-  virtual QString ChooseArchiveFile(QWidget* parent, const QString& current) {
-    return ChooseLogFile(parent, current);
+  // The Open dialog for a mission archive, showing `folder` ("" for the
+  // working folder) with no file chosen: a log's name there would make Enter
+  // open a log as an archive. By default the log's dialog.
+  virtual QString ChooseArchiveFile(QWidget* parent, const QString& folder) {
+    return ChooseLogFile(parent, folder);
   }
 
   // The Save dialog: the chosen path, or "" when cancelled. `suggested` is
@@ -47,7 +49,7 @@ class Platform {
 class QtPlatform final : public Platform {
  public:
   QString ChooseLogFile(QWidget* parent, const QString& currentLog) override;
-  QString ChooseArchiveFile(QWidget* parent, const QString& current) override;
+  QString ChooseArchiveFile(QWidget* parent, const QString& folder) override;
   QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& suggested,
                          const QString& filters, QString* chosenFilter) override;
   bool ShellOpen(const QString& target) override;

@@ -1,6 +1,7 @@
 #include "ui/window/form1.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -45,6 +46,13 @@ namespace {
 
 QRect Twips(const layout::Box& box) {
   return TwipsRect(box.x, box.y, box.width, box.height);
+}
+
+// The folder a file dialog starts in for a file: "" (the working folder)
+// before any file is shown.
+QString FolderOf(const kestrovan::BytePath& path) {
+  const QString file = DisplayText(path.Bytes());
+  return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
 }
 
 }  // namespace
@@ -211,15 +219,21 @@ void Form1::OpenTextFile() {
 }
 
 void Form1::OpenArchive() {
-  const QString current = DisplayText(Shown().Path().Bytes());
-  const std::string path =
-      QFile::encodeName(platform_.ChooseArchiveFile(this, current)).toStdString();
-  // A cancelled dialog, or an archive that cannot be opened, changes nothing.
-  if (path.empty()) return;
-  const DocumentOpener::Outcome outcome =
-      documents_->OpenArchive(kestrovan::BytePath(path), [this](bool on) { ShowWaitPointer(on); });
-  ShowWaitPointer(false);
-  ShowOpenOutcome(outcome.WarningTitle, outcome.Warning, outcome.Notes);
+  // The dialog starts in the shown file's folder; after a file that is no
+  // archive (told why), it comes back in that file's folder. A cancelled
+  // dialog, or an archive that cannot be opened, changes nothing.
+  QString folder = FolderOf(Shown().Path());
+  for (;;) {
+    const std::string path =
+        QFile::encodeName(platform_.ChooseArchiveFile(this, folder)).toStdString();
+    if (path.empty()) return;
+    const DocumentOpener::Outcome outcome = documents_->OpenArchive(
+        kestrovan::BytePath(path), [this](bool on) { ShowWaitPointer(on); });
+    ShowWaitPointer(false);
+    ShowOpenOutcome(outcome.WarningTitle, outcome.Warning, outcome.Notes);
+    if (outcome.Opened) return;
+    folder = FolderOf(kestrovan::BytePath(path));
+  }
 }
 
 void Form1::OpenLog(const std::string& path) {

@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include "archive/receive_time.h"
-#include "ui/texts/window_texts.h"
 
 namespace kestrovan::ui {
 
@@ -46,7 +45,54 @@ FrameChoice NearestFrame(const FrameIndex& frames, long long busTime) {
   return {best, QString()};
 }
 
+// How long a typed receive time lasts: a day typed alone is the whole day,
+// a minute without seconds the whole minute.
+kestrovan::UtcSeconds TypedSpan(QString typed) {
+  typed = typed.trimmed();
+  if (typed.endsWith(QLatin1String(" UTC"))) {
+    typed.chop(4);
+  } else if (typed.endsWith(QLatin1Char('Z'))) {
+    typed.chop(1);
+  }
+  if (typed.size() == 10) return kestrovan::kSecondsPerDay;
+  if (typed.size() == 16) return 60;
+  return 1;
+}
+
+// A receive time as the window writes it: "2026-12-01 10:14:05".
+QString ReceiveTimeText(kestrovan::UtcSeconds time) {
+  QString text = QString::fromStdString(kestrovan::FormatUtc(time));
+  return text.replace(QLatin1Char('T'), QLatin1Char(' ')).remove(QLatin1Char('Z'));
+}
+
+FrameChoice ReceivedFrame(const FrameIndex& frames, const QString& typed,
+                          kestrovan::UtcSeconds utc) {
+  const std::optional<int> nearest =
+      frames.NearestReceived ? frames.NearestReceived(utc) : std::nullopt;
+  if (!nearest) return {std::nullopt, NoFrameAtTimeText(typed)};
+  if (frames.FirstReceived && frames.LastReceived &&
+      (utc + TypedSpan(typed) <= *frames.FirstReceived || utc > *frames.LastReceived)) {
+    return {std::nullopt, NoFrameReceivedThenText(typed, ReceiveTimeText(*frames.FirstReceived),
+                                                  ReceiveTimeText(*frames.LastReceived))};
+  }
+  return {nearest, QString()};
+}
+
 }  // namespace
+
+GoToFrameExamples ExamplesOf(const FrameIndex& frames) {
+  if (frames.Count < 1) {
+    return {QStringLiteral("N"), QStringLiteral("SECONDS"), QStringLiteral("DAYSd HH:MM:SS"),
+            frames.NearestReceived ? QStringLiteral("YYYY-MM-DD HH:MM") : QString()};
+  }
+  const long long busTime = frames.BusTimeOf(frames.Count);
+  GoToFrameExamples examples{QString::number(frames.Count), QString::number(busTime),
+                             DayTimeText(static_cast<std::int32_t>(busTime)), QString()};
+  if (frames.LastReceived) {
+    examples.Received = QString::fromStdString(kestrovan::FormatUtcMinute(*frames.LastReceived));
+  }
+  return examples;
+}
 
 std::optional<std::int32_t> ParseDayTime(const QString& text) {
   static const QRegularExpression kPattern(
@@ -79,10 +125,7 @@ FrameChoice FindFrame(const FrameIndex& frames, const QString& text) {
 
   // A receive time, "2026-12-01 10:14", when the frames have them.
   if (const auto utc = kestrovan::ParseUtcMoment(typed.toStdString())) {
-    const std::optional<int> nearest =
-        frames.NearestReceived ? frames.NearestReceived(*utc) : std::nullopt;
-    if (!nearest) return {std::nullopt, NoFrameAtTimeText(typed)};
-    return {nearest, QString()};
+    return ReceivedFrame(frames, typed, *utc);
   }
 
   if (const QRegularExpressionMatch match = kFrameNumber.match(typed); match.hasMatch()) {
@@ -111,7 +154,7 @@ FrameChoice FindFrame(const FrameIndex& frames, const QString& text) {
     }
     return NearestFrame(frames, seconds);
   }
-  return {std::nullopt, NeitherFrameNorBusTimeText(typed)};
+  return {std::nullopt, NeitherFrameNorBusTimeText(typed, ExamplesOf(frames))};
 }
 
 GoToFrameDialog::GoToFrameDialog(QWidget* parent, std::function<FrameIndex()> frames,
@@ -121,8 +164,9 @@ GoToFrameDialog::GoToFrameDialog(QWidget* parent, std::function<FrameIndex()> fr
   setWindowTitle(GoToFrameTitle());
   setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(this);
-  auto* prompt = new QLabel(GoToFramePrompt(), this);
-  layout->addWidget(prompt);
+  prompt_ = new QLabel(this);
+  prompt_->setObjectName(QStringLiteral("GoToFramePrompt"));
+  layout->addWidget(prompt_);
   input_ = new QLineEdit(this);
   input_->setObjectName(QStringLiteral("GoToFrameText"));
   layout->addWidget(input_);
@@ -135,6 +179,11 @@ GoToFrameDialog::GoToFrameDialog(QWidget* parent, std::function<FrameIndex()> fr
   connect(buttons, &QDialogButtonBox::accepted, this, &GoToFrameDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &GoToFrameDialog::reject);
   input_->setFocus();
+}
+
+void GoToFrameDialog::showEvent(QShowEvent* event) {
+  prompt_->setText(GoToFramePrompt(ExamplesOf(frames_())));
+  QDialog::showEvent(event);
 }
 
 void GoToFrameDialog::accept() {

@@ -8,6 +8,7 @@
 
 #include "decoder/decoder.h"
 #include "ui/document/frame_index.h"
+#include "ui/texts/window_texts.h"
 
 class QLabel;
 class QLineEdit;
@@ -36,8 +37,15 @@ struct FrameChoice {
 // A bare number that is not a frame of the log (0, or 121 of 120 frames)
 // names no frame: it is never taken for a BusTime.
 //   "2026-12-01 10:14" (also with seconds, or a T): the frame received
-//   nearest that UTC time, when the frames have receive times (an archive).
+//   nearest that UTC time, when the frames have receive times (an archive)
+//   and the time (its whole minute, or day, when typed without seconds)
+//   meets the span in which they were received.
 FrameChoice FindFrame(const FrameIndex& frames, const QString& text);
+
+// The examples the dialog and its messages give: the last frame, its
+// BusTime, and the minute the last frame was received; placeholders when
+// there are no frames.
+GoToFrameExamples ExamplesOf(const FrameIndex& frames);
 FrameChoice FindFrame(const kestrovan::TelemetryStore& store, const QString& text);
 
 // Go to Frame (Ctrl+G): a small window that is not modal, with a box for a
@@ -52,9 +60,14 @@ class GoToFrameDialog : public QDialog {
 
   void accept() override;
 
+ protected:
+  // The examples follow the frames shown at the time.
+  void showEvent(QShowEvent* event) override;
+
  private:
   std::function<FrameIndex()> frames_;
   std::function<void(int)> show_;
+  QLabel* prompt_ = nullptr;
   QLineEdit* input_ = nullptr;
   QLabel* message_ = nullptr;
 };
