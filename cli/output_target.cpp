@@ -13,23 +13,9 @@
 #include <string>
 
 #include "cli/stop_signals.h"
+#include "report/output_file.h"
 
 namespace kestrovan {
-
-namespace {
-
-// ".pass.tlm.kestrovan-123-4" beside "pass.tlm": hidden, in the same folder
-// (a rename never crosses file systems), and told apart by process and try.
-BytePath TemporaryBeside(const BytePath& target, int attempt) {
-  const std::string& path = target.Bytes();
-  const auto slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return BytePath(folder + "." + name + ".kestrovan-" + std::to_string(getpid()) + "-" +
-                  std::to_string(attempt));
-}
-
-}  // namespace
 
 OutputTarget::~OutputTarget() {
   Abandon();

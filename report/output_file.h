@@ -41,8 +41,15 @@ class OutputFile {
   FileResult error_;
 };
 
-// Writes `data` to `path` in one open-write-close.
+// Writes `data` to `path` in one open-write-close. Replacing a regular file
+// (or making a new one) writes a file beside it and renames it over the old
+// one only when every byte is written, so a failure (a full disk) leaves the
+// previous file as it was; a device or a FIFO is written directly.
 FileResult WriteWholeFile(const BytePath& path, std::string_view data, OutputFile::Mode mode);
+
+// ".pass.tlm.kestrovan-123-4" beside "pass.tlm": hidden, in the same folder
+// (a rename never crosses file systems), and told apart by process and try.
+BytePath TemporaryBeside(const BytePath& target, int attempt);
 
 // An output must never be the log itself, also through a link: opening it
 // for writing would empty the log before it is read. The error names the
