@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <streambuf>
 #include <string>
 
@@ -34,6 +35,8 @@ class ArchiveLogStream final : public std::streambuf, public ReceiptQueue {
 
  private:
   MissionArchive& archive_;
+  // One read for the whole pass: the frames are those of one moment.
+  std::optional<SqliteReadSnapshot> snapshot_;
   std::unique_ptr<SqliteStatement> select_;
   bool withReceipts_;
   std::string buffer_;

@@ -28,7 +28,7 @@ using testing::WriteFile;
 Rows Contents(const std::string& archive) {
   std::string columns;
   for (const std::string& c : ChannelColumnNames()) columns += ", f." + c;
-  SqliteDatabase db(archive, SQLITE_OPEN_READONLY);
+  SqliteDatabase db(archive, SqliteAccess::ReadOnly);
   SqliteStatement statement(
       db, "SELECT f.frame_hex, f.bus_time, f.mux_slot, f.received_utc" + columns +
               ", l.path, l.station, l.imported_utc, l.frame_lines, l.new_frames, l.cut_frames, "
