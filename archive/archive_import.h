@@ -128,7 +128,8 @@ class ArchiveImport final : public DecodeObserver {
   std::int64_t lastFrameBefore_ = 0;  // a merge's: frames above it came with it
   bool inRun_ = false;
   bool runEndedBefore_ = false;  // later runs are a followed log's, read again
-  bool inTransaction_ = false;
+  // Open from Begin to Commit or Rollback (or the object's end, which rolls back).
+  std::optional<SqliteTransaction> transaction_;
   bool batchOpen_ = false;  // the transaction holds a followed log's frames
   std::chrono::steady_clock::time_point batchBegun_;
   ImportCounts runsBefore_;  // counts of the runs before the last

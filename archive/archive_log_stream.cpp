@@ -22,11 +22,11 @@ ArchiveLogStream::ArchiveLogStream(MissionArchive& archive, const TimeRange& ran
                                    Receipts receipts)
     : archive_(archive), withReceipts_(receipts == Receipts::WithReceipts) {
   try {
-    // One read transaction for the whole pass: the frames are those of one
-    // moment, even while another program imports into the archive.
-    // Frames are read once, in index order: a small page cache does.
+    // One read for the whole pass: the frames are those of one moment,
+    // even while another program imports into the archive. Frames are read
+    // once, in index order: a small page cache does.
     archive_.Database().Execute("PRAGMA cache_size = -1024");
-    archive_.Database().Execute("BEGIN");
+    snapshot_.emplace(archive_.Database());
     select_ = std::make_unique<SqliteStatement>(
         archive_.Database(),
         std::string("SELECT frame_hex") +
@@ -38,8 +38,9 @@ ArchiveLogStream::ArchiveLogStream(MissionArchive& archive, const TimeRange& ran
 }
 
 ArchiveLogStream::~ArchiveLogStream() {
+  // The statement goes before the read it belongs to ends.
   select_.reset();
-  sqlite3_exec(archive_.Database().Handle(), "COMMIT", nullptr, nullptr, nullptr);
+  snapshot_.reset();
 }
 
 void ArchiveLogStream::FetchLines() {

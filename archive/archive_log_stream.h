@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "archive/frame_line_stream.h"
 #include "archive/mission_archive.h"
@@ -25,6 +26,8 @@ class ArchiveLogStream final : public FrameLineStream {
   void FetchLines() override;
 
   MissionArchive& archive_;
+  // One read for the whole pass: the frames are those of one moment.
+  std::optional<SqliteReadSnapshot> snapshot_;
   std::unique_ptr<SqliteStatement> select_;
   bool withReceipts_;
 };

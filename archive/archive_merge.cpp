@@ -62,10 +62,10 @@ std::optional<std::string> ArchiveImport::SourceTime() {
 }
 
 void ArchiveImport::Detach() {
-  if (!attached_ || inTransaction_) return;
+  if (!attached_ || transaction_) return;
   // The statement that reads the other archive must go before the archive.
   sourceTime_.reset();
-  sqlite3_exec(archive_.Database().Handle(), "DETACH source", nullptr, nullptr, nullptr);
+  archive_.Database().ExecuteQuietly("DETACH source");
   attached_ = false;
 }
 

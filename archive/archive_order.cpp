@@ -1,6 +1,7 @@
 #include "archive/archive_order.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "archive/channel_columns.h"
 
@@ -20,6 +21,11 @@ ArchiveOrder::Change ArchiveOrder::Load(MissionArchive& archive) {
     const auto time = ParseArchiveUtc(select.Text(1));
     times.push_back(time ? *time : (times.empty() ? 0 : times.back()));
   }
+  return Adopt(std::move(ids), std::move(times));
+}
+
+ArchiveOrder::Change ArchiveOrder::Adopt(std::vector<std::int64_t> ids,
+                                         std::vector<UtcSeconds> times) {
   // The frames before keep their places and times, and those without a
   // time stay without (they are last: a new timed frame goes before them).
   const bool kept = ids.size() >= ids_.size() && times.size() >= times_.size() &&

@@ -30,6 +30,9 @@ class ArchiveOrder {
   // 0.2 s for a million frames), as one snapshot even while another program
   // imports. Throws SqliteError.
   Change Load(MissionArchive& archive);
+  // The same from the order another source read: every frame's id in
+  // archive order, and the receive times of the first ones, which have one.
+  Change Adopt(std::vector<std::int64_t> ids, std::vector<UtcSeconds> times);
 
   std::uint64_t Size() const { return ids_.size(); }
   std::int64_t IdAt(std::uint64_t position) const { return ids_.at(position); }

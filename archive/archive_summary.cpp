@@ -20,38 +20,35 @@ ArchiveSummary SummariseArchive(MissionArchive& archive) {
   SqliteDatabase& db = archive.Database();
   ArchiveSummary summary;
   // One snapshot, so the numbers agree even while another program imports.
-  const bool ownTransaction = !db.InTransaction();
-  if (ownTransaction) db.Execute("BEGIN");
-  try {
-    summary.Frames = archive.FrameCount();
-    summary.Logs = archive.LogCount();
-    // Both walk the archive-order index from one end; min() and max() of
-    // received_utc would read every row, the index not leading with it.
-    summary.FirstReceived =
-        ReceiveTime(db,
-                    "SELECT received_utc FROM frames WHERE received_utc IS NOT NULL"
-                    " ORDER BY received_utc IS NULL, received_utc LIMIT 1");
-    summary.LastReceived =
-        ReceiveTime(db,
-                    "SELECT received_utc FROM frames WHERE received_utc IS NOT NULL"
-                    " ORDER BY received_utc IS NULL DESC, received_utc DESC LIMIT 1");
-    // Written as the index's own expression, the count reads only its
-    // untimed end.
-    summary.Timed =
-        summary.Frames - static_cast<std::uint64_t>(db.QueryInteger(
-                             "SELECT count(*) FROM frames WHERE (received_utc IS NULL) = 1"));
-  } catch (...) {
-    if (ownTransaction) sqlite3_exec(db.Handle(), "COMMIT", nullptr, nullptr, nullptr);
-    throw;
-  }
-  if (ownTransaction) db.Execute("COMMIT");
+  const SqliteReadSnapshot snapshot(db);
+  summary.Frames = archive.FrameCount();
+  summary.Logs = archive.LogCount();
+  // Both walk the archive-order index from one end; min() and max() of
+  // received_utc would read every row, the index not leading with it.
+  summary.FirstReceived =
+      ReceiveTime(db,
+                  "SELECT received_utc FROM frames WHERE received_utc IS NOT NULL"
+                  " ORDER BY received_utc IS NULL, received_utc LIMIT 1");
+  summary.LastReceived =
+      ReceiveTime(db,
+                  "SELECT received_utc FROM frames WHERE received_utc IS NOT NULL"
+                  " ORDER BY received_utc IS NULL DESC, received_utc DESC LIMIT 1");
+  // Written as the index's own expression, the count reads only its
+  // untimed end.
+  summary.Timed =
+      summary.Frames - static_cast<std::uint64_t>(db.QueryInteger(
+                           "SELECT count(*) FROM frames WHERE (received_utc IS NULL) = 1"));
   return summary;
 }
 
 ArchiveSummary SummariseArchive(MissionArchive& archive, const ArchiveOrder& order) {
+  return SummariseArchive(order, archive.LogCount());
+}
+
+ArchiveSummary SummariseArchive(const ArchiveOrder& order, std::uint64_t logs) {
   ArchiveSummary summary;
   summary.Frames = order.Size();
-  summary.Logs = archive.LogCount();
+  summary.Logs = logs;
   summary.Timed = order.TimedCount();
   if (summary.Timed > 0) {
     summary.FirstReceived = order.ReceivedAt(0);

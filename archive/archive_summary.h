@@ -27,6 +27,7 @@ ArchiveSummary SummariseArchive(MissionArchive& archive);
 // The same from a loaded archive order, which holds all but the number of
 // logs: no more reading.
 ArchiveSummary SummariseArchive(MissionArchive& archive, const ArchiveOrder& order);
+ArchiveSummary SummariseArchive(const ArchiveOrder& order, std::uint64_t logs);
 
 // "mission.sqlite: 523456 frames from 48 logs, first received
 // 2026-12-01 10:14 UTC, last received 2027-03-02 18:40 UTC", naming the file

@@ -91,20 +91,17 @@ void ArchiveImport::Fail(const std::string& why) {
 }
 
 void ArchiveImport::Begin() {
-  archive_.Database().Execute("BEGIN IMMEDIATE");
-  inTransaction_ = true;
+  transaction_.emplace(archive_.Database());
 }
 
 void ArchiveImport::Commit() {
-  archive_.Database().Execute("COMMIT");
-  inTransaction_ = false;
+  transaction_->Commit();
+  transaction_.reset();
   batchOpen_ = false;
 }
 
 void ArchiveImport::Rollback() {
-  if (!inTransaction_) return;
-  sqlite3_exec(archive_.Database().Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-  inTransaction_ = false;
+  transaction_.reset();
   batchOpen_ = false;
 }
 
@@ -131,7 +128,7 @@ void ArchiveImport::Started(const BytePath&) {
   try {
     // A run that went before (a followed log read again from its start)
     // was whole when it finished.
-    if (inTransaction_) {
+    if (transaction_) {
       SettleLogRow();
       WriteLogRow();
       Commit();
@@ -322,11 +319,11 @@ void ArchiveImport::FrameDecoded(std::uint64_t, const FrameRecord& frame) {
   try {
     // After a run, a followed log's new frames: they go in in batches.
     const bool followed = !inRun_;
-    if (followed && inTransaction_ && !batchOpen_) {
+    if (followed && transaction_ && !batchOpen_) {
       WriteLogRow();
       Commit();
     }
-    if (followed && !inTransaction_) {
+    if (followed && !transaction_) {
       Begin();
       batchOpen_ = true;
       batchBegun_ = std::chrono::steady_clock::now();
@@ -347,7 +344,7 @@ void ArchiveImport::FrameReplaced(std::uint64_t, const FrameRecord& frame) {
   lastFrameCut_ = false;
   --counts_.CutFrames;
   try {
-    const bool own = !inTransaction_;
+    const bool own = !transaction_;
     if (own) Begin();
     ImportFrame(frame, lineNumber_);
     WriteLogRow();
@@ -445,7 +442,7 @@ void ArchiveImport::Finished() {
     if (inRun_ && !runEndedBefore_) {
       WriteLogRow();
       inRun_ = false;
-    } else if (inTransaction_) {
+    } else if (transaction_) {
       // A followed log read again from its start: nobody ends that run but
       // its Finished, and the archive must not stay locked until more comes.
       inRun_ = false;
@@ -460,7 +457,7 @@ void ArchiveImport::Finished() {
 
 void ArchiveImport::RunEnded(bool readWhole) {
   runEndedBefore_ = true;
-  if (!error_ && inTransaction_) {
+  if (!error_ && transaction_) {
     try {
       if (readWhole || batchOpen_) {
         if (source_.SourceArchive) CopySourceLogs();

@@ -20,9 +20,6 @@ namespace kestrovan {
 namespace {
 
 constexpr char kSqliteHeader[16] = "SQLite format 3";  // and its terminating NUL
-// Another program writing the archive holds it for the length of one log's
-// import; without a WriterWait, wait this long rather than fail.
-constexpr std::chrono::milliseconds kBusyTimeout{60000};
 // A wait is told to the user after this long.
 constexpr std::chrono::seconds kTellWaitAfter{3};
 // The last checkpoint waits this long for readers and writers to let go.
@@ -111,27 +108,20 @@ FileResult MissionArchive::Open(const BytePath& path, Access access) {
     return FileError{path, "not an archive (not an SQLite database)"};
   }
   if (fresh && access == Access::ReadOnly) return FileError{path, "an empty file, not an archive"};
-  const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY
-                                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   try {
     try {
-      // URIs are allowed so that a merge can attach the other archive
-      // read-only; a path of our own that looks like one is made plain.
-      const std::string name =
-          path.Bytes().rfind("file:", 0) == 0 ? "./" + path.Bytes() : path.Bytes();
-      Connect(name, flags | SQLITE_OPEN_URI, access, fresh);
+      Connect(path.Bytes(), SqliteName::Path, access, fresh);
     } catch (const SqliteError& e) {
-      const int code = e.Code() & 0xFF;
-      if (code != SQLITE_CANTOPEN && code != SQLITE_READONLY) throw;
+      if (!e.CannotOpenOrWrite()) throw;
       const std::optional<std::string> why = WhyNotWritable(path, exists);
       if (!why) throw;
       // A reader of a WAL archive makes FILE-shm beside it; where it cannot
       // (read-only media, a folder the user cannot write), the file is read
       // as it stands, which is the whole archive unless a FILE-wal holds more.
       if (access == Access::ReadOnly && !HoldsWal(path)) {
-        Connect(ImmutableUri(path), flags | SQLITE_OPEN_URI, access, fresh);
+        Connect(ImmutableUri(path), SqliteName::Uri, access, fresh);
       } else {
-        throw SqliteError(e.Code(), std::string(sqlite3_errstr(e.Code())) + ": " + *why);
+        throw SqliteError(e.Code(), e.GeneralText() + ": " + *why);
       }
     }
   } catch (const SqliteError& e) {
@@ -144,15 +134,14 @@ FileResult MissionArchive::Open(const BytePath& path, Access access) {
   return std::nullopt;
 }
 
-void MissionArchive::Connect(const std::string& name, int flags, Access access, bool fresh) {
+void MissionArchive::Connect(const std::string& name, SqliteName kind, Access access, bool fresh) {
   db_.reset();
-  db_ = std::make_unique<SqliteDatabase>(name, flags | SQLITE_OPEN_NOMUTEX);
-  sqlite3_busy_handler(db_->Handle(), &MissionArchive::OnBusy, this);
+  db_ = std::make_unique<SqliteDatabase>(
+      name, access == Access::ReadOnly ? SqliteAccess::ReadOnly : SqliteAccess::Create, kind);
+  db_->WaitWhileBusy([this](int count) { return KeepWaiting(count); });
   // SQLite opens a file it may not write read-only without a word; the
   // first write would fail in the middle of an import.
-  if (access == Access::Writable && sqlite3_db_readonly(db_->Handle(), "main") == 1) {
-    throw SqliteError(SQLITE_READONLY, sqlite3_errstr(SQLITE_READONLY));
-  }
+  if (access == Access::Writable) db_->RequireWritable();
   Prepare(access, fresh);
   seenVersion_ = DataVersion();
 }
@@ -187,10 +176,6 @@ void MissionArchive::Prepare(Access access, bool fresh) {
   if (!kind.Ours || kind.Version < kArchiveSchemaVersion) UpgradeArchive(*db_);
 }
 
-int MissionArchive::OnBusy(void* archive, int count) {
-  return static_cast<MissionArchive*>(archive)->KeepWaiting(count) ? 1 : 0;
-}
-
 bool MissionArchive::KeepWaiting(int count) {
   const auto now = std::chrono::steady_clock::now();
   if (count == 0) {
@@ -199,7 +184,7 @@ bool MissionArchive::KeepWaiting(int count) {
   }
   if (wait_.StopRequested && wait_.StopRequested()) return false;
   const auto waited = now - waitBegun_;
-  if (waitLimit_ ? waited >= *waitLimit_ : !wait_.StopRequested && waited >= kBusyTimeout) {
+  if (waitLimit_ ? waited >= *waitLimit_ : !wait_.StopRequested && waited >= busyLimit_) {
     return false;
   }
   if (!waitTold_ && !waitLimit_ && waited >= kTellWaitAfter) {
@@ -221,21 +206,21 @@ void MissionArchive::SwitchToWal() {
       db_->Execute("PRAGMA journal_mode=WAL");
       return;
     } catch (const SqliteError& error) {
-      const int code = error.Code() & 0xFF;
-      if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || !KeepWaiting(count)) throw;
+      if (!error.Busy() || !KeepWaiting(count)) throw;
     }
   }
 }
 
 std::optional<std::string> MissionArchive::Checkpoint() {
   waitLimit_ = kCheckpointWait;
-  int walFrames = 0, moved = 0;
-  const int code = sqlite3_wal_checkpoint_v2(db_->Handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE,
-                                             &walFrames, &moved);
+  std::optional<std::string> why;
+  try {
+    db_->CheckpointAndTruncate();
+  } catch (const SqliteError& error) {
+    why = error.Busy() ? "another program has it open" : error.what();
+  }
   waitLimit_.reset();
-  if (code == SQLITE_OK) return std::nullopt;
-  if ((code & 0xFF) == SQLITE_BUSY) return "another program has it open";
-  return db_->ErrorText();
+  return why;
 }
 
 std::uint64_t MissionArchive::FrameCount(const TimeRange& range) {

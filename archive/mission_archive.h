@@ -66,8 +66,8 @@ struct WriterWait {
 
 // An archive file, open. Writable archives are created when missing and
 // upgraded when older; every connection waits for a busy archive rather than
-// failing (60 s, or as WaitForWriters says), so two programs can import into
-// one archive at once.
+// failing (60 s, or as WaitForWriters or WaitAtMost say), so two programs can
+// import into one archive at once.
 class MissionArchive {
  public:
   enum class Access { ReadOnly, Writable };
@@ -79,6 +79,9 @@ class MissionArchive {
 
   // Before Open: wait for other writers as `wait` says, with no time limit.
   void WaitForWriters(WriterWait wait) { wait_ = std::move(wait); }
+  // Before Open: give up on a busy archive after `limit` rather than 60 s
+  // (a window, whose next look tries again, must not hang meanwhile).
+  void WaitAtMost(std::chrono::milliseconds limit) { busyLimit_ = limit; }
 
   // Opens the archive, or says why `path` is not one ("PATH: reason"). A file
   // that is not an archive of this program is left untouched.
@@ -117,10 +120,9 @@ class MissionArchive {
 
  private:
   // Opens the SQLite connection (`name` a path or a URI) and checks the archive.
-  void Connect(const std::string& name, int flags, Access access, bool fresh);
+  void Connect(const std::string& name, SqliteName kind, Access access, bool fresh);
   void Prepare(Access access, bool fresh);
   // SQLite's busy handler: true to try again after a short sleep.
-  static int OnBusy(void* archive, int count);
   bool KeepWaiting(int count);
   // Switching a new archive to WAL, which SQLite answers without waiting.
   void SwitchToWal();
@@ -132,6 +134,9 @@ class MissionArchive {
   std::unique_ptr<SqliteDatabase> db_;
   std::optional<std::int64_t> seenVersion_;
   WriterWait wait_;
+  // Another program writing the archive holds it for the length of one log's
+  // import; without a WriterWait, wait this long rather than fail.
+  std::chrono::milliseconds busyLimit_{60000};
   std::chrono::steady_clock::time_point waitBegun_;
   std::optional<std::chrono::milliseconds> waitLimit_;  // the checkpoint's, else none
   bool waitTold_ = false;

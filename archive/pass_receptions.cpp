@@ -11,11 +11,7 @@ Receptions ReadReceptions(MissionArchive& archive, const TimeRange& range) {
   SqliteDatabase& db = archive.Database();
   Receptions receptions;
   // One snapshot, even while another program imports.
-  db.Execute("BEGIN");
-  struct EndRead {
-    SqliteDatabase& db;
-    ~EndRead() { sqlite3_exec(db.Handle(), "COMMIT", nullptr, nullptr, nullptr); }
-  } endRead{db};
+  const SqliteReadSnapshot snapshot(db);
 
   // Each log's station, by the station's name: two logs of one station are
   // one station.

@@ -1,11 +1,17 @@
 #pragma once
 
-#include <sqlite3.h>
-
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+// SQLite's own types stay inside sqlite_database.cpp: the rest of the
+// program talks to the archive's file through these classes only.
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kestrovan {
 
@@ -14,29 +20,63 @@ namespace kestrovan {
 class SqliteError : public std::runtime_error {
  public:
   SqliteError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  // SQLite's extended result code.
   int Code() const { return code_; }
+
+  // Another connection holds the file (or a table of it) just now: trying
+  // again later may work.
+  bool Busy() const;
+  // The file could not be opened, or not for writing.
+  bool CannotOpenOrWrite() const;
+  // SQLite's general words for the code, without the connection's details
+  // ("unable to open database file").
+  std::string GeneralText() const;
 
  private:
   int code_;
 };
 
-// One connection to a database file, closed with the object.
+// How a connection opens its file.
+enum class SqliteAccess { ReadOnly, ReadWrite, Create };
+// Whether the name is a path, or an SQLite URI ("file:x.sqlite?mode=ro").
+enum class SqliteName { Path, Uri };
+
+// One connection to a database file, closed with the object. It is used by
+// one thread at a time.
 class SqliteDatabase {
  public:
-  // Opens `path` with sqlite3_open_v2's `flags`; throws SqliteError.
-  SqliteDatabase(const std::string& path, int flags);
+  // Opens `name` (a path: one that looks like a URI is still a path);
+  // throws SqliteError.
+  SqliteDatabase(const std::string& name, SqliteAccess access, SqliteName kind = SqliteName::Path);
   ~SqliteDatabase();
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-  sqlite3* Handle() const { return db_; }
   // Runs statements that return no rows; throws SqliteError.
   void Execute(const std::string& sql);
+  // The same, for clean-ups whose failure leaves nothing to tell (the error
+  // is dropped): false when it failed.
+  bool ExecuteQuietly(const std::string& sql) noexcept;
   // The single integer a query such as "PRAGMA user_version" returns.
   std::int64_t QueryInteger(const std::string& sql);
-  std::int64_t LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
-  int Changes() const { return sqlite3_changes(db_); }
-  bool InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+  std::int64_t LastInsertId() const;
+  int Changes() const;
+  bool InTransaction() const;
+  // SQLite opens a file it may not write read-only without a word: this
+  // throws SqliteError ("attempt to write a readonly database") then.
+  void RequireWritable() const;
+
+  // While another connection holds the file, SQLite asks `keepWaiting` with
+  // the number of times it asked before in this wait: true waits a little
+  // and tries again, false gives up ("database is locked").
+  void WaitWhileBusy(std::function<bool(int)> keepWaiting);
+  // Or simply waits up to `limit` before giving up.
+  void WaitWhileBusy(std::chrono::milliseconds limit);
+
+  // Moves everything committed from the WAL into the file and empties the
+  // WAL (waiting as WaitWhileBusy says). Throws SqliteError; Busy() when
+  // other connections kept it from finishing.
+  void CheckpointAndTruncate();
 
   // Throws the connection's last error when `code` is not a success.
   void Check(int code) const;
@@ -45,7 +85,11 @@ class SqliteDatabase {
   std::string ErrorText() const;
 
  private:
+  friend class SqliteStatement;
+  static int OnBusy(void* database, int count);
+
   sqlite3* db_ = nullptr;
+  std::function<bool(int)> keepWaiting_;
 };
 
 // A prepared statement, finalized with the object. Parameters and columns
@@ -70,7 +114,7 @@ class SqliteStatement {
   // Ready to run again, its parameters kept.
   void Reset();
 
-  int ColumnCount() const { return sqlite3_column_count(statement_); }
+  int ColumnCount() const;
   bool IsNull(int column) const;
   std::int64_t Integer(int column) const;
   double Real(int column) const;
@@ -81,27 +125,41 @@ class SqliteStatement {
   sqlite3_stmt* statement_ = nullptr;
 };
 
-// A transaction that rolls back unless committed: an exception or an early
-// return leaves the database as it was before Begin.
+// A write transaction that rolls back unless committed: an exception or an
+// early return leaves the database as it was before it began. IMMEDIATE
+// takes the write lock at once, so two writers queue up (each waiting as its
+// connection waits while busy) instead of failing halfway.
 class SqliteTransaction {
  public:
-  // IMMEDIATE takes the write lock at once, so two writers queue up (each
-  // waiting its busy timeout) instead of failing halfway.
-  explicit SqliteTransaction(SqliteDatabase& db) : db_(db) { db_.Execute("BEGIN IMMEDIATE"); }
-  ~SqliteTransaction() {
-    if (open_) sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-  }
+  explicit SqliteTransaction(SqliteDatabase& db);
+  ~SqliteTransaction();
   SqliteTransaction(const SqliteTransaction&) = delete;
   SqliteTransaction& operator=(const SqliteTransaction&) = delete;
 
-  void Commit() {
-    db_.Execute("COMMIT");
-    open_ = false;
-  }
+  void Commit();
+  // Gives the changes up now; the object is then done.
+  void Rollback() noexcept;
+  bool Open() const { return open_; }
 
  private:
   SqliteDatabase& db_;
   bool open_ = true;
+};
+
+// Reads that see one moment of the database, even while another program
+// writes it (a WAL reader keeps its snapshot until the read ends). Inside a
+// transaction already open, the reads belong to that one and this does
+// nothing.
+class SqliteReadSnapshot {
+ public:
+  explicit SqliteReadSnapshot(SqliteDatabase& db);
+  ~SqliteReadSnapshot();
+  SqliteReadSnapshot(const SqliteReadSnapshot&) = delete;
+  SqliteReadSnapshot& operator=(const SqliteReadSnapshot&) = delete;
+
+ private:
+  SqliteDatabase& db_;
+  bool own_;
 };
 
 }  // namespace kestrovan

@@ -1,6 +1,8 @@
 #include "server/server_upload.h"
 
 #include <charconv>
+#include <chrono>
+#include <optional>
 
 #include "archive/channel_columns.h"
 #include "archive/utf8_text.h"
@@ -104,10 +106,10 @@ constexpr const char* kCountRangedLogsSql =
 }  // namespace
 
 UploadCounts UploadArchiveFile(PgConnection& db, const BytePath& file, const TimeRange& range) {
-  SqliteDatabase source(file.Bytes(), SQLITE_OPEN_READONLY);
-  sqlite3_busy_timeout(source.Handle(), 60000);
-  // One read transaction: the file as it is at one moment.
-  source.Execute("BEGIN");
+  SqliteDatabase source(file.Bytes(), SqliteAccess::ReadOnly);
+  source.WaitWhileBusy(std::chrono::seconds(60));
+  // One read: the file as it is at one moment.
+  std::optional<SqliteReadSnapshot> reading(std::in_place, source);
   const std::string inRange = RangeCondition(range, "f.received_utc");
 
   db.Execute("BEGIN");
@@ -155,7 +157,7 @@ UploadCounts UploadArchiveFile(PgConnection& db, const BytePath& file, const Tim
   UploadCounts counts;
   counts.WithoutTime = source.QueryInteger(
       "SELECT count(*) FROM frames f WHERE f.received_utc IS NULL AND " + inRange);
-  source.Execute("COMMIT");
+  reading.reset();
 
   counts.NewFrames = MergeStagedFrames(db, NewFrames::Listed);
   db.Execute(kLockLogMergesSql);

@@ -126,7 +126,7 @@ TEST(ArchiveLibrary, AnImportUsedForTwoRunsKeepsEveryFrameAndCountsTheSecondRun)
 TEST(ArchiveLibrary, RefusesWhatIsNotAnArchiveAndLeavesItAsItWas) {
   TempDir dir;
   {
-    SqliteDatabase foreign(dir.File("foreign.sqlite"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    SqliteDatabase foreign(dir.File("foreign.sqlite"), SqliteAccess::Create);
     foreign.Execute("CREATE TABLE t (x); INSERT INTO t VALUES (1)");
   }
   WriteFile(dir.File("notes.txt"), "kestrovan.org 3C00\n");
@@ -187,7 +187,7 @@ namespace {
 TEST(ArchiveLibrary, AnEmptyDatabaseOfAnyVersionBecomesAWholeArchive) {
   testing::TempDir dir;
   {
-    SqliteDatabase db(dir.File("empty.sqlite"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    SqliteDatabase db(dir.File("empty.sqlite"), SqliteAccess::Create);
     db.Execute("PRAGMA user_version = 7");
   }
   MissionArchive archive;
@@ -260,7 +260,7 @@ TEST(ArchiveSchema, VersionOneIsFrozenAndStillHoldsEveryColumnTheProgramWrites) 
   testing::TempDir dir;
   MissionArchive fresh;
   ASSERT_FALSE(fresh.Open(BytePath(dir.File("new.sqlite")), MissionArchive::Access::Writable));
-  SqliteDatabase old(VersionOneArchive(dir), SQLITE_OPEN_READONLY);
+  SqliteDatabase old(VersionOneArchive(dir), SqliteAccess::ReadOnly);
   // The tables of version 1 as made today are those made when it was released.
   const char* tables =
       "SELECT sql FROM sqlite_schema WHERE name IN ('frames', 'channels', "

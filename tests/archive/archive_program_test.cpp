@@ -31,8 +31,8 @@ constexpr UtcSeconds kDecember1 = 1796083200;  // 2026-12-01T00:00:00Z
 
 // The rows of a query, every value as text ("NULL" for none).
 Rows Query(const std::string& archive, const std::string& sql) {
-  SqliteDatabase db(archive, SQLITE_OPEN_READONLY);
-  sqlite3_busy_timeout(db.Handle(), 10000);
+  SqliteDatabase db(archive, SqliteAccess::ReadOnly);
+  db.WaitWhileBusy(std::chrono::milliseconds(10000));
   SqliteStatement statement(db, sql);
   Rows rows;
   while (statement.Step()) {
@@ -527,11 +527,11 @@ TEST_F(ArchiveProgramTest, WhatIsNotAnArchiveOfThisVersionIsRefusedAndLeftUntouc
   ASSERT_EQ(Decode({"--archive", File("newer.sqlite"), "--no-report", File("pass.txt")}).exitCode,
             0);
   {
-    SqliteDatabase db(File("newer.sqlite"), SQLITE_OPEN_READWRITE);
+    SqliteDatabase db(File("newer.sqlite"), SqliteAccess::ReadWrite);
     db.Execute("PRAGMA user_version = 3");
   }
   {
-    SqliteDatabase db(File("foreign.sqlite"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    SqliteDatabase db(File("foreign.sqlite"), SqliteAccess::Create);
     db.Execute("CREATE TABLE frames (x); PRAGMA user_version = 7");
   }
   WriteFile(File("notes.txt"), "my notes\n");
@@ -685,8 +685,8 @@ TEST_F(ArchiveProgramTest, AFollowedLogReplacedIsImportedAgainAndLeavesTheArchiv
   EXPECT_TRUE(waitFor(3));
   // While the follower waits for more, another program can write the archive.
   {
-    SqliteDatabase db(m, SQLITE_OPEN_READWRITE);
-    sqlite3_busy_timeout(db.Handle(), 3000);
+    SqliteDatabase db(m, SqliteAccess::ReadWrite);
+    db.WaitWhileBusy(std::chrono::milliseconds(3000));
     EXPECT_NO_THROW(db.Execute("BEGIN IMMEDIATE; ROLLBACK"));
   }
   kill(pid, SIGTERM);
@@ -802,8 +802,8 @@ TEST_F(ArchiveProgramTest, AfterTheRunTheArchivesFileAloneIsTheArchiveOrTheRunSa
     SCOPED_TRACE(c.reader);
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(m + suffix);
     ASSERT_EQ(Decode({"--archive", m, "--no-report", File("a.txt")}).exitCode, 0);
-    SqliteDatabase reader(m, SQLITE_OPEN_READONLY);
-    sqlite3_exec(reader.Handle(), c.sql, nullptr, nullptr, nullptr);
+    SqliteDatabase reader(m, SqliteAccess::ReadOnly);
+    reader.ExecuteQuietly(c.sql);
     const ProgramResult r = Decode({"--archive", m, "--no-report", File("b.txt")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::filesystem::copy_file(m, File("copy.sqlite"),
@@ -840,7 +840,7 @@ TEST_F(ArchiveProgramTest, AnImportWaitsForAnotherWriterAndCtrlCEndsTheWait) {
     std::optional<testing::BackgroundProgram> decoder;
     {
       // Another writer, in the middle of a long import.
-      SqliteDatabase other(m, SQLITE_OPEN_READWRITE);
+      SqliteDatabase other(m, SqliteAccess::ReadWrite);
       other.Execute("BEGIN IMMEDIATE");
       testing::Launch launch;
       launch.args = {"--archive", m, "--no-report", File("b.txt")};
@@ -978,7 +978,7 @@ TEST_F(ArchiveProgramTest, AFollowedLogsFramesAreCommittedAboutOnceASecond) {
   testing::BackgroundProgram follower =
       StartInBackground(dir, {"--archive", m, "--follow", "--no-report", File("live.txt")});
   ASSERT_TRUE(ArchiveHoldsFrames(m, 1));
-  SqliteDatabase watcher(m, SQLITE_OPEN_READONLY);
+  SqliteDatabase watcher(m, SqliteAccess::ReadOnly);
   auto commitsSeen = [&watcher, last = watcher.QueryInteger("PRAGMA data_version"),
                       seen = 0]() mutable {
     const std::int64_t now = watcher.QueryInteger("PRAGMA data_version");

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cmath>
 #include <sstream>
 
+#include "archive/archive_file_reads.h"
 #include "archive/archive_import.h"
 #include "archive/archive_order.h"
 #include "archive/archive_summary.h"
@@ -252,6 +255,46 @@ TEST_F(ArchiveReadingTest, AnotherConnectionsImportIsNoticedOnce) {
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_TRUE(reader.Changed());
   EXPECT_EQ(SummariseArchive(reader).Frames, 21u);
+}
+
+// The window's reads of an archive file answer while another program holds
+// the file whole: each says why with the archive's name, and that it was
+// only busy, so that the window's next look tries again. The file's reads
+// answer as the columns and frames they stand for.
+TEST_F(ArchiveReadingTest, TheFilesReadsAnswerAndABusyArchiveIsToldAsBusy) {
+  // A writer of an archive in rollback-journal mode (a copy, say) keeps
+  // every reader out while it commits; a WAL archive's writer never does.
+  SqliteDatabase(path, SqliteAccess::ReadWrite).Execute("PRAGMA journal_mode=DELETE");
+  ArchiveFileReads reads;
+  ASSERT_FALSE(reads.Open(BytePath(path), std::chrono::milliseconds(50)));
+  ArchiveOrder order;
+  ASSERT_TRUE(reads.LoadOrder(order));
+  MissionArchive archive;
+  ASSERT_FALSE(archive.Open(BytePath(path), MissionArchive::Access::ReadOnly));
+  std::vector<double> expected;
+  for (const auto& value : archive.ChannelColumn(16, 0, order.Size())) {
+    expected.push_back(value.value_or(-1));
+  }
+  auto shown = [](std::vector<double> values) {
+    for (double& value : values) value = std::isnan(value) ? -1 : value;
+    return values;
+  };
+  EXPECT_EQ(shown(reads.Column(16, order.Size()).Value), expected);
+  const std::int64_t ids[] = {order.IdAt(3), order.IdAt(0)};
+  EXPECT_EQ(shown(reads.ValuesOf(16, ids).Value), (std::vector<double>{expected[3], expected[0]}));
+  EXPECT_EQ(reads.FrameWithId(order.IdAt(2)).Value->FrameHex, order.FrameAt(archive, 2)->FrameHex);
+  EXPECT_EQ(reads.ReceptionsOf(order.IdAt(7)).Value.size(), 2u);
+  EXPECT_EQ(reads.LogCount().Value, 2u);
+  {
+    SqliteDatabase other(path, SqliteAccess::ReadWrite);
+    other.Execute("BEGIN EXCLUSIVE");
+    const ArchiveRead<std::vector<double>> read = reads.Column(16, order.Size());
+    ASSERT_FALSE(read);
+    EXPECT_TRUE(read.Busy);
+    EXPECT_EQ(read.Error->Text(), path + ": database is locked");
+    EXPECT_EQ(read.Value.size(), 0u);
+  }
+  EXPECT_TRUE(reads.Column(16, order.Size()));
 }
 
 // While a station follows its pass the order only grows at its end, and the

@@ -63,7 +63,27 @@ foreach(part ${ui_folders})
   endforeach()
 endforeach()
 
+# SQLite stays behind the archive's wrapper: only archive/sqlite_database.cpp
+# includes its header, and ui/ never meets its errors (the archive's reads
+# answer with "PATH: reason").
+foreach(layer decoder limits passes report archive server cli ui app)
+  file(GLOB_RECURSE sources ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
+  foreach(source ${sources})
+    file(RELATIVE_PATH name ${ROOT} ${source})
+    file(STRINGS ${source} raw REGEX "^#include <sqlite3.h>")
+    if(raw AND NOT name STREQUAL "archive/sqlite_database.cpp")
+      string(APPEND violations "  ${name}: includes <sqlite3.h> (only the archive's wrapper may)\n")
+    endif()
+    if(layer STREQUAL "ui")
+      file(STRINGS ${source} caught REGEX "SqliteError")
+      if(caught)
+        string(APPEND violations "  ${name}: meets SqliteError (the archive's reads answer instead)\n")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
 if(violations)
-  message(FATAL_ERROR "A lower layer includes a higher one:\n${violations}")
+  message(FATAL_ERROR "Includes that break the layers:\n${violations}")
 endif()
 message(STATUS "Every include points down the layers")

@@ -37,7 +37,7 @@ using testing::WriteFile;
 // `firstReal` on are doubles, given as the shortest text that reads back
 // the same (SQLite's own text keeps 15 digits).
 Rows FileQuery(const std::string& archive, const std::string& sql, int firstReal = 1 << 30) {
-  SqliteDatabase db(archive, SQLITE_OPEN_READONLY);
+  SqliteDatabase db(archive, SqliteAccess::ReadOnly);
   SqliteStatement statement(db, sql);
   Rows rows;
   while (statement.Step()) {

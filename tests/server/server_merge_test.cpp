@@ -31,7 +31,7 @@ using testing::WriteFile;
 Rows Contents(const std::string& archive, bool importTimes = true) {
   std::string columns;
   for (const std::string& c : ChannelColumnNames()) columns += ", f." + c;
-  SqliteDatabase db(archive, SQLITE_OPEN_READONLY);
+  SqliteDatabase db(archive, SqliteAccess::ReadOnly);
   SqliteStatement statement(
       db, "SELECT f.frame_hex, f.bus_time, f.mux_slot, f.received_utc" + columns +
               ", l.path, l.station, " + (importTimes ? "l.imported_utc" : "NULL") +

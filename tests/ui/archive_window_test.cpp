@@ -3,7 +3,6 @@
 // header's receive time and stations, bad archives refused, the archive never
 // changed, and frames another program adds seen while it is open.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <QAction>
@@ -400,8 +399,7 @@ TEST_F(ArchiveWindowTest, BadArchivesAreRefusedAndChangeNothing) {
   // Another program's SQLite file, and a text file chosen as an archive.
   const QString foreign = dir.filePath(QStringLiteral("other.sqlite"));
   {
-    kestrovan::SqliteDatabase other(foreign.toStdString(),
-                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    kestrovan::SqliteDatabase other(foreign.toStdString(), kestrovan::SqliteAccess::Create);
     other.Execute("CREATE TABLE notes (text TEXT)");
   }
   const QString text = Copy("ui-two-frames.txt");

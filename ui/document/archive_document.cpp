@@ -1,6 +1,7 @@
 #include "ui/document/archive_document.h"
 
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <istream>
 #include <span>
@@ -10,7 +11,6 @@
 #include "archive/archive_log_stream.h"
 #include "archive/archive_summary.h"
 #include "archive/receive_time.h"
-#include "archive/sqlite_database.h"
 #include "decoder/channels.h"
 #include "report/csv.h"
 #include "ui/texts/window_texts.h"
@@ -21,6 +21,27 @@ namespace {
 
 // Another program's new frames are seen within about a second.
 constexpr int kLookMilliseconds = 1000;
+// A read that finds the archive busy (another program finishing an import)
+// gives up after this long: the window must not hang meanwhile, and the next
+// look tries again.
+constexpr std::chrono::milliseconds kBusyWait{200};
+
+// The chart's columns before the archive's values fill them.
+ChartColumn NewChannelColumn(int channel) {
+  const kestrovan::ChannelInfo& info =
+      kestrovan::DefaultChannels()[static_cast<std::size_t>(channel)];
+  ChartColumn column;
+  column.Channel = channel;
+  column.Name = QString::fromLatin1(kestrovan::TrimmedName(info));
+  column.Unit = QString::fromLatin1(info.Unit);
+  return column;
+}
+
+ChartFrames NewChartFrames() {
+  ChartFrames frames;
+  frames.Labels = FrameLabels::Numbers;
+  return frames;
+}
 
 QString StationName(const kestrovan::ArchivedReception& reception) {
   if (reception.Station) return QString::fromStdString(*reception.Station);
@@ -96,7 +117,8 @@ void AppendChannelsRow(std::string& csv, std::uint64_t number, const kestrovan::
 
 }  // namespace
 
-ArchiveDocument::ArchiveDocument(QObject* parent) : ShownDocument(parent) {
+ArchiveDocument::ArchiveDocument(QObject* parent)
+    : ShownDocument(parent), columns_({&NewChannelColumn, &NewChartFrames}) {
   timer_.setInterval(kLookMilliseconds);
   connect(&timer_, &QTimer::timeout, this, &ArchiveDocument::LookForNewFrames);
 }
@@ -113,24 +135,14 @@ kestrovan::FileResult ArchiveDocument::Open(const kestrovan::BytePath& path) {
 }
 
 kestrovan::FileResult ArchiveDocument::Load(const kestrovan::BytePath& path) {
-  auto archive = std::make_unique<kestrovan::MissionArchive>();
-  if (kestrovan::FileResult error =
-          archive->Open(path, kestrovan::MissionArchive::Access::ReadOnly)) {
-    return error;
-  }
-  kestrovan::ArchiveOrder order;
-  try {
-    order.Load(*archive);
-    archive->Changed();  // what was read so far is seen
-  } catch (const kestrovan::SqliteError& error) {
-    return kestrovan::FileError{path, error.what()};
-  }
-  archive_ = std::move(archive);
-  order_ = std::move(order);
+  auto reads = std::make_unique<kestrovan::ArchiveFileReads>();
+  if (kestrovan::FileResult error = reads->Open(path, kBusyWait)) return error;
+  if (kestrovan::FileResult error = columns_.Load(*reads)) return error;
+  reads_ = std::move(reads);
   path_ = path;
   identity_ = kestrovan::IdentityOf(path);
   sharedIndex_ = kestrovan::IdentityOf(SharedIndexPath(path));
-  DropColumns();
+  framePosition_ = 0;
   // Another archive: no frame of the last one is followed to a new number.
   movedFrom_ = 0;
   movedTo_ = 0;
@@ -140,33 +152,28 @@ kestrovan::FileResult ArchiveDocument::Load(const kestrovan::BytePath& path) {
 
 void ArchiveDocument::Close() {
   timer_.stop();
-  archive_.reset();
-  order_ = {};
+  reads_.reset();
+  columns_.Clear();
   path_ = {};
   identity_.reset();
   sharedIndex_.reset();
-  DropColumns();
+  framePosition_ = 0;
 }
 
-void ArchiveDocument::DropColumns() {
-  framePosition_ = 0;
-  channels_.clear();
-  frames_.reset();
+void ArchiveDocument::TellFailure(const kestrovan::FileResult& error) {
+  if (error) emit Message(DisplayText(error->Text()));
 }
 
 const kestrovan::FrameRecord& ArchiveDocument::Frame(int n) {
   if (n == framePosition_) return frame_;
   framePosition_ = n;
   frame_ = {};
-  if (archive_ == nullptr || n < 1 || n > FrameCount()) return frame_;
-  try {
-    if (const auto frame = order_.FrameAt(*archive_, static_cast<std::uint64_t>(n - 1))) {
-      kestrovan::DecodeFrame(std::string(kestrovan::kFrameMarker) + frame->FrameHex, frame_);
-    }
-  } catch (const kestrovan::SqliteError& error) {
-    emit Message(DisplayText(path_.Bytes()) + QStringLiteral(": ") +
-                 QString::fromUtf8(error.what()));
+  if (reads_ == nullptr || n < 1 || n > FrameCount()) return frame_;
+  const auto read = reads_->FrameWithId(Order().IdAt(static_cast<std::uint64_t>(n - 1)));
+  if (read.Value) {
+    kestrovan::DecodeFrame(std::string(kestrovan::kFrameMarker) + read.Value->FrameHex, frame_);
   }
+  TellFailure(read.Error);
   return frame_;
 }
 
@@ -174,8 +181,8 @@ void ArchiveDocument::FollowShownFrame(std::optional<std::int64_t> id) {
   movedFrom_ = framePosition_;
   movedTo_ = framePosition_;
   if (!id) return;
-  for (std::uint64_t position = 0; position < order_.Size(); ++position) {
-    if (order_.IdAt(position) == *id) {
+  for (std::uint64_t position = 0; position < Order().Size(); ++position) {
+    if (Order().IdAt(position) == *id) {
       movedTo_ = static_cast<int>(position) + 1;
       return;
     }
@@ -186,19 +193,21 @@ int ArchiveDocument::NumberAfterReorder(int n) const {
   return n == movedFrom_ ? movedTo_ : n;
 }
 
+std::vector<kestrovan::ArchivedReception> ArchiveDocument::ReceptionsAt(std::uint64_t position) {
+  // When they cannot be read, the frame still shows; only who received it
+  // is not known now.
+  return reads_->ReceptionsOf(Order().IdAt(position)).Value;
+}
+
 QString ArchiveDocument::ReceptionText(int n) {
-  if (archive_ == nullptr || n < 1 || n > FrameCount()) return QString();
+  if (reads_ == nullptr || n < 1 || n > FrameCount()) return QString();
   const auto position = static_cast<std::uint64_t>(n - 1);
   QStringList stations;
-  try {
-    for (const auto& reception : order_.ReceptionsAt(*archive_, position)) {
-      const QString name = StationName(reception);
-      if (!stations.contains(name)) stations << name;
-    }
-  } catch (const kestrovan::SqliteError&) {
-    // The frame's text still shows; only who received it is not known now.
+  for (const auto& reception : ReceptionsAt(position)) {
+    const QString name = StationName(reception);
+    if (!stations.contains(name)) stations << name;
   }
-  const std::optional<kestrovan::UtcSeconds> received = order_.ReceivedAt(position);
+  const std::optional<kestrovan::UtcSeconds> received = Order().ReceivedAt(position);
   // "2026-12-01T10:14:05Z" as the window writes times: "2026-12-01 10:14:05".
   QString time = received ? QString::fromStdString(kestrovan::FormatUtc(*received)) : QString();
   time.replace(QLatin1Char('T'), QLatin1Char(' ')).remove(QLatin1Char('Z'));
@@ -206,62 +215,29 @@ QString ArchiveDocument::ReceptionText(int n) {
 }
 
 kestrovan::FrameReceipt ArchiveDocument::Receipt(int n) {
-  if (archive_ == nullptr || n < 1 || n > FrameCount()) return {};
+  if (reads_ == nullptr || n < 1 || n > FrameCount()) return {};
   const auto position = static_cast<std::uint64_t>(n - 1);
-  std::vector<kestrovan::ArchivedReception> receptions;
-  try {
-    receptions = order_.ReceptionsAt(*archive_, position);
-  } catch (const kestrovan::SqliteError&) {
-    // Only who received it is not known now.
-  }
-  return kestrovan::ReceiptOf(order_.ReceivedAt(position), receptions);
+  return kestrovan::ReceiptOf(Order().ReceivedAt(position), ReceptionsAt(position));
 }
 
 std::optional<int> ArchiveDocument::FrameNearest(kestrovan::UtcSeconds time) const {
-  const auto position = order_.PositionNearest(time);
+  const auto position = Order().PositionNearest(time);
   if (!position) return std::nullopt;
   return static_cast<int>(*position) + 1;
 }
 
 std::shared_ptr<const ChartColumn> ArchiveDocument::ChartColumnOf(int channel) {
-  auto found = channels_.find(channel);
-  if (found == channels_.end()) {
-    const kestrovan::ChannelInfo& info =
-        kestrovan::DefaultChannels()[static_cast<std::size_t>(channel)];
-    auto column = std::make_shared<ChartColumn>();
-    column->Channel = channel;
-    column->Name = QString::fromLatin1(kestrovan::TrimmedName(info));
-    column->Unit = QString::fromLatin1(info.Unit);
-    if (archive_ != nullptr) {
-      try {
-        column->Values = ColumnOf(archive_->ChannelColumn(channel, 0, order_.Size()));
-      } catch (const kestrovan::SqliteError& error) {
-        emit Message(DisplayText(path_.Bytes()) + QStringLiteral(": ") +
-                     QString::fromUtf8(error.what()));
-      }
-    }
-    column->Values.resize(order_.Size(), kNoValue);
-    found = channels_.emplace(channel, std::move(column)).first;
-  }
-  return found->second;
+  if (reads_ == nullptr) return std::make_shared<ChartColumn>(NewChannelColumn(channel));
+  auto read = columns_.ChannelColumn(*reads_, channel);
+  TellFailure(read.Error);
+  return std::move(read.Value);
 }
 
 std::shared_ptr<const ChartFrames> ArchiveDocument::ChartFramesOf() {
-  if (frames_ == nullptr) {
-    auto frames = std::make_shared<ChartFrames>();
-    frames->Labels = FrameLabels::Numbers;
-    frames->ReceiveTimes = ColumnOf(order_.ReceiveSeconds(0, order_.Size()));
-    if (archive_ != nullptr) {
-      try {
-        frames->BusTimes = ColumnOf(archive_->BusTimeColumn(0, order_.Size()));
-      } catch (const kestrovan::SqliteError&) {
-      }
-    }
-    frames->BusTimes.resize(order_.Size(), kNoValue);
-    frames->ReceiveTimes.resize(order_.Size(), kNoValue);
-    frames_ = std::move(frames);
-  }
-  return frames_;
+  if (reads_ == nullptr) return std::make_shared<ChartFrames>(NewChartFrames());
+  auto read = columns_.FrameColumns(*reads_);
+  TellFailure(read.Error);
+  return std::move(read.Value);
 }
 
 ChartInput ArchiveDocument::ChartInputFor(const std::vector<int>& channels) {
@@ -286,9 +262,9 @@ FrameIndex ArchiveDocument::Index() {
 
 void ArchiveDocument::AddReceiveTimeBounds(FrameIndex& index) const {
   // The frames with a receive time come first, earliest first.
-  if (order_.TimedCount() == 0) return;
-  index.FirstReceived = order_.ReceivedAt(0);
-  index.LastReceived = order_.ReceivedAt(order_.TimedCount() - 1);
+  if (Order().TimedCount() == 0) return;
+  index.FirstReceived = Order().ReceivedAt(0);
+  index.LastReceived = Order().ReceivedAt(Order().TimedCount() - 1);
 }
 
 QString ArchiveDocument::ExportFramesDialogTitle() const {
@@ -296,7 +272,7 @@ QString ArchiveDocument::ExportFramesDialogTitle() const {
 }
 
 QByteArray ArchiveDocument::FramesCsv(const ReadProgress& progress) {
-  if (archive_ == nullptr) return QByteArray();
+  if (reads_ == nullptr) return QByteArray();
   // The progress lets events through: no look for new frames may reload or
   // reopen the archive while its frames are read.
   const bool looking = timer_.isActive();
@@ -305,7 +281,7 @@ QByteArray ArchiveDocument::FramesCsv(const ReadProgress& progress) {
   // The batch decoder's bytes for --csv FILE ARCHIVE.
   std::string csv = kestrovan::CsvHeader(kestrovan::DefaultChannels());
   const kestrovan::FileResult error = EachFrame(
-      *archive_, path_,
+      reads_->Archive(), path_,
       [&csv, &progress, &stopped](std::uint64_t number, const kestrovan::FrameRecord& frame,
                                   const kestrovan::FrameReceipt& receipt) {
         kestrovan::AppendCsvRow(csv, number, frame, receipt);
@@ -325,11 +301,11 @@ QByteArray ArchiveDocument::FramesCsv(const ReadProgress& progress) {
 }
 
 QByteArray ArchiveDocument::ShownChannelsCsv(const std::vector<int>& channels) {
-  if (archive_ == nullptr) return QByteArray();
+  if (reads_ == nullptr) return QByteArray();
   // A log's header: the receive time and stations stand after BusTime.
   std::string csv = kestrovan::CsvOfChannels(kestrovan::DefaultChannels(), {}, {}, channels);
   const kestrovan::FileResult error =
-      EachFrame(*archive_, path_,
+      EachFrame(reads_->Archive(), path_,
                 [&csv, &channels](std::uint64_t number, const kestrovan::FrameRecord& frame,
                                   const kestrovan::FrameReceipt& receipt) {
                   AppendChannelsRow(csv, number, frame, receipt, channels);
@@ -342,17 +318,26 @@ QByteArray ArchiveDocument::ShownChannelsCsv(const std::vector<int>& channels) {
 }
 
 QString ArchiveDocument::SummaryText() {
-  if (archive_ == nullptr) return QString();
-  try {
-    return DisplayText(
-        kestrovan::ArchiveSummaryText(path_, kestrovan::SummariseArchive(*archive_, order_)));
-  } catch (const kestrovan::SqliteError& error) {
-    return DisplayText(path_.Bytes()) + QStringLiteral(": ") + QString::fromUtf8(error.what());
-  }
+  if (reads_ == nullptr) return QString();
+  const kestrovan::ArchiveRead<std::uint64_t> logs = reads_->LogCount();
+  if (!logs) return DisplayText(logs.Error->Text());
+  return DisplayText(
+      kestrovan::ArchiveSummaryText(path_, kestrovan::SummariseArchive(Order(), logs.Value)));
 }
 
 void ArchiveDocument::LookForNewFrames() {
-  if (archive_ == nullptr) return;
+  if (path_.Empty()) return;
+  // Closed to be opened afresh (below), which failed: each look tries again.
+  if (reads_ == nullptr) {
+    const kestrovan::BytePath path = path_;
+    if (kestrovan::FileResult error = Load(path)) {
+      emit Message(DisplayText(error->Text()));
+      return;
+    }
+    emit FramesReordered();
+    emit Message(SummaryText());
+    return;
+  }
   // A new archive copied over the old one is not a change the old file's
   // connection sees: it is opened afresh. One that is gone keeps what was read.
   if (const auto now = kestrovan::IdentityOf(path_); now && now != identity_) {
@@ -373,7 +358,7 @@ void ArchiveDocument::LookForNewFrames() {
   // of that: the connection is closed before the archive is opened afresh.
   if (kestrovan::IdentityOf(SharedIndexPath(path_)) != sharedIndex_) {
     const kestrovan::BytePath path = path_;
-    archive_.reset();
+    reads_.reset();
     if (kestrovan::FileResult error = Load(path)) {
       emit Message(DisplayText(error->Text()));
       return;
@@ -383,59 +368,30 @@ void ArchiveDocument::LookForNewFrames() {
     return;
   }
   using Change = kestrovan::ArchiveOrder::Change;
-  const std::uint64_t before = order_.Size();
   // The frame last asked for (the one shown), by its id: frames put before
   // it move it to another number.
   const std::optional<std::int64_t> shownId =
       framePosition_ >= 1 && framePosition_ <= FrameCount()
-          ? std::optional<std::int64_t>(order_.IdAt(static_cast<std::uint64_t>(framePosition_ - 1)))
+          ? std::optional<std::int64_t>(
+                Order().IdAt(static_cast<std::uint64_t>(framePosition_ - 1)))
           : std::nullopt;
-  Change change = Change::None;
-  try {
-    if (!archive_->Changed()) return;
-    change = order_.Load(*archive_);
-  } catch (const kestrovan::SqliteError& error) {
-    // Busy or being written: the next look tries again.
-    emit Message(DisplayText(path_.Bytes()) + QStringLiteral(": ") +
-                 QString::fromUtf8(error.what()));
+  const kestrovan::ArchiveRead<Change> look = columns_.Refresh(*reads_);
+  if (!look) {
+    // Busy (another program finishing its import): the next look tries
+    // again, and meanwhile there is nothing to tell.
+    if (!look.Busy) TellFailure(look.Error);
     return;
   }
-  switch (change) {
+  switch (look.Value) {
     case Change::None:
       return;
-    case Change::Appended: {
-      // Only the new frames are read, for the columns already held.
-      const std::uint64_t added = order_.Size() - before;
-      // New columns: whoever holds the old ones keeps them whole.
-      try {
-        for (auto& [channel, column] : channels_) {
-          auto grown = std::make_shared<ChartColumn>(*column);
-          const std::vector<double> values =
-              ColumnOf(order_.ChannelValues(*archive_, channel, before, added));
-          grown->Values.insert(grown->Values.end(), values.begin(), values.end());
-          grown->Values.resize(order_.Size(), kNoValue);
-          column = std::move(grown);
-        }
-        if (frames_ != nullptr) {
-          auto grown = std::make_shared<ChartFrames>(*frames_);
-          const std::vector<double> busTimes = ColumnOf(order_.BusTimes(*archive_, before, added));
-          grown->BusTimes.insert(grown->BusTimes.end(), busTimes.begin(), busTimes.end());
-          grown->BusTimes.resize(order_.Size(), kNoValue);
-          const std::vector<double> times = ColumnOf(order_.ReceiveSeconds(before, added));
-          grown->ReceiveTimes.insert(grown->ReceiveTimes.end(), times.begin(), times.end());
-          grown->ReceiveTimes.resize(order_.Size(), kNoValue);
-          frames_ = std::move(grown);
-        }
-      } catch (const kestrovan::SqliteError&) {
-        DropColumns();
-      }
+    case Change::Appended:
       emit FramesAppended();
       emit Message(SummaryText());
       return;
-    }
     case Change::Reordered:
       FollowShownFrame(shownId);
-      DropColumns();
+      framePosition_ = 0;
       emit FramesReordered();
       emit Message(SummaryText());
       return;

@@ -4,14 +4,14 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "archive/archive_file_reads.h"
 #include "archive/archive_order.h"
+#include "archive/column_cache.h"
 #include "archive/frame_receipts.h"
-#include "archive/mission_archive.h"
 #include "decoder/decoder.h"
 #include "decoder/log_follower.h"
 #include "ui/chart/chart_source.h"
@@ -36,11 +36,11 @@ class ArchiveDocument final : public ShownDocument {
   kestrovan::FileResult Open(const kestrovan::BytePath& path);
   // Forgets the archive (a log is opened instead).
   void Close();
-  bool IsOpen() const { return archive_ != nullptr; }
+  bool IsOpen() const { return reads_ != nullptr; }
   const kestrovan::BytePath& Path() const override { return path_; }
 
   // Frames 1..FrameCount in archive order.
-  int FrameCount() const override { return static_cast<int>(order_.Size()); }
+  int FrameCount() const override { return static_cast<int>(Order().Size()); }
   int LargestFrameNumber() const override { return FrameCount(); }
   bool FrameNumbersMayBeLong() const override { return true; }
   // Frame n decoded (1-based), as a log's frame would be.
@@ -63,13 +63,14 @@ class ArchiveDocument final : public ShownDocument {
 
   // The position (1-based) of the frame received nearest to `time`.
   std::optional<int> FrameNearest(kestrovan::UtcSeconds time) const;
-  bool HasReceiveTimes() const { return order_.TimedCount() > 0; }
+  bool HasReceiveTimes() const { return Order().TimedCount() > 0; }
 
   // What the chart draws, of frames 1..FrameCount: one channel's values, and
   // the frames' receive times (seconds since 1970 UTC) and BusTimes; NaN
   // where a frame has none. Read once and kept until the archive changes;
   // frames added at the end make new columns, and whoever holds the old ones
-  // keeps them as they were.
+  // keeps them as they were. A column that could not be read has no values
+  // (a Message says why) and is read again when next asked.
   std::shared_ptr<const ChartColumn> ChartColumnOf(int channel);
   std::shared_ptr<const ChartFrames> ChartFramesOf();
 
@@ -89,7 +90,10 @@ class ArchiveDocument final : public ShownDocument {
   void AddReceiveTimeBounds(FrameIndex& index) const;
   // Open without a word.
   kestrovan::FileResult Load(const kestrovan::BytePath& path);
-  void DropColumns();
+  const kestrovan::ArchiveOrder& Order() const { return columns_.Order(); }
+  // The receptions of the frame at `position`; none when they cannot be read.
+  std::vector<kestrovan::ArchivedReception> ReceptionsAt(std::uint64_t position);
+  void TellFailure(const kestrovan::FileResult& error);
   // Where the frame with `id` stands after a reorder (see NumberAfterReorder).
   void FollowShownFrame(std::optional<std::int64_t> id);
 
@@ -98,15 +102,14 @@ class ArchiveDocument final : public ShownDocument {
   std::optional<kestrovan::FileIdentity> identity_;
   // Its shared index (PATH-shm) as the connection opened it.
   std::optional<kestrovan::FileIdentity> sharedIndex_;
-  std::unique_ptr<kestrovan::MissionArchive> archive_;
-  kestrovan::ArchiveOrder order_;
+  std::unique_ptr<kestrovan::ArchiveFileReads> reads_;
+  // The archive order and the columns the chart has asked for.
+  kestrovan::ColumnCache<ChartColumn, ChartFrames> columns_;
   kestrovan::FrameRecord frame_;
   int framePosition_ = 0;  // the position frame_ holds; 0: none
   // The last frame asked for, before and after the last reorder.
   int movedFrom_ = 0;
   int movedTo_ = 0;
-  std::map<int, std::shared_ptr<const ChartColumn>> channels_;
-  std::shared_ptr<const ChartFrames> frames_;
   QTimer timer_;
 };
 

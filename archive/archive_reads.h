@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "archive/archive_order.h"
+#include "archive/mission_archive.h"
+#include "decoder/file_path.h"
+
+namespace kestrovan {
+
+// One read's answer: its value, or why there is none ("PATH: reason").
+template <class T>
+struct ArchiveRead {
+  T Value{};
+  FileResult Error;
+  // Another program held the archive just then: the same read may work a
+  // moment later.
+  bool Busy = false;
+
+  explicit operator bool() const { return !Error; }
+};
+
+// The number columns a view of the archive reads: a channel (its index in
+// the channel table) or, with this key, BusTime.
+inline constexpr int kBusTimeColumn = -1;
+
+// The reads a view of an archive needs (the window's, through ColumnCache),
+// whatever keeps the archive: this program's SQLite file (ArchiveFileReads),
+// or another store that can answer the same. None throws: each says why it
+// failed.
+class ArchiveReads {
+ public:
+  virtual ~ArchiveReads() = default;
+
+  // The archive as the user named it, for messages.
+  virtual const BytePath& Path() const = 0;
+
+  // Whether another program changed the archive since the last time asked.
+  virtual ArchiveRead<bool> Changed() = 0;
+  // The archive order read afresh into `order`, and how it changed.
+  virtual ArchiveRead<ArchiveOrder::Change> LoadOrder(ArchiveOrder& order) = 0;
+  // A number column (a channel, or kBusTimeColumn) of the first `count`
+  // frames in archive order; NaN where a frame has none.
+  virtual ArchiveRead<std::vector<double>> Column(int column, std::uint64_t count) = 0;
+  // The same column's values of the frames with these ids, in that order.
+  virtual ArchiveRead<std::vector<double>> ValuesOf(int column,
+                                                    std::span<const std::int64_t> ids) = 0;
+  // One frame, or nothing when it is gone.
+  virtual ArchiveRead<std::optional<ArchivedFrame>> FrameWithId(std::int64_t id) = 0;
+  // The logs (stations) that received a frame, earliest first.
+  virtual ArchiveRead<std::vector<ArchivedReception>> ReceptionsOf(std::int64_t id) = 0;
+  virtual ArchiveRead<std::uint64_t> LogCount() = 0;
+};
+
+}  // namespace kestrovan
