@@ -88,6 +88,7 @@ class ArchiveDocument final : public ShownDocument {
   // Open without a word.
   kestrovan::FileResult Load(const kestrovan::BytePath& path);
   void DropColumns();
+  kestrovan::FrameLevels JudgeFrames(const kestrovan::LimitSet& limits) override;
   // Where the frame with `id` stands after a reorder (see NumberAfterReorder).
   void FollowShownFrame(std::optional<std::int64_t> id);
 
