@@ -307,8 +307,8 @@ TEST(FrameLevels, EachFrameAsTheEpisodesCountIt) {
     const auto verdicts = VerdictsOf(limits, levels, i, frames[i]);
     EXPECT_EQ(verdicts[kBattery].Severity, rows[i].worst);
     for (int channel = 0; channel < kChannelCount; ++channel) {
-      if (channel != kBattery)
-        EXPECT_EQ(verdicts[static_cast<std::size_t>(channel)].Severity, Level::Within);
+      if (channel == kBattery) continue;
+      EXPECT_EQ(verdicts[static_cast<std::size_t>(channel)].Severity, Level::Within);
     }
   }
   EXPECT_EQ(VerdictsOf(limits, levels, 5, frames[5])[kBattery].Limit, 8.6);
