@@ -1,7 +1,9 @@
-// kestrovan-telemetry [LOG]: the telemetry decoder's window. A log named on
-// the command line is opened at start, as if chosen in the Open dialog.
+// kestrovan-telemetry [--limits FILE] [LOG]: the telemetry decoder's window.
+// A log named on the command line is opened at start, as if chosen in the
+// Open dialog.
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,5 +37,8 @@ int main(int argc, char* argv[]) {
   kestrovan::ui::Form1 form(platform);
   if (!command.LogPath.empty()) kestrovan::app::OpenLogOncePainted(form, command.LogPath);
   form.show();
+  const std::string limits =
+      kestrovan::app::LimitsAtStart(command, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (!limits.empty()) form.UseLimitsFile(limits);
   return QApplication::exec();
 }

@@ -22,7 +22,8 @@ check, with CPU and peak memory. Limits (--limits-only for just these): a
 200,000-frame log checked against limits on all 30 channels costs at most 10 %
 of CPU over the same run without them (report, CSV, and no output but the
 violations); with --limits-archive N, the same for a mission archive of N
-frames given as the log. With --mission, also the pass table (kestrovan-decode
+frames given as the log, and the window's F8 on it (limits-window, target
+under 50 ms). With --mission, also the pass table (kestrovan-decode
 --passes) under 1 s. With --server, the archive on a
 PostgreSQL server on this machine (a throwaway cluster of pg_virtualenv when
 none is named by PGHOST): frames a second of one import (target 50,000) and
@@ -298,6 +299,12 @@ def limits_figures(decode, tmp, archive_frames):
         with_limits = best_cpu([decode] + options + checked + [source])
         print("%-36s %9.3f %9.3f %7.1f%%" % (name, plain, with_limits,
                                              100 * (with_limits - plain) / plain))
+    window = os.path.join(os.path.dirname(decode), "limits-window")
+    if archive_frames and os.access(window, os.X_OK):
+        print("the window on the %d-frame archive with these limits (target: F8 under 50 ms):"
+              % archive_frames)
+        sys.stdout.flush()
+        subprocess.run([window, archive, limits], check=True)
     sys.stdout.flush()
 
 

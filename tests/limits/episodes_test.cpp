@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "limits/frame_levels.h"
 #include "limits/violation_search.h"
 
 namespace kestrovan {
@@ -259,6 +260,61 @@ TEST(ViolationSearch, FindsTheNextAndPreviousAcrossWords) {
     EXPECT_EQ(PreviousViolation(sparse, from), previous) << from;
   }
   EXPECT_EQ(NextViolation({}, 0), std::nullopt);
+}
+
+}  // namespace
+}  // namespace kestrovan
+
+namespace kestrovan {
+namespace {
+
+// What the window keeps of each frame: a value counts as the episodes count
+// it (persistence included), the channels beyond are those of the frame's
+// counted runs, and a frame turned a channel red where a red run began to count.
+TEST(FrameLevels, EachFrameAsTheEpisodesCountIt) {
+  LimitSet limits;
+  limits.Channels[kBattery] = Battery(2);
+  struct Row {
+    double value;
+    Level worst;
+    bool turnedRed;
+  };
+  const Row rows[] = {
+      {7, Level::Within, false},     // within
+      {8.4, Level::Within, false},   // yellow, one frame of two
+      {kGap, Level::Within, false},  // not carried: the run goes on
+      {8.5, Level::Yellow, false},   // the second: it counts
+      {8.7, Level::Within, false},   // red, one frame of two
+      {8.8, Level::Red, true},       // red counts: the frame turned it red
+      {8.9, Level::Red, false},      // still red
+      {7, Level::Within, false},
+  };
+  FrameLevelsBuilder builder(limits);
+  std::vector<FrameRecord> frames;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    frames.push_back(FrameWith(kBattery, rows[i].value, static_cast<int>(i + 1)));
+    builder.Add(frames.back());
+  }
+  const FrameLevels levels = builder.Take();
+  ASSERT_EQ(levels.Count(), std::size(rows));
+  EXPECT_EQ(levels.Worst, WorstLevels(limits, frames));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i + 1));
+    EXPECT_EQ(levels.Worst[i], rows[i].worst);
+    const bool beyond = rows[i].worst != Level::Within;
+    EXPECT_EQ(levels.Beyond[i], beyond ? 1U << kBattery : 0U);
+    EXPECT_EQ(levels.TurnedRed[i], rows[i].turnedRed ? 1U << kBattery : 0U);
+    const auto verdicts = VerdictsOf(limits, levels, i, frames[i]);
+    EXPECT_EQ(verdicts[kBattery].Severity, rows[i].worst);
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+      if (channel == kBattery) continue;
+      EXPECT_EQ(verdicts[static_cast<std::size_t>(channel)].Severity, Level::Within);
+    }
+  }
+  EXPECT_EQ(VerdictsOf(limits, levels, 5, frames[5])[kBattery].Limit, 8.6);
+  // Beyond the frames judged: nothing is beyond.
+  EXPECT_EQ(VerdictsOf(limits, levels, std::size(rows), frames[0])[kBattery].Severity,
+            Level::Within);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ class FakePlatform : public Platform {
   std::vector<bool> PointerChanges;      // true: wait pointer on, false: off
   std::vector<QString> Warnings;         // every warning's text
   int EndProgramCalls = 0;
+  int Alerts = 0;                             // how often the window asked for the user's attention
   std::function<void(bool)> OnPointerChange;  // to look at the window mid-run
 
   QString ChooseLogFile(QWidget*, const QString& currentLog) override {
@@ -72,6 +73,7 @@ class FakePlatform : public Platform {
   }
   void Warn(QWidget*, const QString&, const QString& text) override { Warnings.push_back(text); }
   void EndProgram() override { ++EndProgramCalls; }
+  void Alert(QWidget*) override { ++Alerts; }
 };
 
 inline QString Fixture(const char* name) {

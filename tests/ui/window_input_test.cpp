@@ -135,10 +135,13 @@ TEST_F(WindowInputTest, MenusKeepTheirEntriesInOrderAndOpenWithAlt) {
   };
   EXPECT_EQ(names("MnuFile"), (QStringList{"MenuTextFileOpen", "MenuOpenArchive", "MenuReload",
                                            "MenuExportFrames", "MenuExportChart", "MenuFileExit"}));
-  EXPECT_EQ(names("MnuSettings"), (QStringList{"WriteTLMFile", "FollowLog"}));
+  // The limits' entries come after the others.
+  EXPECT_EQ(names("MnuSettings"),
+            (QStringList{"WriteTLMFile", "FollowLog", "MenuLimits", "MenuNoLimits"}));
   EXPECT_EQ(names("MnuView"),
             (QStringList{"MenuGoToFrame", "MenuTimeToScale", "ResetZoom", "MenuAxisFrames",
-                         "MenuAxisReceived", "MenuAxisBusTime", "ShowWholeArchive"}));
+                         "MenuAxisReceived", "MenuAxisBusTime", "ShowWholeArchive",
+                         "MenuNextViolation", "MenuPreviousViolation"}));
 
   QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
   QMenu* file = Control<QMenu>(form, "MnuFile");

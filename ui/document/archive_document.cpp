@@ -300,6 +300,19 @@ QByteArray ArchiveDocument::FramesCsv(const ReadProgress& progress) {
   return QByteArray::fromStdString(csv);
 }
 
+kestrovan::FrameLevels ArchiveDocument::JudgeFrames(const kestrovan::LimitSet& limits) {
+  kestrovan::FrameLevelsBuilder levels(limits);
+  if (reads_ == nullptr) return levels.Take();
+  // Read as the batch decoder's --violations reads the archive, so both
+  // count the same episodes.
+  const kestrovan::FileResult error =
+      EachFrame(reads_->Archive(), path_,
+                [&levels](std::uint64_t, const kestrovan::FrameRecord& frame,
+                          const kestrovan::FrameReceipt&) { levels.Add(frame); });
+  if (error) emit Message(DisplayText(error->Text()));
+  return levels.Take();
+}
+
 QByteArray ArchiveDocument::ShownChannelsCsv(const std::vector<int>& channels) {
   if (reads_ == nullptr) return QByteArray();
   // A log's header: the receive time and stations stand after BusTime.

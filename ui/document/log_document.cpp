@@ -150,6 +150,12 @@ const kestrovan::FrameRecord& LogDocument::Frame(int n) {
   return telemetry_.Frames[static_cast<std::size_t>(n)];
 }
 
+kestrovan::FrameLevels LogDocument::JudgeFrames(const kestrovan::LimitSet& limits) {
+  kestrovan::FrameLevelsBuilder levels(limits);
+  for (int n = 1; n <= FrameCount(); ++n) levels.Add(Frame(n));
+  return levels.Take();
+}
+
 FrameIndex LogDocument::Index() {
   return IndexOf(telemetry_);
 }

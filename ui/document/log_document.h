@@ -96,6 +96,7 @@ class LogDocument final : public ShownDocument {
   void SayReportProblem();
   void Say(const QString& text);
   QString FollowStatus() const;
+  kestrovan::FrameLevels JudgeFrames(const kestrovan::LimitSet& limits) override;
 
   const char decimalSeparator_;
   kestrovan::TelemetryStore telemetry_;

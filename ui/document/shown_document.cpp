@@ -7,6 +7,31 @@
 
 namespace kestrovan::ui {
 
+ShownDocument::ShownDocument(QObject* parent) : QObject(parent) {
+  // Other frames are judged afresh; these connections come before the
+  // window's, so the window asks about the new frames.
+  for (auto changed : {&ShownDocument::FramesReset, &ShownDocument::FramesAppended,
+                       &ShownDocument::FramesReordered}) {
+    connect(this, changed, this, [this] { levels_.reset(); });
+  }
+}
+
+std::shared_ptr<const kestrovan::FrameLevels> ShownDocument::LevelsAgainst(
+    const std::shared_ptr<const kestrovan::LimitSet>& limits) {
+  if (limits == nullptr) return nullptr;
+  if (levels_ == nullptr || judgedLimits_ != limits) {
+    judgedLimits_ = limits;
+    auto levels = std::make_shared<kestrovan::FrameLevels>(JudgeFrames(*limits));
+    // Frames that could not be read are within limits, as far as the window knows.
+    const auto count = static_cast<std::size_t>(FrameCount());
+    levels->Worst.resize(count, kestrovan::Level::Within);
+    levels->Beyond.resize(count, 0);
+    levels->TurnedRed.resize(count, 0);
+    levels_ = std::move(levels);
+  }
+  return levels_;
+}
+
 QString ShownDocument::DisplayName() const {
   return QFileInfo(DisplayText(Path().Bytes())).fileName();
 }

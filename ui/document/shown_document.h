@@ -5,9 +5,12 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "decoder/decoder.h"
+#include "limits/frame_levels.h"
+#include "limits/limit_set.h"
 #include "ui/chart/chart_source.h"
 #include "ui/document/frame_index.h"
 
@@ -20,7 +23,7 @@ namespace kestrovan::ui {
 class ShownDocument : public QObject {
   Q_OBJECT
  public:
-  using QObject::QObject;
+  explicit ShownDocument(QObject* parent = nullptr);
 
   // The shown file ("" before the first).
   virtual const kestrovan::BytePath& Path() const = 0;
@@ -44,6 +47,11 @@ class ShownDocument : public QObject {
   virtual FrameIndex Index() = 0;
   // What the chart draws of the chosen channels: every frame's columns.
   virtual ChartInput ChartInputFor(const std::vector<int>& channels) = 0;
+
+  // How every frame stands against `limits`: judged when first asked for,
+  // then kept until the frames change or other limits are asked about.
+  std::shared_ptr<const kestrovan::FrameLevels> LevelsAgainst(
+      const std::shared_ptr<const kestrovan::LimitSet>& limits);
 
   // The name an export dialog proposes: beside the shown file and named
   // after it ("pass.txt" and "-frames.csv" give "pass-frames.csv"), or in
@@ -74,6 +82,14 @@ class ShownDocument : public QObject {
   // What stays in front of the status line until it is put right ("" when
   // nothing).
   void ProblemChanged(const QString& problem);
+
+ protected:
+  // Every frame judged against `limits`, frames 1..FrameCount in order.
+  virtual kestrovan::FrameLevels JudgeFrames(const kestrovan::LimitSet& limits) = 0;
+
+ private:
+  std::shared_ptr<const kestrovan::LimitSet> judgedLimits_;
+  std::shared_ptr<const kestrovan::FrameLevels> levels_;
 };
 
 }  // namespace kestrovan::ui

@@ -25,6 +25,17 @@ QString QtPlatform::ChooseArchiveFile(QWidget* parent, const QString& folder) {
                                       &selectedFilter);
 }
 
+QString QtPlatform::ChooseLimitsFile(QWidget* parent, const QString& current) {
+  const QString limits = QStringLiteral("Limits Files (*.toml)");
+  QString selectedFilter = limits;
+  return QFileDialog::getOpenFileName(parent, QStringLiteral("Limits"), current,
+                                      limits + QStringLiteral(";;All Files (*)"), &selectedFilter);
+}
+
+void Platform::Alert(QWidget* window) {
+  QApplication::alert(window);
+}
+
 QString Platform::ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&,
                                  QString*) {
   return QString();

@@ -24,6 +24,11 @@ class Platform {
     return ChooseLogFile(parent, folder);
   }
 
+  // The Open dialog for a limits file, likewise; by default the log's.
+  virtual QString ChooseLimitsFile(QWidget* parent, const QString& current) {
+    return ChooseLogFile(parent, current);
+  }
+
   // The Save dialog: the chosen path, or "" when cancelled. `suggested` is
   // the proposed path, `filters` as Qt writes them ("CSV Files (*.csv)",
   // several joined by ";;"). The filter the user left chosen goes to
@@ -44,12 +49,17 @@ class Platform {
 
   // Ends the program once control returns to the event loop.
   virtual void EndProgram() = 0;
+
+  // Asks for the user's attention to `window` (the task bar entry flashes)
+  // without taking the keyboard: something happened they must see.
+  virtual void Alert(QWidget* window);
 };
 
 class QtPlatform final : public Platform {
  public:
   QString ChooseLogFile(QWidget* parent, const QString& currentLog) override;
   QString ChooseArchiveFile(QWidget* parent, const QString& folder) override;
+  QString ChooseLimitsFile(QWidget* parent, const QString& current) override;
   QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& suggested,
                          const QString& filters, QString* chosenFilter) override;
   bool ShellOpen(const QString& target) override;

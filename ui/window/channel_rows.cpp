@@ -101,6 +101,13 @@ void ChannelRows::ShowFrame(const kestrovan::FrameRecord& frame, bool inLog,
   }
 }
 
+void ChannelRows::MarkBeyondLimits(int channel, bool red, const QString& verdict) {
+  QLineEdit* box = values_[Index(channel)];
+  SetTextColour(box, VbColor(red ? layout::kLimitRed : layout::kLimitAmber));
+  const QString rest = box->toolTip();
+  box->setToolTip(rest.isEmpty() ? verdict : verdict + QLatin1Char('\n') + rest);
+}
+
 void ChannelRows::Highlight(std::optional<int> channel) {
   if (!channel) {
     // Nothing chosen: every button off; boxes that were highlighted once

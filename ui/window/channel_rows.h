@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <array>
 #include <optional>
 
@@ -34,6 +35,11 @@ class ChannelRows final : public QObject {
   // The values of `frame`. `inLog` is false for a position beyond the log's
   // frames (its record is empty): the boxes show it without explanations.
   void ShowFrame(const kestrovan::FrameRecord& frame, bool inLog, char decimalSeparator);
+
+  // Channel k of the frame shown is beyond its limits: its value in red or
+  // amber (the box's background stays) and `verdict` first in its tooltip.
+  // Call after ShowFrame, which shows every value as it is without limits.
+  void MarkBeyondLimits(int channel, bool red, const QString& verdict);
 
   // Channel k's button on and its box yellow, every other box white; with
   // none, nothing is highlighted.

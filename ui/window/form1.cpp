@@ -34,6 +34,7 @@
 #include "ui/window/frame_navigator.h"
 #include "ui/window/frame_notes.h"
 #include "ui/window/go_to_frame.h"
+#include "ui/window/limits_view.h"
 #include "ui/window/run_view.h"
 #include "ui/window/status_line.h"
 #include "ui/window/window_actions.h"
@@ -84,6 +85,7 @@ Form1::Form1(Platform& platform, QWidget* parent)
   BuildBottomRow(client);
   BuildMenus();
   BuildWindowInput();
+  BuildLimits();
   ConnectDocument();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -190,6 +192,30 @@ void Form1::BuildWindowInput() {
   connect(chart_, &ChannelChart::FrameChosen, navigator_, &FrameNavigator::GoTo);
 }
 
+void Form1::BuildLimits() {
+  limits_ = new LimitsView({this, platform_, *rows_, *status_, *navigator_,
+                            [this]() -> ShownDocument& { return Shown(); },
+                            [this] { ShowFrame(navigator_->Position()); }, decimalSeparator_},
+                           this);
+  const auto enable = [this](bool any) {
+    for (QAction* action :
+         {actions_->NoLimits, actions_->NextViolation, actions_->PreviousViolation}) {
+      action->setEnabled(any);
+    }
+  };
+  enable(false);
+  connect(limits_, &LimitsView::LimitsChanged, this, enable);
+  connect(actions_->Limits, &QAction::triggered, limits_, &LimitsView::ChooseFile);
+  connect(actions_->NoLimits, &QAction::triggered, limits_, &LimitsView::DropLimits);
+  connect(actions_->NextViolation, &QAction::triggered, limits_, &LimitsView::GoToNextViolation);
+  connect(actions_->PreviousViolation, &QAction::triggered, limits_,
+          &LimitsView::GoToPreviousViolation);
+}
+
+void Form1::UseLimitsFile(const std::string& path) {
+  limits_->UseFile(path);
+}
+
 void Form1::ConnectDocument() {
   for (ShownDocument* document : documents_->Documents()) {
     connect(document, &ShownDocument::FramesReset, this, &Form1::ShowNewDocument);
@@ -268,6 +294,7 @@ void Form1::ShowNewDocument() {
   navigator_->SetWideCounter(shown.FrameNumbersMayBeLong());
   exports_->ExportFrames()->setEnabled(shown.ExportsFrames());
   navigator_->Reset(shown.FrameCount());
+  limits_->DocumentReset();
   ShowFrame(1);
   PlotChartChannels();
   ShowWaitPointer(false);
@@ -278,6 +305,7 @@ void Form1::ShowChangedDocument() {
   // watching the newest one; anyone else stays where they are.
   const int count = Shown().FrameCount();
   navigator_->Grow(count);
+  limits_->FramesAppended();
   if (count > 0) ShowFrame(navigator_->Position());
   PlotChartChannels();
 }
@@ -290,6 +318,7 @@ void Form1::ShowReorderedDocument() {
   const int count = shown.FrameCount();
   navigator_->Grow(count);
   if (n >= 1 && n <= count) navigator_->GoTo(n);
+  limits_->DocumentReset();
   if (count > 0) ShowFrame(navigator_->Position());
   PlotChartChannels();
 }
@@ -326,6 +355,7 @@ void Form1::ShowFrame(int n) {
   }
   chart_->SetMarkedFrame(n);
   status_->SetFrameNote(inDocument ? FrameIntegrityNote(n, frame.FrameText) : QString());
+  limits_->ShowFrame(n, frame, inDocument);
 }
 
 void Form1::SelectChannel(int index) {

@@ -25,6 +25,7 @@ class ExportActions;
 class ChannelRows;
 class Form2;
 class FrameNavigator;
+class LimitsView;
 class LogDocument;
 class Platform;
 class PlainGroupFrameStyle;
@@ -77,6 +78,11 @@ class Form1 : public QMainWindow {
   // The channels in the chart, the first one named in Frame1.
   const std::vector<int>& ChartChannels() const { return chartChoice_.Channels(); }
 
+  // The values judged by the limits of `path` (the command line's
+  // --limits, or the user's own limits file); a file that cannot be used is
+  // said in a warning.
+  void UseLimitsFile(const std::string& path);
+
   // View > Go to Frame: the small window that asks for a frame or BusTime.
   void GoToFrame();
 
@@ -91,6 +97,7 @@ class Form1 : public QMainWindow {
   void BuildBottomRow(QWidget* client);
   void BuildMenus();
   void BuildWindowInput();
+  void BuildLimits();
   void ConnectDocument();
 
   ShownDocument& Shown() const;
@@ -134,6 +141,7 @@ class Form1 : public QMainWindow {
   QMenu* archiveChartMenu_ = nullptr;    // and over an archive
   WindowActions* actions_ = nullptr;
   ExportActions* exports_ = nullptr;
+  LimitsView* limits_ = nullptr;
   PlainGroupFrameStyle* groupStyle_ = nullptr;  // the groups' frames, owned by the window
   QPointer<Form2> about_;
 };

@@ -49,15 +49,47 @@ void StatusLine::SetProblem(const QString& problem) {
   Show();
 }
 
+void StatusLine::SetLimitsNote(const QString& note) {
+  if (note == limitsNote_) return;
+  // Another frame's values: newer than any transient note.
+  if (!note.isEmpty()) {
+    transient_.clear();
+    transientTimer_->stop();
+  }
+  limitsNote_ = note;
+  Show();
+}
+
+void StatusLine::SetLimitsAlarm(const QString& alarm) {
+  if (alarm == limitsAlarm_) return;
+  limitsAlarm_ = alarm;
+  Show();
+}
+
+QString StatusLine::WithLimitsNote(const QString& frameNote) const {
+  if (limitsNote_.isEmpty() || frameNote.isEmpty()) return frameNote;
+  return frameNote + QStringLiteral(". ") + limitsNote_;
+}
+
+QString StatusLine::WithLimitsAlarm(const QString& problem) const {
+  if (limitsAlarm_.isEmpty()) return problem;
+  if (problem.isEmpty()) return limitsAlarm_;
+  return problem + QStringLiteral(". ") + limitsAlarm_;
+}
+
 QString StatusLine::Text() const {
-  const QString& shown = !frameNote_.isEmpty()   ? frameNote_
-                         : !transient_.isEmpty() ? transient_
-                                                 : message_;
+  const QString frameNote = WithLimitsNote(frameNote_);
+  const QString problem = WithLimitsAlarm(problem_);
+  // The limits note alone yields to a transient note (F8 finding nothing).
+  const QString& shown = !frameNote.isEmpty()     ? frameNote
+                         : !transient_.isEmpty()  ? transient_
+                         : !limitsNote_.isEmpty() ? limitsNote_
+                                                  : message_;
   // A message that already starts with the problem (the report's own status
   // is the problem) does not say it twice.
-  if (problem_.isEmpty() || shown.startsWith(problem_)) return shown;
-  if (shown.isEmpty()) return problem_;
-  return problem_ + QStringLiteral(". ") + shown;
+  if (problem.isEmpty() || shown.startsWith(problem)) return shown;
+  if (shown.isEmpty()) return problem;
+  return problem + QStringLiteral(". ") + shown;
 }
 
 void StatusLine::Show() {

@@ -19,6 +19,11 @@ namespace kestrovan::ui {
 //     of 50 hex digits"): it stays while that frame is shown;
 //   - a problem (a report that cannot be written): it stays until it is
 //     resolved, in front of whatever else is shown.
+// With limits, a frame's note also says which values are beyond them ("Frame
+// 412: 1 red (Battery Voltage 8.71 V), 2 yellow"), and a frame that turned a
+// channel red while the log was followed stands with the problem until the
+// user has seen it. The limits note follows a frame note that is not whole;
+// alone, it yields to a transient note.
 // The line shows the problem, then the frame note or else the message.
 class StatusLine final : public QObject {
   Q_OBJECT
@@ -40,12 +45,21 @@ class StatusLine final : public QObject {
   void SetFrameNote(const QString& note);
   // What is wrong until it is put right; "" once it is.
   void SetProblem(const QString& problem);
+  // The shown frame's values beyond their limits; "" when none is. Another
+  // note ends a transient one.
+  void SetLimitsNote(const QString& note);
+  // A frame that turned a channel red, until it has been shown; "" then.
+  void SetLimitsAlarm(const QString& alarm);
+  const QString& LimitsAlarm() const { return limitsAlarm_; }
 
   // The text the line shows.
   QString Text() const;
 
  private:
   void Show();
+  // The frame's notes and the problems with the limits' own added.
+  QString WithLimitsNote(const QString& frameNote) const;
+  QString WithLimitsAlarm(const QString& problem) const;
 
   QLineEdit* box_;
   QTimer* transientTimer_;
@@ -53,6 +67,8 @@ class StatusLine final : public QObject {
   QString transient_;
   QString frameNote_;
   QString problem_;
+  QString limitsNote_;
+  QString limitsAlarm_;
 };
 
 }  // namespace kestrovan::ui

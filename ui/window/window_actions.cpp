@@ -40,6 +40,12 @@ std::vector<ActionSpec> OwnActions() {
       {&WindowActions::GoToFrame, "MenuGoToFrame", "Go to Frame...",
        QKeySequence(Qt::CTRL | Qt::Key_G), false, false},
       {&WindowActions::Info, "MnuInfo", "Info", QKeySequence(Qt::Key_F1), false, false},
+      {&WindowActions::Limits, "MenuLimits", "Limits...", QKeySequence(), false, false},
+      {&WindowActions::NoLimits, "MenuNoLimits", "No Limits", QKeySequence(), false, false},
+      {&WindowActions::NextViolation, "MenuNextViolation", "Next Limit Violation",
+       QKeySequence(Qt::Key_F8), false, false},
+      {&WindowActions::PreviousViolation, "MenuPreviousViolation", "Previous Limit Violation",
+       QKeySequence(Qt::SHIFT | Qt::Key_F8), false, false},
   };
 }
 
@@ -81,11 +87,12 @@ void WindowActions::BuildMenuBar(QMenuBar* bar) const {
                                 chart_.ShowWholeLogAction(), nullptr};
   for (QAction* axis : chart_.AxisActions()) view.push_back(axis);
   view.push_back(chart_.ShowWholeAction());
+  view.insert(view.end(), {nullptr, NextViolation, PreviousViolation});
   const MenuSpec menus[] = {
       {"&File",
        "MnuFile",
        {Open, OpenArchive, Reload, exports_.ExportFrames(), exports_.ExportChart(), Exit}},
-      {"&Settings", "MnuSettings", {WriteReport, FollowLog}},
+      {"&Settings", "MnuSettings", {WriteReport, FollowLog, nullptr, Limits, NoLimits}},
       {"&View", "MnuView", view},
   };
   for (const MenuSpec& spec : menus) {

@@ -22,14 +22,18 @@ class WindowActions final : public QObject {
   WindowActions(QWidget* window, const ExportActions& exports, ChannelChart& chart);
 
   // The window's own entries (the window connects them).
-  QAction* Open = nullptr;         // File > Open Text File (Ctrl+O)
-  QAction* OpenArchive = nullptr;  // File > Open Archive (Ctrl+Shift+O)
-  QAction* Reload = nullptr;       // File > Reload (F5)
-  QAction* Exit = nullptr;         // File > Exit (Ctrl+Q)
-  QAction* WriteReport = nullptr;  // Settings > Write TLM File (checkable)
-  QAction* FollowLog = nullptr;    // Settings > Follow Log (checkable, on at start)
-  QAction* GoToFrame = nullptr;    // View > Go to Frame... (Ctrl+G)
-  QAction* Info = nullptr;         // Info (F1), on the menu bar itself
+  QAction* Open = nullptr;               // File > Open Text File (Ctrl+O)
+  QAction* OpenArchive = nullptr;        // File > Open Archive (Ctrl+Shift+O)
+  QAction* Reload = nullptr;             // File > Reload (F5)
+  QAction* Exit = nullptr;               // File > Exit (Ctrl+Q)
+  QAction* WriteReport = nullptr;        // Settings > Write TLM File (checkable)
+  QAction* FollowLog = nullptr;          // Settings > Follow Log (checkable, on at start)
+  QAction* GoToFrame = nullptr;          // View > Go to Frame... (Ctrl+G)
+  QAction* Info = nullptr;               // Info (F1), on the menu bar itself
+  QAction* Limits = nullptr;             // Settings > Limits...
+  QAction* NoLimits = nullptr;           // Settings > No Limits
+  QAction* NextViolation = nullptr;      // View > Next Limit Violation (F8)
+  QAction* PreviousViolation = nullptr;  // View > Previous Limit Violation (Shift+F8)
 
   // File, Settings, View and Info on `bar`.
   void BuildMenuBar(QMenuBar* bar) const;

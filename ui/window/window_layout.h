@@ -23,6 +23,10 @@ inline constexpr std::uint32_t kWhite = 0x00FFFFFF;
 // Values of channels the shown frame does not carry are drawn in grey, so the
 // six measured rotating values stand out.
 inline constexpr std::uint32_t kNotCarriedGrey = 0x00909090;
+// A value beyond its limits: red, or amber beyond yellow (readable on the
+// white and on the chosen channel's light-yellow box).
+inline constexpr std::uint32_t kLimitRed = 0x000000D0;
+inline constexpr std::uint32_t kLimitAmber = 0x000080C0;
 
 // --- The window ------------------------------------------------------------
 struct Box {
