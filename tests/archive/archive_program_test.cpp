@@ -528,7 +528,7 @@ TEST_F(ArchiveProgramTest, WhatIsNotAnArchiveOfThisVersionIsRefusedAndLeftUntouc
             0);
   {
     SqliteDatabase db(File("newer.sqlite"), SQLITE_OPEN_READWRITE);
-    db.Execute("PRAGMA user_version = 3");
+    db.Execute("PRAGMA user_version = " + std::to_string(kArchiveSchemaVersion + 1));
   }
   {
     SqliteDatabase db(File("foreign.sqlite"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
