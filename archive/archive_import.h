@@ -97,7 +97,7 @@ class ArchiveImport final : public DecodeObserver {
   void ImportFrame(const FrameRecord& frame, std::int64_t lineNumber);
   // The merge's own steps (archive_merge.cpp).
   void AttachSource();
-  std::optional<std::string> SourceTime();  // of the frame in hex_
+  std::optional<std::string> SourceTime(std::int64_t busTime);  // of the frame in hex_
   void CopySourceLogs();
   void Detach();
 

@@ -50,12 +50,13 @@ void ArchiveImport::AttachSource() {
   // Only looked up frame by frame: its cache counts against the import's memory.
   db.Execute("PRAGMA source.cache_size = -1024");
   sourceTime_ = std::make_unique<SqliteStatement>(
-      db, "SELECT received_utc FROM source.frames WHERE frame_hex = ?");
+      db, "SELECT received_utc FROM source.frames WHERE bus_time = ? AND frame_hex = ?");
 }
 
-std::optional<std::string> ArchiveImport::SourceTime() {
+std::optional<std::string> ArchiveImport::SourceTime(std::int64_t busTime) {
   std::optional<std::string> time;
-  sourceTime_->Bind(1, std::string_view(hex_));
+  sourceTime_->Bind(1, busTime);
+  sourceTime_->Bind(2, std::string_view(hex_));
   if (sourceTime_->Step() && !sourceTime_->IsNull(0)) time = std::string(sourceTime_->Text(0));
   sourceTime_->Reset();
   return time;
@@ -157,7 +158,7 @@ void ArchiveImport::CopySourceLogs() {
       "INSERT OR IGNORE INTO main.receptions (frame_id, log_id, line_number, received_utc) "
       "SELECT mf.id, ml.main_id, r.line_number, r.received_utc FROM source.receptions r "
       "JOIN source.frames sf ON sf.id = r.frame_id "
-      "JOIN main.frames mf ON mf.frame_hex = sf.frame_hex "
+      "JOIN main.frames mf ON mf.bus_time = sf.bus_time AND mf.frame_hex = sf.frame_hex "
       "JOIN temp.merged_logs ml ON ml.source_id = r.log_id WHERE " +
       inRange);
   if (source_.Range.Limited()) {
@@ -170,9 +171,9 @@ void ArchiveImport::CopySourceLogs() {
         "r.log_id WHERE ml.main_id = main.logs.id AND " +
             inRange +
             "), new_frames = (SELECT count(DISTINCT mf.id) FROM source.receptions r JOIN "
-            "source.frames sf ON sf.id = r.frame_id JOIN main.frames mf ON mf.frame_hex = "
-            "sf.frame_hex JOIN temp.merged_logs ml ON ml.source_id = r.log_id WHERE ml.main_id = "
-            "main.logs.id AND mf.id > ? AND " +
+            "source.frames sf ON sf.id = r.frame_id JOIN main.frames mf ON mf.bus_time = "
+            "sf.bus_time AND mf.frame_hex = sf.frame_hex JOIN temp.merged_logs ml ON "
+            "ml.source_id = r.log_id WHERE ml.main_id = main.logs.id AND mf.id > ? AND " +
             inRange + "), cut_frames = 0 WHERE id > ?");
     count.Bind(1, lastFrameBefore_);
     count.Bind(2, lastLogBefore);

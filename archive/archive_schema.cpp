@@ -140,9 +140,67 @@ void UpgradeToVersion2(SqliteDatabase& db) {
   db.Execute(kSchemaVersion2);
 }
 
+// Version 3: a frame is found by its bus time and its digits. Every frame of
+// a log, and of a merged archive in archive order, comes a few seconds of bus
+// time after the one before, so each new frame's entry in that index lands
+// beside the last one's, on a page that is still in the cache, where an index
+// of the digits alone (whose first digits are the low byte of the bus time)
+// sent each frame to a random page of it: once that index outgrew the page
+// cache, every frame cost a page read and a page write. The pair is as unique
+// as the digits, since the bus time is read from them. SQLite cannot drop a
+// column's UNIQUE, so the table is made anew with the same columns, ids and
+// rows (receptions keep pointing at the same ids).
+constexpr const char* kSchemaVersion3 =
+    "CREATE TABLE frames_v3 (\n"
+    "  id INTEGER PRIMARY KEY,\n"
+    "  frame_hex TEXT NOT NULL,\n"
+    "  bus_time INTEGER NOT NULL,\n"
+    "  mux_slot INTEGER,\n"
+    "  received_utc TEXT,\n"
+    "  solar_panel_1_current REAL,\n"
+    "  solar_panel_2_current REAL,\n"
+    "  solar_panel_3_current REAL,\n"
+    "  solar_panel_4_current REAL,\n"
+    "  solar_panel_1_temp REAL,\n"
+    "  solar_panel_2_temp REAL,\n"
+    "  solar_panel_3_temp REAL,\n"
+    "  solar_panel_4_temp REAL,\n"
+    "  bus_pow_port_stat REAL,\n"
+    "  startup_counter REAL,\n"
+    "  sc_to_ground_id REAL,\n"
+    "  experiment_phase REAL,\n"
+    "  payload_1_temp REAL,\n"
+    "  radiation_value REAL,\n"
+    "  mhx_current REAL,\n"
+    "  mhx_voltage REAL,\n"
+    "  battery_voltage REAL,\n"
+    "  comm_voltage REAL,\n"
+    "  sensor_voltage REAL,\n"
+    "  bus_voltage REAL,\n"
+    "  payload_heater_i REAL,\n"
+    "  payload_curr REAL,\n"
+    "  bus_data_page REAL,\n"
+    "  regfile_wrap_cnt REAL,\n"
+    "  payload_dat_page REAL,\n"
+    "  median_crd_temp REAL,\n"
+    "  well_number REAL,\n"
+    "  taos_red_led REAL,\n"
+    "  taos_green_led REAL,\n"
+    "  taos_blue_led REAL\n"
+    ");\n"
+    "INSERT INTO frames_v3 SELECT * FROM frames ORDER BY id;\n"
+    "DROP TABLE frames;\n"
+    "ALTER TABLE frames_v3 RENAME TO frames;\n"
+    "CREATE UNIQUE INDEX frames_by_bus_time ON frames (bus_time, frame_hex);\n"
+    "CREATE INDEX frames_in_archive_order ON frames (received_utc IS NULL, received_utc);\n";
+
+void UpgradeToVersion3(SqliteDatabase& db) {
+  db.Execute(kSchemaVersion3);
+}
+
 // Step k takes an archive from version k to k + 1.
 using UpgradeStep = void (*)(SqliteDatabase&);
-constexpr UpgradeStep kUpgradeSteps[] = {CreateVersion1, UpgradeToVersion2};
+constexpr UpgradeStep kUpgradeSteps[] = {CreateVersion1, UpgradeToVersion2, UpgradeToVersion3};
 static_assert(std::size(kUpgradeSteps) == kArchiveSchemaVersion);
 
 }  // namespace
@@ -171,7 +229,7 @@ void UpgradeArchive(SqliteDatabase& db) {
 }
 
 std::string ArchiveSchemaSql() {
-  return std::string(kSchemaVersion1) + kSchemaVersion2;
+  return std::string(kSchemaVersion1) + kSchemaVersion2 + kSchemaVersion3;
 }
 
 }  // namespace kestrovan

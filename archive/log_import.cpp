@@ -10,10 +10,10 @@ namespace kestrovan {
 namespace {
 
 // The page cache of an import: large enough to keep the pages a log's
-// frames touch again and again (the unique index on frame_hex takes each
-// frame to a random page of it) instead of reading and writing one page a
-// frame, and a bound on the import's memory whatever the log's size: an
-// import stays under 100 MB.
+// frames touch again and again instead of reading and writing one page a
+// frame (frames whose bus times do not follow each other, such as random
+// digits, go to random pages of the frames' index), and a bound on the
+// import's memory whatever the log's size: an import stays under 100 MB.
 constexpr const char* kImportCacheSize = "PRAGMA cache_size = -65536";  // KiB
 
 std::string InsertFrameSql() {
@@ -21,7 +21,7 @@ std::string InsertFrameSql() {
   for (const std::string& column : ChannelColumnNames()) sql += ", " + column;
   sql += ") VALUES (?, ?, ?, ?";
   for (int i = 0; i < kChannelCount; ++i) sql += ", ?";
-  sql += ") ON CONFLICT (frame_hex) DO NOTHING";
+  sql += ") ON CONFLICT (bus_time, frame_hex) DO NOTHING";
   return sql;
 }
 
@@ -39,7 +39,7 @@ char UpperHex(char c) {
 struct ArchiveImport::Statements {
   explicit Statements(SqliteDatabase& db)
       : insertFrame(db, InsertFrameSql()),
-        findFrame(db, "SELECT id, received_utc FROM frames WHERE frame_hex = ?"),
+        findFrame(db, "SELECT id, received_utc FROM frames WHERE bus_time = ? AND frame_hex = ?"),
         setFrameTime(db, "UPDATE frames SET received_utc = ? WHERE id = ?"),
         insertReception(db, "INSERT OR IGNORE INTO receptions VALUES (?, ?, ?, ?)"),
         findLegacyLog(db,
@@ -362,7 +362,7 @@ void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumbe
 
   std::optional<std::string> time;
   if (source_.SourceArchive) {
-    time = SourceTime();
+    time = SourceTime(static_cast<std::int64_t>(frame.BusTime));
   } else if (frameTime_) {
     time = FormatUtc(*frameTime_);
   }
@@ -395,7 +395,8 @@ void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumbe
     ++counts_.NewFrames;
   } else {
     // Known already: this reception may be the earliest.
-    s.findFrame.Bind(1, std::string_view(hex_));
+    s.findFrame.Bind(1, static_cast<std::int64_t>(frame.BusTime));
+    s.findFrame.Bind(2, std::string_view(hex_));
     s.findFrame.Step();
     id = s.findFrame.Integer(0);
     const bool earlier = time && (s.findFrame.IsNull(1) || *time < s.findFrame.Text(1));

@@ -162,7 +162,8 @@ void MissionArchive::Prepare(Access access, bool fresh) {
   if (access == Access::ReadOnly) {
     if (!kind.Ours) throw ArchiveRefused("an empty database, not an archive");
     // Every version holds what reading needs (version 2 only added to
-    // `logs`), so an older archive is read as it is, never upgraded here.
+    // `logs`, version 3 only indexed `frames` anew), so an older archive is
+    // read as it is, never upgraded here.
     if (kind.Version < 1) {
       throw ArchiveRefused("an archive of an older version: import into it once to upgrade it");
     }

@@ -16,7 +16,7 @@ namespace kestrovan {
 
 // The archive's schema version, kept in PRAGMA user_version. An archive of
 // a newer version is refused and left as it is; an older one is upgraded.
-inline constexpr int kArchiveSchemaVersion = 2;
+inline constexpr int kArchiveSchemaVersion = 3;
 // PRAGMA application_id of every archive ("KSTV"): an SQLite file without it
 // belongs to some other program and is never written to.
 inline constexpr std::int64_t kArchiveApplicationId = 0x4B535456;

@@ -106,8 +106,11 @@ def write_repeated(path, prefix, piece, count, suffix):
         out.write(suffix)
 
 
-def write_stamped_log(path, count, seed):
-    """A log of `count` distinct frames, each line stamped 10 s after the last."""
+def write_stamped_log(path, count, seed, bus_time_rising=False):
+    """A log of `count` distinct frames, each line stamped 10 s after the last.
+    Its frames are random digits, or (`bus_time_rising`) frames whose bus time
+    (the first three bytes, low byte first) rises 10 s a line as a station's
+    log has it, wrapping at 2^24 s, the rest random."""
     rng = random.Random(seed)
     start = datetime.datetime(2026, 12, 1)
     with open(path, "w", newline="") as out:
@@ -115,7 +118,13 @@ def write_stamped_log(path, count, seed):
         lines = []
         for i in range(count):
             stamp = (start + datetime.timedelta(seconds=10 * i)).strftime("%Y-%m-%dT%H:%M:%SZ")
-            lines.append("%s kestrovan.org %050X\r\n" % (stamp, rng.getrandbits(200)))
+            if bus_time_rising:
+                bus_time = 10 * i % (1 << 24)
+                frame = "%02X%02X%02X%044X" % (bus_time & 0xFF, bus_time >> 8 & 0xFF,
+                                               bus_time >> 16, rng.getrandbits(176))
+            else:
+                frame = "%050X" % rng.getrandbits(200)
+            lines.append("%s kestrovan.org %s\r\n" % (stamp, frame))
             if len(lines) == 10000:
                 out.write("".join(lines))
                 lines = []
@@ -173,11 +182,20 @@ def archive_figures(decode, tmp, million):
 
 
 def import_scaling(decode, tmp, sizes):
-    """CPU per imported frame as the log grows, frames a second, peak memory and peak disk."""
+    """CPU per imported frame as the log grows, frames a second, peak memory and peak disk:
+    for logs as stations write them (each frame's bus time rising with its line's time) and
+    for frames of random digits, the worst case of the frames' index."""
+    for kind, rising in (("bus time rising", True), ("random frames", False)):
+        print("logs of %s:" % kind)
+        sys.stdout.flush()
+        import_scaling_of(decode, tmp, sizes, rising)
+
+
+def import_scaling_of(decode, tmp, sizes, bus_time_rising):
     first = None
     for count in sizes:
         log = os.path.join(tmp, "scaling-%d.txt" % count)
-        write_stamped_log(log, count, 3)
+        write_stamped_log(log, count, 3, bus_time_rising)
         archive = os.path.join(tmp, "scaling-%d.sqlite" % count)
         files = [archive + s for s in ("", "-wal", "-shm", "-journal")]
         with tempfile.NamedTemporaryFile("r") as peak_file, open(os.devnull, "wb") as null:
@@ -199,11 +217,12 @@ def import_scaling(decode, tmp, sizes):
         cpu = usage.ru_utime + usage.ru_stime
         per_frame = cpu / count * 1e6
         first = first or per_frame
-        print("import of %d frames: %.2f us CPU a frame (%.2f user, %.2f system; %.2fx that of "
+        print("  import of %d frames: %.2f us CPU a frame (%.2f user, %.2f system; %.2fx that of "
               "the first size), %.0f frames/s, peak %.1f MB, peak disk %.2fx the archive (%d MB)%s"
               % (count, per_frame, usage.ru_utime / count * 1e6, usage.ru_stime / count * 1e6,
                  per_frame / first, count / wall, peak, disk / size, size // 1_000_000,
                  "" if os.waitstatus_to_exitcode(status) == 0 else " (failed)"))
+        sys.stdout.flush()
         for f in files + [log]:
             if os.path.exists(f):
                 os.remove(f)

@@ -261,9 +261,10 @@ TEST(ArchiveSchema, VersionOneIsFrozenAndStillHoldsEveryColumnTheProgramWrites) 
   MissionArchive fresh;
   ASSERT_FALSE(fresh.Open(BytePath(dir.File("new.sqlite")), MissionArchive::Access::Writable));
   SqliteDatabase old(VersionOneArchive(dir), SqliteAccess::ReadOnly);
-  // The tables of version 1 as made today are those made when it was released.
+  // The tables of version 1 as made today are those made when it was released
+  // (version 3 made `frames` anew, with the same columns).
   const char* tables =
-      "SELECT sql FROM sqlite_schema WHERE name IN ('frames', 'channels', "
+      "SELECT sql FROM sqlite_schema WHERE name IN ('channels', "
       "'receptions', 'frames_in_archive_order') ORDER BY name";
   SqliteStatement a(old, tables);
   SqliteStatement b(fresh.Database(), tables);
@@ -271,6 +272,16 @@ TEST(ArchiveSchema, VersionOneIsFrozenAndStillHoldsEveryColumnTheProgramWrites) 
     ASSERT_TRUE(b.Step());
     EXPECT_EQ(a.Text(0), b.Text(0));
   }
+  EXPECT_FALSE(b.Step());
+  const char* frameColumns = "SELECT name, type FROM pragma_table_info('frames') ORDER BY cid";
+  SqliteStatement c(old, frameColumns);
+  SqliteStatement d(fresh.Database(), frameColumns);
+  while (c.Step()) {
+    ASSERT_TRUE(d.Step());
+    EXPECT_EQ(c.Text(0), d.Text(0));
+    EXPECT_EQ(c.Text(1), d.Text(1));
+  }
+  EXPECT_FALSE(d.Step());
   // A channel renamed or added without an upgrade step would write a column
   // that archives do not have.
   SqliteStatement columns(old, "SELECT column_name FROM channels ORDER BY number");
@@ -279,6 +290,90 @@ TEST(ArchiveSchema, VersionOneIsFrozenAndStillHoldsEveryColumnTheProgramWrites) 
     EXPECT_EQ(columns.Text(0), name);
   }
   EXPECT_FALSE(columns.Step());
+}
+
+}  // namespace
+}  // namespace kestrovan
+
+namespace kestrovan {
+namespace {
+
+// The rows of a table in id order, one text a row, to compare a table before
+// and after an upgrade.
+std::vector<std::string> Rows(SqliteDatabase& db, const std::string& sql) {
+  std::vector<std::string> rows;
+  SqliteStatement select(db, sql);
+  while (select.Step()) {
+    std::string row;
+    for (int c = 0; c < select.ColumnCount(); ++c) {
+      row += select.IsNull(c) ? "NULL" : std::string(select.Text(c));
+      row += '|';
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<std::string> Schema(SqliteDatabase& db) {
+  return Rows(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY name");
+}
+
+// Archives made by the releases of versions 1 and 2 (tests/fixtures/*.sh).
+// An upgrade keeps every frame, id and reception, and leaves the archive
+// with the very schema of a new one: a frame is still kept once, and found
+// again by its bus time and digits.
+TEST(ArchiveSchema, ArchivesOfEveryEarlierVersionUpgradeToTheSchemaOfANewOne) {
+  struct Case {
+    const char* fixture;
+    std::int64_t frames;
+    std::int64_t receptions;
+  };
+  const Case cases[] = {{"archive-v1.sqlite", 7, 8}, {"archive-v2.sqlite", 6, 8}};
+  testing::TempDir dir;
+  MissionArchive fresh;
+  ASSERT_FALSE(fresh.Open(BytePath(dir.File("new.sqlite")), MissionArchive::Access::Writable));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string path = dir.File(c.fixture);
+    std::filesystem::copy_file(std::string(KESTROVAN_SOURCE_DIR "/tests/fixtures/") + c.fixture,
+                               path);
+    std::vector<std::string> frames;
+    std::vector<std::string> receptions;
+    {
+      SqliteDatabase before(path, SqliteAccess::ReadOnly);
+      frames = Rows(before, "SELECT * FROM frames ORDER BY id");
+      receptions = Rows(before, "SELECT * FROM receptions ORDER BY frame_id, log_id");
+    }
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(c.frames));
+    ASSERT_EQ(receptions.size(), static_cast<std::size_t>(c.receptions));
+
+    MissionArchive archive;
+    ASSERT_FALSE(archive.Open(BytePath(path), MissionArchive::Access::Writable));
+    SqliteDatabase& db = archive.Database();
+    EXPECT_EQ(db.QueryInteger("PRAGMA user_version"), kArchiveSchemaVersion);
+    EXPECT_EQ(Schema(db), Schema(fresh.Database()));
+    EXPECT_EQ(Rows(db, "SELECT * FROM frames ORDER BY id"), frames);
+    EXPECT_EQ(Rows(db, "SELECT * FROM receptions ORDER BY frame_id, log_id"), receptions);
+    EXPECT_EQ(Rows(db, "PRAGMA integrity_check"), std::vector<std::string>{"ok|"});
+
+    // Every frame the archive held, heard again, adds receptions but no frame.
+    std::string again;
+    {
+      SqliteStatement hex(db, "SELECT frame_hex FROM frames ORDER BY id");
+      while (hex.Step()) again += "kestrovan.org " + std::string(hex.Text(0)) + "\n";
+    }
+    const ImportCounts counts = Import(archive, again + Line("2027-01-01T00:00:00Z", 'F'), "b.txt");
+    EXPECT_EQ(counts.FrameLines, static_cast<std::uint64_t>(c.frames + 1));
+    EXPECT_EQ(counts.NewFrames, 1u);
+    EXPECT_EQ(archive.FrameCount(), static_cast<std::uint64_t>(c.frames + 1));
+    EXPECT_EQ(db.QueryInteger("SELECT count(*) FROM receptions"), c.receptions + c.frames + 1);
+    SqliteStatement plan(db,
+                         "EXPLAIN QUERY PLAN SELECT id FROM frames WHERE bus_time = 1 AND "
+                         "frame_hex = 'x'");
+    ASSERT_TRUE(plan.Step());
+    EXPECT_NE(std::string(plan.Text(3)).find("frames_by_bus_time"), std::string::npos)
+        << plan.Text(3);
+  }
 }
 
 }  // namespace

@@ -528,7 +528,7 @@ TEST_F(ArchiveProgramTest, WhatIsNotAnArchiveOfThisVersionIsRefusedAndLeftUntouc
             0);
   {
     SqliteDatabase db(File("newer.sqlite"), SqliteAccess::ReadWrite);
-    db.Execute("PRAGMA user_version = 3");
+    db.Execute("PRAGMA user_version = " + std::to_string(kArchiveSchemaVersion + 1));
   }
   {
     SqliteDatabase db(File("foreign.sqlite"), SqliteAccess::Create);

@@ -208,7 +208,7 @@ TEST_F(ServerMergeTest, ALogPathThatIsNotUtf8IsKeptAsItsBytes) {
   EXPECT_EQ(Query("SELECT path, encode(path_bytes, 'hex') FROM logs ORDER BY id"),
             (Rows{{File("pass\uFFFD.txt"), hex(straight)}, {File("b\uFFFD(.txt"), hex(uploaded)}}));
   ASSERT_EQ(Decode({"--archive", File("down.sqlite"), "--no-report", Url()}).exitCode, 0);
-  SqliteDatabase down(File("down.sqlite"), SQLITE_OPEN_READONLY);
+  SqliteDatabase down(File("down.sqlite"), SqliteAccess::ReadOnly);
   SqliteStatement paths(down, "SELECT typeof(path), path FROM logs ORDER BY id");
   for (const std::string& path : {straight, uploaded}) {
     ASSERT_TRUE(paths.Step());
