@@ -18,7 +18,10 @@ frame, and a query of one channel over all of it under 0.5 s. With
 --mission (an archive, or "make" for a new one of --archive-frames frames from
 scripts/make-archive.py), what the window reads of a mission archive: open and
 summary, the archive order, a channel's column, a deep position, the change
-check, with CPU and peak memory. Limits (--limits-only for just these): a
+check, with CPU and peak memory; and the window on it (archive-window): with
+four channels plotted, wheel zoom, drag pan and frame steps along each axis
+in CPU and wall milliseconds (target: under 16 ms), and the memory above the
+empty window (target: under 100 MB). Limits (--limits-only for just these): a
 200,000-frame log checked against limits on all 30 channels costs at most 10 %
 of CPU over the same run without them (report, CSV, and no output but the
 violations); with --limits-archive N, the same for a mission archive of N
@@ -269,8 +272,9 @@ def mission_read_figures(build, mission, frames, tmp):
     window = os.path.join(build, "bin", "archive-window")
     if os.access(window, os.X_OK):
         print("the window on it (targets: open and draw under 1 s of CPU, another channel "
-              "under 500 ms, a zoom or pan step under 16 ms, a step to the next frame under "
-              "2 ms, under 150 MB):")
+              "under 500 ms; with four channels plotted every zoom, pan and frame step under "
+              "16 ms and under 100 MB above the empty window; CPU and wall time, as the "
+              "machine's other load stretches the wall clock):")
         sys.stdout.flush()
         subprocess.run([window, mission], check=True)
 

@@ -17,6 +17,7 @@
 #include <QtCharts/QLineSeries>
 
 #include "ui/chart/channel_chart.h"
+#include "ui/chart/chart_plot_item.h"
 #include "ui/widgets/house_style.h"
 #include "ui/widgets/platform.h"
 #include "ui/window/form1.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using kestrovan::ui::ChannelChart;
+using kestrovan::ui::ChartPlotItem;
 using kestrovan::ui::Form1;
 
 void Pause(int ms) {
@@ -33,13 +35,27 @@ void Pause(int ms) {
   loop.exec();
 }
 
+// The lines the chart draws.
+const ChartPlotItem* PlotOf(ChannelChart& chart) {
+  for (QGraphicsItem* item : chart.scene()->items()) {
+    if (const auto* plot = dynamic_cast<const ChartPlotItem*>(item)) return plot;
+  }
+  return nullptr;
+}
+
 // Where the first channel's point of frame `frame` is drawn in the chart's
 // view (its first line: evenly spaced, one line holds every point).
 QPointF PointOfFrame(ChannelChart& chart, int frame) {
   auto* line = qobject_cast<QLineSeries*>(chart.chart()->series().front());
-  for (const QPointF& p : line->points()) {
-    if (p.x() == frame)
-      return chart.mapFromScene(chart.chart()->mapToScene(chart.chart()->mapToPosition(p, line)));
+  const ChartPlotItem* plot = PlotOf(chart);
+  if (plot != nullptr && !plot->Lines().empty()) {
+    for (const QList<QPointF>& drawn : plot->Lines().front()) {
+      for (const QPointF& p : drawn) {
+        if (p.x() == frame)
+          return chart.mapFromScene(
+              chart.chart()->mapToScene(chart.chart()->mapToPosition(p, line)));
+      }
+    }
   }
   const QPointF x(frame, 0);
   return chart.mapFromScene(chart.chart()->mapToScene(chart.chart()->mapToPosition(x, line)));

@@ -81,13 +81,12 @@ TEST_F(ChartChannelsTest, CtrlClickAddsChannelsWithAnAxisPerUnitAndAPlainClickGo
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(probe.LinesOf(i).size(), 1u);
-    QLineSeries* line = probe.LinesOf(i).front();
-    colours.insert(line->color().rgb());
+    const ChartProbe::DrawnLine line = probe.LinesOf(i).front();
+    colours.insert(line.color().rgb());
     const int channel = plotted[static_cast<std::size_t>(i)];
-    EXPECT_EQ(line->count(),
-              StatisticsOf(ChartRowsFor(form.Log().Telemetry(), channel, '.')).Count);
-    EXPECT_LT(line->count(), 120);
-    EXPECT_EQ(line->attachedAxes().back(), probe.YAxisOf(i));
+    EXPECT_EQ(line.count(), StatisticsOf(ChartRowsFor(form.Log().Telemetry(), channel, '.')).Count);
+    EXPECT_LT(line.count(), 120);
+    EXPECT_EQ(probe.SeriesOf(i)->attachedAxes().back(), probe.YAxisOf(i));
   }
   EXPECT_EQ(colours.size(), 3u);
 
@@ -204,7 +203,7 @@ TEST_F(WholeFrameTest, TheirPointsAreDrawnHollow) {
   auto centre = [&](int row) {
     return QColor(live.pixel(Chart()->mapTo(&form, probe.PixelAtX(row + 1))));
   };
-  const QColor line = probe.LinesOf(0).front()->color();
+  const QColor line = probe.LinesOf(0).front().color();
   for (int row : {0, 3}) {
     SCOPED_TRACE(row);
     EXPECT_LT(std::abs(centre(row).blue() - line.blue()) + std::abs(centre(row).red() - line.red()),

@@ -109,10 +109,12 @@ TEST_F(ChartFollowTest, ANewFrameKeepsTheViewUnlessItShowedTheEnd) {
 TEST_F(ChartFollowTest, ALineBeyondTheFramesTheWindowKeepsRedrawsNothing) {
   OpenFrames(1001);
   ASSERT_EQ(Text("Text2"), QStringLiteral("#1 / 999"));
-  const QLineSeries* before = Probe().LinesOf(0).front();
+  const ChartProbe::DrawnLine before = Probe().LinesOf(0).front();
+  const unsigned drawings = Probe().Drawings();
   PaintCounter paints(Chart()->viewport());
   Arrive(1002, 1003);
   EXPECT_EQ(Probe().LinesOf(0).front(), before);
+  EXPECT_EQ(Probe().Drawings(), drawings);
   EXPECT_EQ(paints.Paints, 0);
 }
 

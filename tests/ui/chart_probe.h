@@ -1,8 +1,9 @@
 #pragma once
 
-// Reads the chart as Qt shows it: its series, axes and scene items, found by
-// their look (each channel has its colour from the style table). Tests see
-// the chart through this, not through members of its own.
+// Reads the chart as Qt shows it: its series, axes and scene items (the
+// lines are those of its plot item), found by their look (each channel has
+// its colour from the style table). Tests see the chart through this, not
+// through members of its own.
 #include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
 #include <QPen>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "ui/chart/channel_chart.h"
+#include "ui/chart/chart_plot_item.h"
 #include "ui/chart/chart_readout.h"
 #include "ui/chart/chart_style.h"
 #include "ui/chart/chart_viewport.h"
@@ -26,24 +28,68 @@ class ChartProbe {
  public:
   explicit ChartProbe(QChartView* view) : view_(view), chart_(view->chart()) {}
 
-  // The lines shown of the i-th plotted channel (one per pass on the time
-  // scale). The chart keeps lines a view no longer needs, empty: they draw
-  // nothing and are left out, but a channel without any point keeps one.
-  std::vector<QLineSeries*> LinesOf(int channel) const {
-    std::vector<QLineSeries*> lines;
-    QLineSeries* empty = nullptr;
+  // One line drawn for a channel: its points, and what it shares with the
+  // channel's series (name, colour, y axis). Named as a Qt line series'.
+  struct DrawnLine {
+    QString Name;
+    QColor Colour;
+    QList<QPointF> Points;
+    bool PointsShown = false;
+    QValueAxis* YAxis = nullptr;
+
+    qsizetype count() const { return Points.size(); }
+    const QList<QPointF>& points() const { return Points; }
+    QPointF at(qsizetype i) const { return Points.at(i); }
+    bool pointsVisible() const { return PointsShown; }
+    QColor color() const { return Colour; }
+    QString name() const { return Name; }
+    bool operator==(const DrawnLine&) const = default;
+  };
+
+  // The item that draws every channel's lines and points.
+  const ChartPlotItem* Plot() const {
+    for (QGraphicsItem* item : view_->scene()->items()) {
+      if (const auto* plot = dynamic_cast<const ChartPlotItem*>(item)) return plot;
+    }
+    return nullptr;
+  }
+  // How many times the chart changed what it draws.
+  unsigned Drawings() const { return Plot() != nullptr ? Plot()->Drawings() : 0; }
+
+  // The series of the i-th plotted channel: its name, colour and y axis (it
+  // draws nothing itself). Null when that channel is not plotted.
+  QLineSeries* SeriesOf(int channel) const {
     for (QAbstractSeries* s : chart_->series()) {
       auto* line = qobject_cast<QLineSeries*>(s);
       if (line != nullptr && s->type() == QAbstractSeries::SeriesTypeLine && s->isVisible() &&
-          line->color() == Colour(channel)) {
-        if (line->count() > 0) {
-          lines.push_back(line);
-        } else if (empty == nullptr) {
-          empty = line;
-        }
+          line->color() == Colour(channel))
+        return line;
+    }
+    return nullptr;
+  }
+  // The lines shown of the i-th plotted channel (one per pass on the time
+  // scale); a plotted channel without any point has one empty line.
+  std::vector<DrawnLine> LinesOf(int channel) const {
+    std::vector<DrawnLine> lines;
+    QLineSeries* series = SeriesOf(channel);
+    if (series == nullptr) return lines;
+    DrawnLine shared;
+    shared.Name = series->name();
+    shared.Colour = series->color();
+    for (QAbstractAxis* axis : series->attachedAxes()) {
+      if (axis->orientation() == Qt::Vertical) shared.YAxis = static_cast<QValueAxis*>(axis);
+    }
+    const ChartPlotItem* plot = Plot();
+    if (plot != nullptr && static_cast<std::size_t>(channel) < plot->Lines().size()) {
+      shared.PointsShown = plot->PointsShown();
+      for (const QList<QPointF>& points : plot->Lines()[static_cast<std::size_t>(channel)]) {
+        if (points.isEmpty()) continue;
+        DrawnLine line = shared;
+        line.Points = points;
+        lines.push_back(line);
       }
     }
-    if (lines.empty() && empty != nullptr) lines.push_back(empty);
+    if (lines.empty()) lines.push_back(shared);
     return lines;
   }
   // How many channels the chart shows.
@@ -55,13 +101,13 @@ class ChartProbe {
   // The names of the plotted channels, in plotting order.
   QStringList Names() const {
     QStringList names;
-    for (int i = 0; i < ChannelCount(); ++i) names << LinesOf(i).front()->name();
+    for (int i = 0; i < ChannelCount(); ++i) names << LinesOf(i).front().name();
     return names;
   }
   // The points of the i-th channel, pass after pass.
   QList<QPointF> Points(int channel = 0) const {
     QList<QPointF> points;
-    for (QLineSeries* line : LinesOf(channel)) points += line->points();
+    for (const DrawnLine& line : LinesOf(channel)) points += line.points();
     return points;
   }
   // The point drawn at frame `frame` (x on the evenly spaced axis) or at
@@ -90,11 +136,7 @@ class ChartProbe {
   bool TimeToScale() const { return TimeAxis() != nullptr; }
   QValueAxis* YAxisOf(int channel) const {
     const auto lines = LinesOf(channel);
-    if (lines.empty()) return nullptr;
-    for (QAbstractAxis* axis : lines.front()->attachedAxes()) {
-      if (axis->orientation() == Qt::Vertical) return static_cast<QValueAxis*>(axis);
-    }
-    return nullptr;
+    return lines.empty() ? nullptr : lines.front().YAxis;
   }
   // The x range in view.
   XRange View() const {
@@ -107,7 +149,7 @@ class ChartProbe {
   // Where the point of value `value` of the i-th channel is drawn, in the
   // view's pixels.
   QPointF PixelOf(const QPointF& value, int channel = 0) const {
-    const QPointF inChart = chart_->mapToPosition(value, LinesOf(channel).front());
+    const QPointF inChart = chart_->mapToPosition(value, SeriesOf(channel));
     return view_->mapFromScene(chart_->mapToScene(inChart));
   }
   QPoint PixelAtX(double x, int channel = 0) const {

@@ -141,16 +141,16 @@ class ChartFixture : public ::testing::Test {
   QPoint Centre() { return chart.chart()->plotArea().center().toPoint(); }
   // The lines drawn for a channel; the chart keeps lines it does not need
   // now, empty.
-  std::vector<QLineSeries*> DrawnLines(int channel = 0) {
-    std::vector<QLineSeries*> lines = Probe().LinesOf(channel);
-    std::erase_if(lines, [](QLineSeries* line) { return line->count() == 0; });
+  std::vector<ChartProbe::DrawnLine> DrawnLines(int channel = 0) {
+    std::vector<ChartProbe::DrawnLine> lines = Probe().LinesOf(channel);
+    std::erase_if(lines, [](const ChartProbe::DrawnLine& line) { return line.count() == 0; });
     return lines;
   }
   // Every segment the chart draws for a channel.
   std::vector<QLineF> Segments(int channel = 0) {
     std::vector<QLineF> segments;
-    for (QLineSeries* line : Probe().LinesOf(channel)) {
-      const QList<QPointF> points = line->points();
+    for (const ChartProbe::DrawnLine& line : Probe().LinesOf(channel)) {
+      const QList<QPointF> points = line.points();
       for (qsizetype i = 1; i < points.size(); ++i) segments.emplace_back(points[i - 1], points[i]);
     }
     return segments;

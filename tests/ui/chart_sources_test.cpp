@@ -154,7 +154,7 @@ TYPED_TEST(ChartSourcesTest, ClickReadoutAndMarkerFindTheFrame) {
   const QRectF plot = this->chart.chart()->plotArea();
   this->Wheel(QPoint(static_cast<int>(plot.left()) + 1, this->Centre().y()), 14);
   ASSERT_FALSE(this->DrawnLines(0).empty());
-  EXPECT_TRUE(this->DrawnLines(0).front()->pointsVisible());
+  EXPECT_TRUE(this->DrawnLines(0).front().pointsVisible());
 
   const int frame = 12;
   const QPointF value(this->XOf(m, frame, TypeParam::kTimeAxis), *m.Values[0][frame - 1]);

@@ -254,11 +254,11 @@ TEST_F(ChartZoomTest, TimeToScaleShowsThePassGapsWithoutALineAcrossThem) {
   EXPECT_EQ(Probe().TimeAxis()->titleText(), QStringLiteral("BusTime [days hh:mm:ss]"));
   QTest::keyClick(&form, Qt::Key_Escape);
   // One line per pass, the points at their BusTime.
-  const std::vector<QLineSeries*> lines = Probe().LinesOf(0);
+  const std::vector<ChartProbe::DrawnLine> lines = Probe().LinesOf(0);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0]->count(), kPassOneEnd);
-  EXPECT_EQ(lines[0]->at(0).x(), form.Log().Telemetry().Frames[1].BusTime);
-  EXPECT_EQ(lines[0]->count() + lines[1]->count() + lines[2]->count(), 120);
+  EXPECT_EQ(lines[0].count(), kPassOneEnd);
+  EXPECT_EQ(lines[0].at(0).x(), form.Log().Telemetry().Frames[1].BusTime);
+  EXPECT_EQ(lines[0].count() + lines[1].count() + lines[2].count(), 120);
 
   // In rows the two frames stand side by side; to scale the pass gap opens
   // between them, and no pixel of the line crosses it.
@@ -304,7 +304,7 @@ TEST_F(ChartZoomTest, PointsAreDrawnOnceTheyStandAFewPixelsApart) {
   Control<QRadioButton>(form, "Option1(25)")->click();
   Settle();
   ASSERT_EQ(Probe().FramesAlongX(), 999);
-  auto pointsVisible = [this] { return Probe().LinesOf(0).front()->pointsVisible(); };
+  auto pointsVisible = [this] { return Probe().LinesOf(0).front().pointsVisible(); };
   EXPECT_FALSE(pointsVisible());
   Wheel(PointOf(500), 12);  // about 70 frames in view
   EXPECT_TRUE(pointsVisible());

@@ -185,12 +185,12 @@ TEST_F(MissionChartTest, ManyShortPassesAreDecimatedTogether) {
   Plot(m, {m.Channel(0)});
   ASSERT_EQ(chart.Axis(), ChartAxis::ReceiveTime);
   qsizetype drawn = 0;
-  for (QLineSeries* line : DrawnLines()) drawn += line->count();
+  for (const ChartProbe::DrawnLine& line : DrawnLines()) drawn += line.count();
   // Each pass lies within one column: at most its first, lowest, highest and
   // last value, and the values just outside the view.
   EXPECT_LE(drawn, 4 * kPasses + 2);
   EXPECT_GT(drawn, 0);
-  for (QLineSeries* line : DrawnLines()) EXPECT_FALSE(line->pointsVisible());
+  for (const ChartProbe::DrawnLine& line : DrawnLines()) EXPECT_FALSE(line.pointsVisible());
 }
 
 TEST_F(MissionChartTest, JoinedPassesLeaveNoVisibleLineAcrossAGap) {

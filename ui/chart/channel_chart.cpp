@@ -79,12 +79,13 @@ std::optional<double> ColumnValue(const std::vector<double>& column, int frame) 
 
 ChannelChart::ChannelChart(QWidget* parent)
     : ChartView(new QChart(), parent),
+      plot_(new ChartPlotItem(chart())),
       series_(chart(), static_cast<std::size_t>(kMaxChannels)),
       overlay_(std::make_unique<ChartOverlay>(chart())) {
   TakeGestures(*this);
   setRenderHint(QPainter::Antialiasing);
-  // A series emptied by a new plot leaves no pixels behind only when the
-  // whole view is repainted; partial updates miss where the old line was.
+  // Lines replaced by a new plot leave no pixels behind only when the whole
+  // view is repainted; partial updates miss where the old line was.
   setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
   setMouseTracking(true);
   viewport()->setMouseTracking(true);
@@ -97,9 +98,13 @@ ChannelChart::ChannelChart(QWidget* parent)
   c->setLocalizeNumbers(true);
   MakeActions();
 
-  // The legend's height and the axes' labels move the plot area; the columns,
-  // the points and the marker follow it.
-  connect(c, &QChart::plotAreaChanged, this, [this] { ApplyView(); });
+  // The legend's height and the axes' labels move the plot area; the lines,
+  // the columns, the points and the marker follow it.
+  plot_->SetPlotArea(c->plotArea());
+  connect(c, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
+    plot_->SetPlotArea(area);
+    ApplyView();
+  });
 }
 
 ChannelChart::~ChannelChart() = default;
@@ -230,6 +235,12 @@ void ChannelChart::Prepare() {
   std::vector<std::shared_ptr<const ChartColumn>> plotted = input_.Channels;
   plotted.resize(lines_.size());
   series_.Build(plotted);
+  std::vector<ChartPlotItem::Channel> drawn;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const QLineSeries* line = series_.LineOf(i);
+    drawn.push_back({line->pen(), line->markerSize(), series_.XAxis(), series_.YAxisOf(i)});
+  }
+  plot_->SetChannels(std::move(drawn));
   QCategoryAxis* x = series_.XAxis();
   x->setObjectName(axis_ == ChartAxis::Frames ? QStringLiteral("FrameAxis")
                                               : QStringLiteral("TimeAxis"));
@@ -257,7 +268,8 @@ void ChannelChart::ApplyView() {
   }
   drawn_ = now;
   if (lines_.empty()) {
-    series_.Draw({}, false);
+    plot_->SetLines({}, false);
+    series_.DrawHollow({});
     UpdateLegend();
     UpdateMarker();
     viewport()->update();
@@ -271,16 +283,16 @@ void ChannelChart::ApplyView() {
   const DecimationView inColumns{view.Low, view.High, columns};
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     inView_[i] = lines_[i].StatisticsIn(view.Low, view.High);
-    drawing.Lines[i] = lines_[i].LinesIn(inColumns);
+    drawing.Lines[i] = lines_[i].LinesIn(inColumns, static_cast<std::size_t>(inView_[i].Count));
     drawing.Hollow[i] = lines_[i].HollowIn(notWhole_, view);
     decimated = decimated || inView_[i].Count > kDrawnPerColumn * columns;
   }
   // The read-out and a click find a point all the same.
   const bool apart = placement_.PointsApartIn(view, chart()->plotArea().width());
-  series_.EmptyChanging(drawing);
   LabelX();
   if (!yFixed_) FitY();
-  series_.Draw(drawing, apart);
+  series_.DrawHollow(drawing);
+  plot_->SetLines(std::move(drawing.Lines), apart);
   // Smoothing thousands of vertical strokes costs more than the rest of a
   // step and shows nothing: decimated lines are drawn without it.
   if (renderHints().testFlag(QPainter::Antialiasing) == decimated)
@@ -417,7 +429,7 @@ void ChannelChart::ShowReadout(const ChartPoint& point, bool explain) {
   const auto index = static_cast<std::size_t>(frame - 1);
   if (explain && index < column.Explanations.size() && !column.Explanations[index].isEmpty())
     text += QLatin1Char('\n') + column.Explanations[index];
-  overlay_->Readout().Show(point, text, ValueOf(point), series_.FirstLineOf(c), font());
+  overlay_->Readout().Show(point, text, ValueOf(point), series_.LineOf(c), font());
   // The read-out stands in the chart; the chart's own tooltip must not cover it.
   QToolTip::hideText();
 }

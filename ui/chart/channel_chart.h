@@ -9,6 +9,7 @@
 #include "ui/chart/chart_gestures.h"
 #include "ui/chart/chart_lines.h"
 #include "ui/chart/chart_overlay.h"
+#include "ui/chart/chart_plot_item.h"
 #include "ui/chart/chart_series_pool.h"
 #include "ui/chart/chart_source.h"
 #include "ui/chart/chart_style.h"
@@ -149,6 +150,7 @@ class ChannelChart : public ChartView, private ChartGestureTarget {
   unsigned plotNumber_ = 0;
   Drawn drawn_;
 
+  ChartPlotItem* plot_;  // the chart's item: every channel's lines and points
   ChartSeriesPool series_;
   std::unique_ptr<ChartOverlay> overlay_;
 

@@ -113,18 +113,23 @@ DecimatedLine Decimate(const XYSeries& series, SeriesRun run, const DecimationVi
     }
   }
 
-  // One pass gives both the columns and how many values are in view.
-  std::vector<PointSummary> columns(static_cast<std::size_t>(view.Columns));
+  // One pass gives both the columns and how many values are in view. Only
+  // the columns the run's values in view fall in are kept: a pass among a
+  // thousand in view covers a column or two of the plot's thousand.
   const double span = view.High - view.Low;
   const double scale = span > 0 ? view.Columns / span : 0;
   const auto lastColumn = static_cast<std::size_t>(view.Columns - 1);
   auto columnOf = [&](double at) {
     return std::min(static_cast<std::size_t>((at - view.Low) * scale), lastColumn);
   };
+  const std::size_t firstColumn = inBegin < inEnd ? columnOf(series.X[inBegin]) : 0;
+  std::vector<PointSummary> columns(
+      inBegin < inEnd ? columnOf(series.X[inEnd - 1]) - firstColumn + 1 : 0);
+  auto columnAt = [&](double at) -> PointSummary& { return columns[columnOf(at) - firstColumn]; };
   auto takePoints = [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) {
       const double y = series.Y[i];
-      if (HasValue(y)) Take(columns[columnOf(series.X[i])], i, y);
+      if (HasValue(y)) Take(columnAt(series.X[i]), i, y);
     }
   };
   const std::span<const PointSummary> summaries = blocks.For(series);
@@ -140,7 +145,7 @@ DecimatedLine Decimate(const XYSeries& series, SeriesRun run, const DecimationVi
       if (i == block * kSize && blockEnd == (block + 1) * kSize &&
           (summary.Count == 0 ||
            columnOf(series.X[summary.First]) == columnOf(series.X[summary.Last]))) {
-        if (summary.Count > 0) Merge(columns[columnOf(series.X[summary.First])], summary);
+        if (summary.Count > 0) Merge(columnAt(series.X[summary.First]), summary);
       } else {
         takePoints(i, blockEnd);
       }

@@ -47,27 +47,39 @@ struct Gathered {
 ChartPlacement::ChartPlacement(const ChartFrames& frames, ChartAxis axis) : axis_(axis) {
   const std::size_t count = frames.Count();
   if (axis == ChartAxis::Frames) {
-    x_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) x_[i] = static_cast<double>(i + 1);
+    ownX_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) ownX_[i] = static_cast<double>(i + 1);
+    x_ = ownX_;
     return;
   }
   const std::vector<double>& times =
       axis == ChartAxis::ReceiveTime ? frames.ReceiveTimes : frames.BusTimes;
   const std::size_t n = std::min(count, times.size());
-  x_.reserve(n);
-  bool inPlace = true;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double t = times[i];
-    if (!HasValue(t)) {
-      inPlace = false;
-      continue;
-    }
-    if (!inPlace && frames_.empty()) {
-      // The first gap in the frames: the frames so far were in place.
-      for (std::size_t k = 0; k < x_.size(); ++k) frames_.push_back(static_cast<int>(k + 1));
-    }
-    x_.push_back(t);
-    if (!inPlace) frames_.push_back(static_cast<int>(i + 1));
+  const auto firstGap = static_cast<std::size_t>(
+      std::find_if(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(n),
+                   [](double t) { return !HasValue(t); }) -
+      times.begin());
+  if (firstGap == n) {
+    x_ = std::span<const double>(times).first(n);
+    FindDescents();
+    return;
+  }
+  // Frames without a time are left off: the others' times and frames, copied.
+  ownX_.assign(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(firstGap));
+  frames_.resize(firstGap);
+  for (std::size_t k = 0; k < firstGap; ++k) frames_[k] = static_cast<int>(k + 1);
+  for (std::size_t i = firstGap; i < n; ++i) {
+    if (!HasValue(times[i])) continue;
+    ownX_.push_back(times[i]);
+    frames_.push_back(static_cast<int>(i + 1));
+  }
+  x_ = ownX_;
+  FindDescents();
+}
+
+void ChartPlacement::FindDescents() {
+  for (std::size_t i = 1; i < x_.size(); ++i) {
+    if (x_[i] < x_[i - 1]) descents_.push_back(i);
   }
 }
 
@@ -95,7 +107,23 @@ double ChartPlacement::MinWidth() const {
 }
 
 bool ChartPlacement::PointsApartIn(XRange view, double plotWidth) const {
-  return PointsStandApart(x_, view, axis_ == ChartAxis::Frames, plotWidth);
+  if (axis_ == ChartAxis::Frames) return PointsStandApart(x_, view, true, plotWidth);
+  // The frames in view, found stretch by stretch; more than the plot has
+  // pixels already stand too close, so no more are gathered.
+  const auto most = static_cast<std::size_t>(std::max(0.0, plotWidth)) + 2;
+  std::vector<double> inView;
+  std::size_t begin = 0;
+  for (std::size_t k = 0; k <= descents_.size() && inView.size() < most; ++k) {
+    const std::size_t end = k < descents_.size() ? descents_[k] : x_.size();
+    const auto first = std::lower_bound(x_.begin() + static_cast<std::ptrdiff_t>(begin),
+                                        x_.begin() + static_cast<std::ptrdiff_t>(end), view.Low);
+    const auto last =
+        std::upper_bound(first, x_.begin() + static_cast<std::ptrdiff_t>(end), view.High);
+    const auto take = std::min(static_cast<std::size_t>(last - first), most - inView.size());
+    inView.insert(inView.end(), first, first + static_cast<std::ptrdiff_t>(take));
+    begin = end;
+  }
+  return PointsStandApart(inView, view, false, plotWidth);
 }
 
 double ChartPlacement::LineBreak() const {
@@ -133,9 +161,15 @@ ChartLine::ChartLine(const ChartPlacement& placement, std::span<const double> va
   runs_ = SplitAtGaps(series_, placement.LineBreak());
   blocks_ = DecimationBlocks(series_);
   const std::size_t n = series_.X.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i == 0 || series_.X[i] < series_.X[i - 1]) ascending_.push_back({i, i});
+    ascending_.back().End = i + 1;
+  }
   blockSums_.assign((n + DecimationBlocks::kSize - 1) / DecimationBlocks::kSize, 0.0);
   for (std::size_t i = 0; i < n; ++i) {
-    if (HasValue(series_.Y[i])) blockSums_[i / DecimationBlocks::kSize] += series_.Y[i];
+    if (!HasValue(series_.Y[i])) continue;
+    blockSums_[i / DecimationBlocks::kSize] += series_.Y[i];
+    ++values_;
   }
 }
 
@@ -144,7 +178,7 @@ ChartStatistics ChartLine::StatisticsIn(double low, double high) const {
   const std::span<const PointSummary> blocks = blocks_.For(series_);
   Gathered gathered;
   const auto x = series_.X.begin();
-  for (const SeriesRun& run : runs_) {
+  for (const SeriesRun& run : ascending_) {
     if (series_.X[run.Begin] > high || series_.X[run.End - 1] < low) continue;
     const auto from =
         static_cast<std::size_t>(std::lower_bound(x + run.Begin, x + run.End, low) - x);
@@ -163,18 +197,17 @@ ChartStatistics ChartLine::StatisticsIn(double low, double high) const {
   return gathered.Result();
 }
 
-std::vector<QList<QPointF>> ChartLine::LinesIn(const DecimationView& whole) const {
+std::vector<QList<QPointF>> ChartLine::LinesIn(const DecimationView& view,
+                                               std::optional<std::size_t> inView) const {
   std::vector<QList<QPointF>> lines;
   // Every value in view, of all the runs together, decides whether they are
   // drawn as they are: a thousand short passes in view stand far closer
   // than the few values of each one.
-  const DecimationView& view = whole;
   const double most = kDrawnPerColumn * static_cast<double>(view.Columns);
   // A line of few values is drawn whole, as it is (the plot area clips it).
-  const bool fewInAll = StatisticsIn(-std::numeric_limits<double>::infinity(),
-                                     std::numeric_limits<double>::infinity())
-                            .Count <= most;
-  const bool everyPoint = fewInAll || StatisticsIn(view.Low, view.High).Count <= most;
+  const bool fewInAll = static_cast<double>(values_) <= most;
+  const bool everyPoint = fewInAll || static_cast<double>(inView.value_or(static_cast<std::size_t>(
+                                          StatisticsIn(view.Low, view.High).Count))) <= most;
   const double joinGap = view.Columns > 0 ? kJoinPixels * (view.High - view.Low) / view.Columns : 0;
   for (const SeriesRun& run : runs_) {
     QList<QPointF> points;

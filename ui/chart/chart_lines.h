@@ -17,11 +17,18 @@ namespace kestrovan::ui {
 
 // The frames placed along one axis: the x of each frame that has one there,
 // in the source's order. Frames without a receive time (or BusTime) are left
-// off that axis.
+// off that axis. When every frame has its time, the placement reads the
+// frames' own times (a million frames: 8 MB not copied), so the frames must
+// outlive it.
 class ChartPlacement {
  public:
   ChartPlacement() = default;
   ChartPlacement(const ChartFrames& frames, ChartAxis axis);
+  // Moved only: x may point into its own copy.
+  ChartPlacement(const ChartPlacement&) = delete;
+  ChartPlacement& operator=(const ChartPlacement&) = delete;
+  ChartPlacement(ChartPlacement&&) = default;
+  ChartPlacement& operator=(ChartPlacement&&) = default;
 
   ChartAxis Axis() const { return axis_; }
   std::span<const double> X() const { return x_; }
@@ -48,9 +55,15 @@ class ChartPlacement {
   bool PointsApartIn(XRange view, double plotWidth) const;
 
  private:
+  void FindDescents();
+
   ChartAxis axis_ = ChartAxis::Frames;
-  std::vector<double> x_;
+  std::span<const double> x_;  // ownX_, or the frames' times when every frame has one
+  std::vector<double> ownX_;
   std::vector<int> frames_;  // the frame of each point; empty when point i is frame i + 1
+  // Where x starts again lower (BusTime's resets): the stretches between
+  // ascend, so the frames in a view are found by binary search.
+  std::vector<std::size_t> descents_;
 };
 
 // Runs closer than this many pixels are joined into one line, which no
@@ -92,7 +105,9 @@ class ChartLine {
   // The lines to draw in `view`: each run's values in view, or, when they
   // are more than the view's columns can show (kDrawnPerColumn), decimated
   // to the columns; runs less than kJoinPixels apart joined into one line.
-  std::vector<QList<QPointF>> LinesIn(const DecimationView& view) const;
+  // `inView`: how many values the view holds, when the caller counted them.
+  std::vector<QList<QPointF>> LinesIn(const DecimationView& view,
+                                      std::optional<std::size_t> inView = std::nullopt) const;
   // The points of frames that are not whole (`notWhole` per point), in view.
   QList<QPointF> HollowIn(const std::vector<bool>& notWhole, XRange view) const;
 
@@ -108,8 +123,13 @@ class ChartLine {
   std::vector<double> ownedY_;  // only when the frames are not in place
   XYSeries series_;
   std::vector<SeriesRun> runs_;
+  // The stretches where x only ascends (all of a time line but where BusTime
+  // starts again): the statistics of a view search each once, however many
+  // passes it holds.
+  std::vector<SeriesRun> ascending_;
   DecimationBlocks blocks_;
   std::vector<double> blockSums_;
+  std::size_t values_ = 0;  // how many points have a value
 };
 
 // Decimation draws at most this many points per pixel column (first, lowest,

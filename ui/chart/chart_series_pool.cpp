@@ -13,7 +13,7 @@
 namespace kestrovan::ui {
 
 ChartSeriesPool::ChartSeriesPool(QChart* chart, std::size_t colours)
-    : chart_(chart), pool_(colours), hollow_(colours), xAxis_(chart_series::CreateFrameAxis()) {
+    : chart_(chart), lines_(colours), hollow_(colours), xAxis_(chart_series::CreateFrameAxis()) {
   chart_->addAxis(xAxis_, Qt::AlignBottom);
   xAxis_->setVisible(false);
 }
@@ -28,17 +28,16 @@ QValueAxis* ChartSeriesPool::YAxisSlot(std::size_t slot) {
   return yPool_[slot];
 }
 
-QLineSeries* ChartSeriesPool::LineOf(std::size_t channel, std::size_t k) {
-  std::vector<QLineSeries*>& pool = pool_.at(channel);
-  while (pool.size() <= k) {
+QLineSeries* ChartSeriesPool::MakeLine(std::size_t channel) {
+  if (lines_.at(channel) == nullptr) {
     QLineSeries* line =
         chart_series::CreateLine(names_.at(channel), chart_style::ChannelColour(channel), {});
     chart_->addSeries(line);
     line->attachAxis(xAxis_);
     line->attachAxis(yAxisOfChannel_.at(channel));
-    pool.push_back(line);
+    lines_[channel] = line;
   }
-  return pool[k];
+  return lines_[channel];
 }
 
 QScatterSeries* ChartSeriesPool::HollowOf(std::size_t channel) {
@@ -81,19 +80,20 @@ void ChartSeriesPool::Build(const std::vector<std::shared_ptr<const ChartColumn>
           chart_style::ChannelColour(static_cast<std::size_t>(first - yAxisOfChannel_.begin())));
     }
   }
-  for (std::size_t i = 0; i < pool_.size(); ++i) {
-    for (QLineSeries* line : pool_[i]) {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (QLineSeries* line = lines_[i]) {
       if (i >= names_.size()) {
-        if (line->count() > 0) line->clear();
         if (line->isVisible()) line->setVisible(false);
-        continue;
+      } else {
+        if (line->name() != names_[i]) line->setName(names_[i]);
+        if (!line->isVisible()) line->setVisible(true);
+        for (QAbstractAxis* axis : line->attachedAxes()) {
+          if (axis->orientation() == Qt::Vertical && axis != yAxisOfChannel_[i])
+            line->detachAxis(axis);
+        }
+        if (!line->attachedAxes().contains(yAxisOfChannel_[i]))
+          line->attachAxis(yAxisOfChannel_[i]);
       }
-      if (line->name() != names_[i]) line->setName(names_[i]);
-      for (QAbstractAxis* axis : line->attachedAxes()) {
-        if (axis->orientation() == Qt::Vertical && axis != yAxisOfChannel_[i])
-          line->detachAxis(axis);
-      }
-      if (!line->attachedAxes().contains(yAxisOfChannel_[i])) line->attachAxis(yAxisOfChannel_[i]);
     }
     if (QScatterSeries* hollow = hollow_[i]) {
       if (i >= names_.size()) {
@@ -108,7 +108,7 @@ void ChartSeriesPool::Build(const std::vector<std::shared_ptr<const ChartColumn>
         hollow->attachAxis(yAxisOfChannel_[i]);
     }
     // Every plotted channel has a line, so that its values map to pixels.
-    if (i < names_.size()) LineOf(i, 0);
+    if (i < names_.size()) MakeLine(i);
   }
   xAxis_->setVisible(!names_.empty());
   for (QValueAxis* y : yPool_) {
@@ -116,30 +116,8 @@ void ChartSeriesPool::Build(const std::vector<std::shared_ptr<const ChartColumn>
   }
 }
 
-void ChartSeriesPool::EmptyChanging(const ChartDrawing& drawing) {
-  for (std::size_t i = 0; i < pool_.size(); ++i) {
-    const std::size_t wanted = i < drawing.Lines.size() ? drawing.Lines[i].size() : 0;
-    for (std::size_t k = 0; k < pool_[i].size(); ++k) {
-      QLineSeries* line = pool_[i][k];
-      if (line->count() > 0 && (k >= wanted || line->points() != drawing.Lines[i][k]))
-        line->clear();
-    }
-  }
-}
-
-void ChartSeriesPool::Draw(const ChartDrawing& drawing, bool marked) {
-  for (std::size_t i = 0; i < pool_.size(); ++i) {
-    const std::size_t wanted = i < drawing.Lines.size() ? drawing.Lines[i].size() : 0;
-    for (std::size_t k = 0; k < std::max(wanted, pool_[i].size()); ++k) {
-      QLineSeries* line = k < wanted ? LineOf(i, k) : pool_[i][k];
-      if (k < wanted) {
-        if (line->points() != drawing.Lines[i][k]) line->replace(drawing.Lines[i][k]);
-        if (line->pointsVisible() != marked) line->setPointsVisible(marked);
-        if (!line->isVisible()) line->setVisible(true);
-      } else if (line->count() > 0) {
-        line->clear();
-      }
-    }
+void ChartSeriesPool::DrawHollow(const ChartDrawing& drawing) {
+  for (std::size_t i = 0; i < hollow_.size(); ++i) {
     const bool hollow = i < drawing.Hollow.size() && !drawing.Hollow[i].isEmpty();
     if (hollow) {
       QScatterSeries* points = HollowOf(i);

@@ -27,10 +27,10 @@ struct ChartDrawing {
 };
 
 // The chart's series and axes, made once and used again: one x axis, a y
-// axis per unit, and per colour a pool of lines, as many as a view needed so
-// far, and a series of hollow points. Qt Charts spends time on every series
-// at every change of an axis, and more when a series is added or shown:
-// lines not needed now stay in the chart, empty.
+// axis per unit, and per colour one line series and a series of hollow
+// points. The line series stays empty (ChartPlotItem draws the lines): it
+// names the channel, carries the pen of its colour and stands on the
+// channel's y axis, so that values map to the chart's coordinates.
 class ChartSeriesPool {
  public:
   ChartSeriesPool(QChart* chart, std::size_t colours);
@@ -46,23 +46,21 @@ class ChartSeriesPool {
   QCategoryAxis* XAxis() const { return xAxis_; }
   const std::vector<QValueAxis*>& YAxes() const { return yAxes_; }
   QValueAxis* YAxisOf(std::size_t channel) const { return yAxisOfChannel_.at(channel); }
-  // A line of the channel, to map its values to the chart's coordinates.
-  QLineSeries* FirstLineOf(std::size_t channel) const { return pool_.at(channel).front(); }
+  // The line series of the channel, to map its values to the chart's
+  // coordinates and to draw its lines with its pen.
+  QLineSeries* LineOf(std::size_t channel) const { return lines_.at(channel); }
 
-  // Empties the lines whose points are about to change, before the axes
-  // move: each line is then laid out once, with its new points.
-  void EmptyChanging(const ChartDrawing& drawing);
-  // Puts the drawing in the series; `marked`: the lines' points are drawn.
-  void Draw(const ChartDrawing& drawing, bool marked);
+  // Puts the drawing's hollow points in their series.
+  void DrawHollow(const ChartDrawing& drawing);
 
  private:
-  QLineSeries* LineOf(std::size_t channel, std::size_t k);
+  QLineSeries* MakeLine(std::size_t channel);
   QScatterSeries* HollowOf(std::size_t channel);
   QValueAxis* YAxisSlot(std::size_t slot);
 
   QChart* chart_;
-  std::vector<QString> names_;  // of the plotted channels
-  std::vector<std::vector<QLineSeries*>> pool_;
+  std::vector<QString> names_;           // of the plotted channels
+  std::vector<QLineSeries*> lines_;      // per colour, made when first plotted
   std::vector<QScatterSeries*> hollow_;  // per colour, made when first needed
   QCategoryAxis* xAxis_;
   std::vector<QValueAxis*> yAxisOfChannel_;
