@@ -138,7 +138,7 @@ TEST_F(WindowInputTest, MenusKeepTheirEntriesInOrderAndOpenWithAlt) {
   EXPECT_EQ(names("MnuSettings"), (QStringList{"WriteTLMFile", "FollowLog"}));
   EXPECT_EQ(names("MnuView"),
             (QStringList{"MenuGoToFrame", "MenuTimeToScale", "ResetZoom", "MenuAxisFrames",
-                         "MenuAxisReceived", "MenuAxisBusTime", "ShowWholeArchive"}));
+                         "MenuAxisReceived", "MenuAxisBusTime", "ShowWholeArchive", "MenuPasses"}));
 
   QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
   QMenu* file = Control<QMenu>(form, "MnuFile");

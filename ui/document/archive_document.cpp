@@ -9,6 +9,7 @@
 
 #include "archive/archive_log_stream.h"
 #include "archive/archive_summary.h"
+#include "archive/pass_receptions.h"
 #include "archive/receive_time.h"
 #include "archive/sqlite_database.h"
 #include "decoder/channels.h"
@@ -194,10 +195,7 @@ QString ArchiveDocument::ReceptionText(int n) {
     // The frame's text still shows; only who received it is not known now.
   }
   const std::optional<kestrovan::UtcSeconds> received = order_.ReceivedAt(position);
-  // "2026-12-01T10:14:05Z" as the window writes times: "2026-12-01 10:14:05".
-  QString time = received ? QString::fromStdString(kestrovan::FormatUtc(*received)) : QString();
-  time.replace(QLatin1Char('T'), QLatin1Char(' ')).remove(QLatin1Char('Z'));
-  return ReceptionTextOf(time, stations);
+  return ReceptionTextOf(received ? UtcText(*received) : QString(), stations);
 }
 
 kestrovan::FrameReceipt ArchiveDocument::Receipt(int n) {
@@ -210,6 +208,26 @@ kestrovan::FrameReceipt ArchiveDocument::Receipt(int n) {
     // Only who received it is not known now.
   }
   return kestrovan::ReceiptOf(order_.ReceivedAt(position), receptions);
+}
+
+ShownReceptions ArchiveDocument::Receptions() {
+  ShownReceptions shown;
+  if (archive_ == nullptr) return shown;
+  try {
+    shown.Receptions = kestrovan::ReadReceptions(*archive_, kestrovan::TimeRange{});
+  } catch (const kestrovan::SqliteError& error) {
+    // No passes rather than some: the table would miss frames.
+    emit Message(DisplayText(path_.Bytes()) + QStringLiteral(": ") +
+                 QString::fromUtf8(error.what()));
+    return {};
+  }
+  // Frames are known by id: where each stands in the archive order loaded.
+  shown.NumberOf.assign(shown.Receptions.FrameCount, 0);
+  for (std::uint64_t position = 0; position < order_.Size(); ++position) {
+    const auto id = static_cast<std::size_t>(order_.IdAt(position));
+    if (id < shown.NumberOf.size()) shown.NumberOf[id] = static_cast<int>(position) + 1;
+  }
+  return shown;
 }
 
 std::optional<int> ArchiveDocument::FrameNearest(kestrovan::UtcSeconds time) const {

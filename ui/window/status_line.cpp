@@ -43,6 +43,12 @@ void StatusLine::SetFrameNote(const QString& note) {
   Show();
 }
 
+void StatusLine::SetReceptionNote(const QString& note) {
+  if (note == receptionNote_) return;
+  receptionNote_ = note;
+  Show();
+}
+
 void StatusLine::SetProblem(const QString& problem) {
   if (problem == problem_) return;
   problem_ = problem;
@@ -50,9 +56,15 @@ void StatusLine::SetProblem(const QString& problem) {
 }
 
 QString StatusLine::Text() const {
-  const QString& shown = !frameNote_.isEmpty()   ? frameNote_
-                         : !transient_.isEmpty() ? transient_
-                                                 : message_;
+  // A transient note answers what the user just did: it stands alone.
+  const bool alone = frameNote_.isEmpty() && !transient_.isEmpty();
+  const QString& first = !frameNote_.isEmpty() ? frameNote_ : alone ? transient_ : receptionNote_;
+  const QString& second = !frameNote_.isEmpty() ? receptionNote_ : alone ? QString() : message_;
+  // The frame's own notes first: the start of the line is what shows when it
+  // is too long for the box (the tooltip holds the whole).
+  const QString shown = first.isEmpty()    ? second
+                        : second.isEmpty() ? first
+                                           : first + QStringLiteral(". ") + second;
   // A message that already starts with the problem (the report's own status
   // is the problem) does not say it twice.
   if (problem_.isEmpty() || shown.startsWith(problem_)) return shown;

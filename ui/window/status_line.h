@@ -17,9 +17,14 @@ namespace kestrovan::ui {
 //     channels ...") that stands over the message for a few seconds;
 //   - the note of the frame shown when its text is not whole ("frame 12: 38
 //     of 50 hex digits"): it stays while that frame is shown;
+//   - when and by whom the frame shown was received ("Received 2026-12-01
+//     10:14:05 UTC by DK0KSV"): it stands before the message (or after the
+//     note of a frame that is not whole) while that frame is shown, and
+//     under a transient note;
 //   - a problem (a report that cannot be written): it stays until it is
 //     resolved, in front of whatever else is shown.
-// The line shows the problem, then the frame note or else the message.
+// The line shows the problem, then the frame note or else the reception
+// note and the message.
 class StatusLine final : public QObject {
   Q_OBJECT
  public:
@@ -38,6 +43,8 @@ class StatusLine final : public QObject {
   void ShowTransient(const QString& text);
   // The note of the frame shown; "" when the frame is whole.
   void SetFrameNote(const QString& note);
+  // When and by whom the frame shown was received; "" when nobody says.
+  void SetReceptionNote(const QString& note);
   // What is wrong until it is put right; "" once it is.
   void SetProblem(const QString& problem);
 
@@ -52,6 +59,7 @@ class StatusLine final : public QObject {
   QString message_;
   QString transient_;
   QString frameNote_;
+  QString receptionNote_;
   QString problem_;
 };
 

@@ -39,6 +39,8 @@ std::vector<ActionSpec> OwnActions() {
       {&WindowActions::FollowLog, "FollowLog", "Follow Log", QKeySequence(), true, true},
       {&WindowActions::GoToFrame, "MenuGoToFrame", "Go to Frame...",
        QKeySequence(Qt::CTRL | Qt::Key_G), false, false},
+      {&WindowActions::Passes, "MenuPasses", "Passes...", QKeySequence(Qt::CTRL | Qt::Key_P), false,
+       false},
       {&WindowActions::Info, "MnuInfo", "Info", QKeySequence(Qt::Key_F1), false, false},
   };
 }
@@ -81,6 +83,7 @@ void WindowActions::BuildMenuBar(QMenuBar* bar) const {
                                 chart_.ShowWholeLogAction(), nullptr};
   for (QAction* axis : chart_.AxisActions()) view.push_back(axis);
   view.push_back(chart_.ShowWholeAction());
+  view.insert(view.end(), {nullptr, Passes});
   const MenuSpec menus[] = {
       {"&File",
        "MnuFile",
