@@ -99,4 +99,8 @@ ArchiveRead<std::uint64_t> ArchiveFileReads::LogCount() {
   return Attempt<std::uint64_t>(Path(), [this] { return archive_.LogCount(); });
 }
 
+ArchiveRead<Receptions> ArchiveFileReads::AllReceptions() {
+  return Attempt<Receptions>(Path(), [this] { return ReadReceptions(archive_, TimeRange{}); });
+}
+
 }  // namespace kestrovan

@@ -31,6 +31,7 @@ class ArchiveFileReads final : public ArchiveReads {
   ArchiveRead<std::optional<ArchivedFrame>> FrameWithId(std::int64_t id) override;
   ArchiveRead<std::vector<ArchivedReception>> ReceptionsOf(std::int64_t id) override;
   ArchiveRead<std::uint64_t> LogCount() override;
+  ArchiveRead<Receptions> AllReceptions() override;
 
  private:
   MissionArchive archive_;

@@ -7,6 +7,7 @@
 
 #include "archive/archive_order.h"
 #include "archive/mission_archive.h"
+#include "archive/pass_receptions.h"
 #include "decoder/file_path.h"
 
 namespace kestrovan {
@@ -53,6 +54,8 @@ class ArchiveReads {
   // The logs (stations) that received a frame, earliest first.
   virtual ArchiveRead<std::vector<ArchivedReception>> ReceptionsOf(std::int64_t id) = 0;
   virtual ArchiveRead<std::uint64_t> LogCount() = 0;
+  // Every reception of the archive, for its passes (frames known by id).
+  virtual ArchiveRead<Receptions> AllReceptions() = 0;
 };
 
 }  // namespace kestrovan

@@ -16,6 +16,7 @@ struct PassInMaking {
   std::uint32_t Station = 0;
   UtcSeconds Start = 0;  // for overlaps: AOS, or nothing to compare by BusTime
   UtcSeconds End = 0;
+  std::uint32_t Made = 0;  // its place before the passes are put in order of AOS
 };
 
 // Each station's receptions in the order to walk them: by receive time
@@ -90,7 +91,8 @@ void CloseOverlaps(std::vector<PassInMaking>& passes) {
 
 }  // namespace
 
-PassTable MakePasses(const Receptions& receptions, UtcSeconds gapSeconds) {
+PassTable MakePasses(const Receptions& receptions, UtcSeconds gapSeconds,
+                     std::vector<std::uint32_t>* passOfReception) {
   PassTable table;
   table.ByBusTime = std::none_of(receptions.List.begin(), receptions.List.end(),
                                  [](const Reception& r) { return r.Received.has_value(); });
@@ -100,6 +102,8 @@ PassTable MakePasses(const Receptions& receptions, UtcSeconds gapSeconds) {
       StationsPerFrame(stations, receptions.FrameCount);
 
   std::vector<PassInMaking> passes;
+  // Each reception's pass, by its place in making until the passes are in order.
+  if (passOfReception != nullptr) passOfReception->assign(receptions.List.size(), kInNoPass);
   for (std::uint32_t s = 0; s < stations.size(); ++s) {
     const std::string name = s < receptions.Stations.size() ? receptions.Stations[s] : "";
     const Reception* previous = nullptr;
@@ -115,6 +119,7 @@ PassTable MakePasses(const Receptions& receptions, UtcSeconds gapSeconds) {
       if (breaks) {
         PassInMaking& p = passes.emplace_back();
         p.Station = s;
+        p.Made = static_cast<std::uint32_t>(passes.size() - 1);
         p.Row.Station = name;
         if (receptions.CutFramesKnown) p.Row.CutFrames = 0;
         p.Row.FirstFrame = r->Frame;
@@ -138,6 +143,10 @@ PassTable MakePasses(const Receptions& receptions, UtcSeconds gapSeconds) {
       } else if (!breaks) {
         row.DurationSeconds += step;
       }
+      if (passOfReception != nullptr) {
+        (*passOfReception)[static_cast<std::size_t>(r - receptions.List.data())] =
+            passes.back().Made;
+      }
       previous = r;
     }
   }
@@ -148,6 +157,13 @@ PassTable MakePasses(const Receptions& receptions, UtcSeconds gapSeconds) {
                        return a.Row.Station < b.Row.Station;
                      });
     CloseOverlaps(passes);
+  }
+  if (passOfReception != nullptr) {
+    std::vector<std::uint32_t> placeOf(passes.size());
+    for (std::uint32_t i = 0; i < passes.size(); ++i) placeOf[passes[i].Made] = i;
+    for (std::uint32_t& pass : *passOfReception) {
+      if (pass != kInNoPass) pass = placeOf[pass];
+    }
   }
   table.Passes.reserve(passes.size());
   for (PassInMaking& p : passes) table.Passes.push_back(std::move(p.Row));

@@ -77,7 +77,11 @@ struct PassTable {
 // The passes of `receptions`: a pass is a run of frames received by one
 // station with no gap longer than `gapSeconds`. A station that received a
 // frame twice counts it once, at its first reception. Without any receive
-// time, passes break where IsPassBreak says.
-PassTable MakePasses(const Receptions& receptions, UtcSeconds gapSeconds = kDefaultPassGapSeconds);
+// time, passes break where IsPassBreak says. With `passOfReception`, it is
+// told for each reception of receptions.List the pass (into Passes) that
+// holds it, or kInNoPass (a frame without a time, or received again).
+inline constexpr std::uint32_t kInNoPass = 0xFFFFFFFF;
+PassTable MakePasses(const Receptions& receptions, UtcSeconds gapSeconds = kDefaultPassGapSeconds,
+                     std::vector<std::uint32_t>* passOfReception = nullptr);
 
 }  // namespace kestrovan

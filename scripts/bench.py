@@ -27,7 +27,8 @@ of CPU over the same run without them (report, CSV, and no output but the
 violations); with --limits-archive N, the same for a mission archive of N
 frames given as the log, and the window's F8 on it (limits-window, target
 under 50 ms). With --mission, also the pass table (kestrovan-decode
---passes) under 1 s. With --server, the archive on a
+--passes) under 1 s, and the Passes window on it (open under 1 s, a station
+filter under 500 ms). With --server, the archive on a
 PostgreSQL server on this machine (a throwaway cluster of pg_virtualenv when
 none is named by PGHOST): frames a second of one import (target 50,000) and
 of four stations importing overlapping passes at once, an upload of a
@@ -277,6 +278,12 @@ def mission_read_figures(build, mission, frames, tmp):
               "machine's other load stretches the wall clock):")
         sys.stdout.flush()
         subprocess.run([window, mission], check=True)
+    passes = os.path.join(build, "bin", "passes-window")
+    if os.access(passes, os.X_OK):
+        print("the Passes window on it (targets: open under 1 s, a station filter under "
+              "500 ms):")
+        sys.stdout.flush()
+        subprocess.run([passes, mission], check=True)
 
 
 def limits_file(path):

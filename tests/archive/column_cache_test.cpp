@@ -123,6 +123,7 @@ class MemoryArchive final : public ArchiveReads {
   ArchiveRead<std::optional<ArchivedFrame>> FrameWithId(std::int64_t) override { return {}; }
   ArchiveRead<std::vector<ArchivedReception>> ReceptionsOf(std::int64_t) override { return {}; }
   ArchiveRead<std::uint64_t> LogCount() override { return {}; }
+  ArchiveRead<Receptions> AllReceptions() override { return {}; }
 
  private:
   // Archive order: frames with a receive time by it, then the others by id.

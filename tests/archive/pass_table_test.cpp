@@ -117,6 +117,31 @@ TEST(PassTable, ReceptionsAndThePassesTheyGive) {
   }
 }
 
+// Which pass holds each reception, in the order of the passes as the table
+// lists them: what the window's Passes needs to find a pass's frames.
+TEST(PassTable, EachReceptionIsToldThePassThatHoldsIt) {
+  const struct {
+    const char* what;
+    std::vector<R> receptions;
+    std::vector<std::uint32_t> passOf;
+  } cases[] = {
+      {"by time, out of order, passes put in order of AOS; a repeat and an untimed frame in none",
+       {{0, 1, 0}, {1, 0, 5}, {2, 0, 2000}, {0, 0, 3}, {1, 0, 6000}, {3, 0, std::nullopt}},
+       {0, 1, 2, 1, kInNoPass, kInNoPass}},
+      {"by BusTime, in log order",
+       {{0, 0, std::nullopt, 100}, {1, 0, std::nullopt, 500}, {2, 0, std::nullopt, 510}},
+       {0, 1, 1}},
+      {"nothing received", {}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint32_t> passOf = {7};
+    const PassTable table = MakePasses(Of(c.receptions), kDefaultPassGapSeconds, &passOf);
+    EXPECT_EQ(passOf, c.passOf) << c.what;
+    // The same table as without asking.
+    EXPECT_EQ(Lines(table), Lines(MakePasses(Of(c.receptions)))) << c.what;
+  }
+}
+
 TEST(PassTable, TheGapIsTheCallersAndAnArchiveKnowsNoCutFrames) {
   Receptions receptions = Of({{0, 0, 0}, {1, 0, 120}, {2, 0, 300}});
   EXPECT_EQ(MakePasses(receptions, 120).Passes.size(), 2u);

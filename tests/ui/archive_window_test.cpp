@@ -127,9 +127,11 @@ TEST_F(ArchiveWindowTest, OpensByContentAndBrowsesEveryFrame) {
   // Seven-digit counts need the room of the BETA label.
   EXPECT_FALSE(Control<QLabel>(form, "Label4")->isVisibleTo(&form));
   EXPECT_TRUE(TextFits(Control<QLineEdit>(form, "Text2"), QStringLiteral("#1000000 / 1000000")));
+  // The shown frame's reception, then the archive's summary.
   EXPECT_EQ(Text("Text4"),
-            QStringLiteral("mission.data: 1200 frames from 2 logs, first received 2026-12-01 "
-                           "10:00 UTC, last received 2026-12-01 11:39 UTC"));
+            QStringLiteral("Received 2026-12-01 10:00:00 UTC by DK0KSV. mission.data: 1200 "
+                           "frames from 2 logs, first received 2026-12-01 10:00 UTC, last "
+                           "received 2026-12-01 11:39 UTC"));
   EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(0)));
   // The CSV of frames is the archive's (see FramesAsCsvAreTheBatchDecodersBytesOfTheArchive).
   EXPECT_TRUE(Control<QAction>(form, "MenuExportFrames")->isEnabled());

@@ -37,6 +37,9 @@ TEST(StatusLine, AHigherNoteIsNeverHiddenByALowerOne) {
   const auto transient = [](const char* t) {
     return [t](StatusLine& s) { s.ShowTransient(QString::fromUtf8(t)); };
   };
+  const auto received = [](const char* t) {
+    return [t](StatusLine& s) { s.SetReceptionNote(QString::fromUtf8(t)); };
+  };
   const Case cases[] = {
       {"a new message does not replace a frame's note",
        {{message("3 frames saved to p.tlm"), "3 frames saved to p.tlm"},
@@ -62,6 +65,20 @@ TEST(StatusLine, AHigherNoteIsNeverHiddenByALowerOne) {
         {note("frame 3: 38 of 50 hex digits"), "frame 3: 38 of 50 hex digits"},
         {note(""), "The chart shows at most 4 channels"},
         {message("Following p.txt: 4 frames"), "Following p.txt: 4 frames"}}},
+      {"the frame's reception stands before the message, after a frame's note, under a "
+       "transient note",
+       {{message("m.sqlite: 9 frames"), "m.sqlite: 9 frames"},
+        {received("Received 2026-12-01 10:00:05 UTC by AA1"),
+         "Received 2026-12-01 10:00:05 UTC by AA1. m.sqlite: 9 frames"},
+        {transient("The chart shows at most 4 channels"), "The chart shows at most 4 channels"},
+        {note("frame 3: 38 of 50 hex digits"),
+         "frame 3: 38 of 50 hex digits. Received 2026-12-01 10:00:05 UTC by AA1"},
+        {problem("Report not written: p.tlm: reason"),
+         "Report not written: p.tlm: reason. frame 3: 38 of 50 hex digits. Received "
+         "2026-12-01 10:00:05 UTC by AA1"},
+        {problem(""), "frame 3: 38 of 50 hex digits. Received 2026-12-01 10:00:05 UTC by AA1"},
+        {note(""), "The chart shows at most 4 channels"},
+        {received(""), "The chart shows at most 4 channels"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

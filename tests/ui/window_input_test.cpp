@@ -141,7 +141,7 @@ TEST_F(WindowInputTest, MenusKeepTheirEntriesInOrderAndOpenWithAlt) {
   EXPECT_EQ(names("MnuView"),
             (QStringList{"MenuGoToFrame", "MenuTimeToScale", "ResetZoom", "MenuAxisFrames",
                          "MenuAxisReceived", "MenuAxisBusTime", "ShowWholeArchive",
-                         "MenuNextViolation", "MenuPreviousViolation"}));
+                         "MenuNextViolation", "MenuPreviousViolation", "MenuPasses"}));
 
   QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
   QMenu* file = Control<QMenu>(form, "MnuFile");

@@ -259,6 +259,25 @@ void ChannelChart::ResetView() {
   ApplyView();
 }
 
+void ChannelChart::ShowFrames(int first, int last) {
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  for (const int frame : {first, last}) {
+    if (const auto point = placement_.PointOfFrame(frame)) {
+      low = std::min(low, placement_.X()[*point]);
+      high = std::max(high, placement_.X()[*point]);
+    }
+  }
+  if (low > high) return;
+  // Half a frame, a second, or 2 % of the range beyond each end.
+  const double margin = placement_.Axis() == ChartAxis::Frames ? 0.5 : 1.0;
+  const double room = std::max(margin, (high - low) * 0.02);
+  HideReadout();
+  yFixed_ = false;
+  Viewport().SetView(low - room, high + room);
+  ApplyView();
+}
+
 void ChannelChart::ApplyView() {
   const int columns = std::max(1, static_cast<int>(chart()->plotArea().width()));
   const Drawn now{plotNumber_, viewport_.View(), columns};

@@ -73,6 +73,10 @@ class ChannelChart : public ChartView, private ChartGestureTarget {
 
   // Everything along x again.
   void ResetView();
+  // Frames first..last (1-based) along x as it stands, with a little room on
+  // either side (a pass chosen in the Passes window); nothing when neither is
+  // on the axis.
+  void ShowFrames(int first, int last);
   // The vertical marker at frame n (1-based; 0: none).
   void SetMarkedFrame(int frame);
   // The menu a right click or the menu key opens (none until set).

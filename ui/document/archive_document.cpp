@@ -10,6 +10,7 @@
 
 #include "archive/archive_log_stream.h"
 #include "archive/archive_summary.h"
+#include "archive/pass_receptions.h"
 #include "archive/receive_time.h"
 #include "decoder/channels.h"
 #include "report/csv.h"
@@ -208,16 +209,32 @@ QString ArchiveDocument::ReceptionText(int n) {
     if (!stations.contains(name)) stations << name;
   }
   const std::optional<kestrovan::UtcSeconds> received = Order().ReceivedAt(position);
-  // "2026-12-01T10:14:05Z" as the window writes times: "2026-12-01 10:14:05".
-  QString time = received ? QString::fromStdString(kestrovan::FormatUtc(*received)) : QString();
-  time.replace(QLatin1Char('T'), QLatin1Char(' ')).remove(QLatin1Char('Z'));
-  return ReceptionTextOf(time, stations);
+  return ReceptionTextOf(received ? UtcText(*received) : QString(), stations);
 }
 
 kestrovan::FrameReceipt ArchiveDocument::Receipt(int n) {
   if (reads_ == nullptr || n < 1 || n > FrameCount()) return {};
   const auto position = static_cast<std::uint64_t>(n - 1);
   return kestrovan::ReceiptOf(Order().ReceivedAt(position), ReceptionsAt(position));
+}
+
+ShownReceptions ArchiveDocument::Receptions() {
+  ShownReceptions shown;
+  if (reads_ == nullptr) return shown;
+  kestrovan::ArchiveRead<kestrovan::Receptions> read = reads_->AllReceptions();
+  if (!read) {
+    // No passes rather than some: the table would miss frames.
+    TellFailure(read.Error);
+    return {};
+  }
+  shown.Receptions = std::move(read.Value);
+  // Frames are known by id: where each stands in the archive order loaded.
+  shown.NumberOf.assign(shown.Receptions.FrameCount, 0);
+  for (std::uint64_t position = 0; position < Order().Size(); ++position) {
+    const auto id = static_cast<std::size_t>(Order().IdAt(position));
+    if (id < shown.NumberOf.size()) shown.NumberOf[id] = static_cast<int>(position) + 1;
+  }
+  return shown;
 }
 
 std::optional<int> ArchiveDocument::FrameNearest(kestrovan::UtcSeconds time) const {

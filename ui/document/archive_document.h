@@ -49,7 +49,9 @@ class ArchiveDocument final : public ShownDocument {
   // ...", without a receive time).
   QString ReceptionText(int n) override;
   // Frame n's receive time and stations, as the CSV writes them.
-  kestrovan::FrameReceipt Receipt(int n);
+  kestrovan::FrameReceipt Receipt(int n) override;
+  // Every reception the archive holds, each frame by its id.
+  ShownReceptions Receptions() override;
   int NumberAfterReorder(int n) const override;
   FrameIndex Index() override;
   ChartInput ChartInputFor(const std::vector<int>& channels) override;

@@ -3,6 +3,7 @@
 #include <QTime>
 #include <utility>
 
+#include "decoder/frame.h"
 #include "report/csv.h"
 #include "report/report_writer.h"
 #include "ui/chart/log_chart_source.h"
@@ -154,6 +155,28 @@ kestrovan::FrameLevels LogDocument::JudgeFrames(const kestrovan::LimitSet& limit
   kestrovan::FrameLevelsBuilder levels(limits);
   for (int n = 1; n <= FrameCount(); ++n) levels.Add(Frame(n));
   return levels.Take();
+}
+
+QString LogDocument::ReceptionText(int n) {
+  if (n < 1 || n > FrameCount()) return QString();
+  return ReceptionTextOf(receipts_.Kept(static_cast<std::uint64_t>(n)));
+}
+
+ShownReceptions LogDocument::Receptions() {
+  ShownReceptions shown;
+  kestrovan::Receptions& receptions = shown.Receptions;
+  receptions.Stations.emplace_back();
+  receptions.FrameCount = static_cast<std::uint32_t>(FrameCount());
+  receptions.List.reserve(receptions.FrameCount);
+  for (int n = 1; n <= FrameCount(); ++n) {
+    const kestrovan::FrameRecord& frame = Frame(n);
+    kestrovan::Reception& r = receptions.List.emplace_back();
+    r.Frame = static_cast<std::uint32_t>(n - 1);
+    r.Received = receipts_.Kept(static_cast<std::uint64_t>(n)).Received;
+    r.BusTime = frame.BusTime;
+    r.Cut = !kestrovan::CheckFrameText(frame.FrameText).Whole();
+  }
+  return shown;
 }
 
 FrameIndex LogDocument::Index() {

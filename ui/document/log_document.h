@@ -42,7 +42,11 @@ class LogDocument final : public ShownDocument {
   int LargestFrameNumber() const override { return kestrovan::kMaxFrames; }
   bool FrameNumbersMayBeLong() const override { return false; }
   const kestrovan::FrameRecord& Frame(int n) override;
-  QString ReceptionText(int) override { return QString(); }
+  // "Received 2026-12-01 10:14:05 UTC" when the frame's line says when.
+  QString ReceptionText(int n) override;
+  kestrovan::FrameReceipt Receipt(int n) override { return receipts_.Kept(n); }
+  // One station (unnamed), each stored frame received when its line says.
+  ShownReceptions Receptions() override;
   FrameIndex Index() override;
   ChartInput ChartInputFor(const std::vector<int>& channels) override;
   bool ExportsFrames() const override { return true; }

@@ -9,12 +9,24 @@
 #include <vector>
 
 #include "decoder/decoder.h"
+#include "decoder/frame_receipt.h"
 #include "limits/frame_levels.h"
 #include "limits/limit_set.h"
+#include "passes/pass_table.h"
 #include "ui/chart/chart_source.h"
 #include "ui/document/frame_index.h"
 
 namespace kestrovan::ui {
+
+// Every reception of a document's frames, what its passes are made of, and
+// where each frame stands in the document.
+struct ShownReceptions {
+  kestrovan::Receptions Receptions;
+  // The number (1-based) in the document of the frame Reception::Frame f
+  // names: NumberOf[f], 0 when the document does not show it; empty when
+  // frame f is number f + 1.
+  std::vector<int> NumberOf;
+};
 
 // What the main window shows: one document at a time, a log or a mission
 // archive. The window asks it for the frame to show, the index Go to Frame
@@ -43,6 +55,10 @@ class ShownDocument : public QObject {
   virtual int NumberAfterReorder(int n) const { return n; }
   // When and by whom frame n was received ("" when nobody says).
   virtual QString ReceptionText(int n) = 0;
+  // Frame n's receive time and stations, as the CSV writes them.
+  virtual kestrovan::FrameReceipt Receipt(int n) = 0;
+  // Every reception of the shown frames, for their passes.
+  virtual ShownReceptions Receptions() = 0;
   // What Go to Frame looks through.
   virtual FrameIndex Index() = 0;
   // What the chart draws of the chosen channels: every frame's columns.
@@ -69,6 +85,9 @@ class ShownDocument : public QObject {
   virtual QByteArray FramesCsv(const ReadProgress& progress) = 0;
   // The chart's channels, one column each, for every frame.
   virtual QByteArray ShownChannelsCsv(const std::vector<int>& channels) = 0;
+  // The frames numbered `numbers` (ascending), as the batch decoder's --csv
+  // writes frames, each under its number here.
+  QByteArray FramesCsvOf(const std::vector<int>& numbers);
 
  signals:
   // The document holds other frames from the first (opened, or opened again).

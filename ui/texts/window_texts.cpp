@@ -251,6 +251,18 @@ QString ReceptionTextOf(const QString& receivedUtc, const QStringList& stations)
   return text;
 }
 
+QString ReceptionTextOf(const kestrovan::FrameReceipt& receipt) {
+  const QString stations = QString::fromStdString(receipt.Stations);
+  return ReceptionTextOf(receipt.Received ? UtcText(*receipt.Received) : QString(),
+                         stations.isEmpty() ? QStringList() : stations.split(QLatin1Char(';')));
+}
+
+QString UtcText(kestrovan::UtcSeconds time) {
+  // "2026-12-01T10:14:05Z" as the window writes times.
+  QString text = QString::fromStdString(kestrovan::FormatUtc(time));
+  return text.replace(QLatin1Char('T'), QLatin1Char(' ')).remove(QLatin1Char('Z'));
+}
+
 QString OpenArchiveWarningTitle() {
   return QStringLiteral("Open Archive");
 }
@@ -272,6 +284,38 @@ QString NoFrameAtTimeText(const QString& typed) {
   return QStringLiteral(
              "No frame received near \"%1\": no frame of the archive has a receive time.")
       .arg(typed);
+}
+
+QString PassesWindowTitle() {
+  return QStringLiteral("Passes");
+}
+
+QString AllStationsText() {
+  return QStringLiteral("All stations");
+}
+
+QString UnnamedStationText() {
+  return QStringLiteral("(no station)");
+}
+
+QString ExportSelectedPassesTitle() {
+  return QStringLiteral("Export Selected Passes as CSV");
+}
+
+QString PassesSummaryText(int passes, int stations, bool byBusTime,
+                          std::uint64_t framesWithoutTime) {
+  QString text = QStringLiteral("%1 %2 of %3 %4")
+                     .arg(passes)
+                     .arg(passes == 1 ? QStringLiteral("pass") : QStringLiteral("passes"))
+                     .arg(stations)
+                     .arg(stations == 1 ? QStringLiteral("station") : QStringLiteral("stations"));
+  if (byBusTime) text += QStringLiteral(" (by BusTime: the frames carry no receive time)");
+  if (framesWithoutTime > 0) {
+    text += QStringLiteral("; %1 %2 without a receive time in no pass")
+                .arg(framesWithoutTime)
+                .arg(framesWithoutTime == 1 ? QStringLiteral("frame") : QStringLiteral("frames"));
+  }
+  return text;
 }
 
 }  // namespace kestrovan::ui

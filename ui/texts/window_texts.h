@@ -7,6 +7,8 @@
 #include <string>
 
 #include "decoder/decoder.h"
+#include "decoder/frame_receipt.h"
+#include "decoder/utc_time.h"
 
 namespace kestrovan::ui {
 
@@ -124,11 +126,28 @@ QString NoHandlerText(const QString& handler, const QString& address);
 
 // "Received 2026-12-01 10:14:05 UTC by DK0KSV, OE3XYZ"; "" when neither is known.
 QString ReceptionTextOf(const QString& receivedUtc, const QStringList& stations);
+// The same of a frame's receipt (a log's frame: its line's time, no station).
+QString ReceptionTextOf(const kestrovan::FrameReceipt& receipt);
+// A UTC time as the window writes it: "2026-12-01 10:14:05".
+QString UtcText(kestrovan::UtcSeconds time);
 QString OpenArchiveWarningTitle();
 QString CannotOpenArchiveText(const QString& reason);
 QString ArchiveNoReportText();
 QString NoFrameAtTimeText(const QString& typed);
 // `first` and `last` as the window writes receive times ("2026-12-01 10:00:05").
 QString NoFrameReceivedThenText(const QString& typed, const QString& first, const QString& last);
+
+// --- Passes ---------------------------------------------------------------------
+
+QString PassesWindowTitle();
+// The station filter's entry for every station.
+QString AllStationsText();
+// A station nobody named (a log opened in the window).
+QString UnnamedStationText();
+QString ExportSelectedPassesTitle();
+// "3 passes of 2 stations (passes by BusTime: the log's lines carry no
+// receive time)", "; 12 frames without a receive time are in no pass".
+QString PassesSummaryText(int passes, int stations, bool byBusTime,
+                          std::uint64_t framesWithoutTime);
 
 }  // namespace kestrovan::ui

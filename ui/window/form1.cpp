@@ -19,6 +19,7 @@
 #include "ui/document/document_opener.h"
 #include "ui/document/log_document.h"
 #include "ui/export/export_actions.h"
+#include "ui/passes/passes_window.h"
 #include "ui/texts/window_texts.h"
 #include "ui/widgets/artwork.h"
 #include "ui/widgets/colours.h"
@@ -170,6 +171,7 @@ void Form1::BuildMenus() {
           &LogDocument::SetReportEnabled);
   connect(actions_->FollowLog, &QAction::toggled, &documents_->Log(), &LogDocument::SetFollowing);
   connect(actions_->GoToFrame, &QAction::triggered, this, &Form1::GoToFrame);
+  connect(actions_->Passes, &QAction::triggered, this, &Form1::ShowPasses);
   connect(actions_->Info, &QAction::triggered, this, &Form1::ShowAbout);
 }
 
@@ -346,8 +348,9 @@ void Form1::ShowFrame(int n) {
   rows_->ShowFrame(frame, inDocument, decimalSeparator_);
   ShowText(busTimeBox_, BusTimeText(frame));
   ShowText(frameTextBox_, QString::fromLatin1(frame.FrameText));
-  // When and by whom the frame was received, on the header's boxes.
-  if (const QString reception = shown.ReceptionText(n); !reception.isEmpty()) {
+  // When and by whom the frame was received, on the header's boxes too.
+  const QString reception = inDocument ? shown.ReceptionText(n) : QString();
+  if (!reception.isEmpty()) {
     for (QLineEdit* box : {frameTextBox_, busTimeBox_}) {
       const QString whole = box->toolTip();
       box->setToolTip(whole.isEmpty() ? reception : whole + QLatin1Char('\n') + reception);
@@ -356,6 +359,11 @@ void Form1::ShowFrame(int n) {
   chart_->SetMarkedFrame(n);
   status_->SetFrameNote(inDocument ? FrameIntegrityNote(n, frame.FrameText) : QString());
   limits_->ShowFrame(n, frame, inDocument);
+  ShowReceptionNote(reception);
+}
+
+void Form1::ShowReceptionNote(const QString& reception) {
+  status_->SetReceptionNote(reception);
 }
 
 void Form1::SelectChannel(int index) {
@@ -409,6 +417,29 @@ void Form1::GoToFrame() {
   auto* dialog = new GoToFrameDialog(
       this, [this] { return Shown().Index(); }, [this](int n) { navigator_->GoTo(n); });
   dialog->show();
+}
+
+void Form1::ShowPasses() {
+  if (passes_ == nullptr) {
+    passes_ = new PassesWindow(this, platform_, [this]() -> ShownDocument& { return Shown(); });
+    connect(passes_, &PassesWindow::PassChosen, this, &Form1::ShowPass);
+    // Beside the main window, its top at the same height.
+    passes_->move(frameGeometry().topRight() + QPoint(8, 0));
+  }
+  passes_->Refresh();
+  passes_->show();
+  passes_->raise();
+  passes_->activateWindow();
+}
+
+PassesWindow* Form1::Passes() const {
+  return passes_.data();
+}
+
+void Form1::ShowPass(int first, int low, int high) {
+  if (first < 1 || first > Shown().FrameCount()) return;
+  navigator_->GoTo(first);
+  chart_->ShowFrames(low, high);
 }
 
 Form2* Form1::AboutWindow() const {

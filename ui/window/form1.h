@@ -24,6 +24,7 @@ class DocumentOpener;
 class ExportActions;
 class ChannelRows;
 class Form2;
+class PassesWindow;
 class FrameNavigator;
 class LimitsView;
 class LogDocument;
@@ -85,6 +86,10 @@ class Form1 : public QMainWindow {
 
   // View > Go to Frame: the small window that asks for a frame or BusTime.
   void GoToFrame();
+  // View > Passes: the Passes window beside this one, its table read afresh.
+  void ShowPasses();
+  // The Passes window once it was opened, else null.
+  PassesWindow* Passes() const;
 
   // The about window while it is open, else null.
   Form2* AboutWindow() const;
@@ -109,6 +114,10 @@ class Form1 : public QMainWindow {
   void ShowOpenOutcome(const QString& warningTitle, const QString& warning, const QString& notes);
 
   void ShowFrame(int n);
+  // When and by whom the frame shown was received, in the status line.
+  void ShowReceptionNote(const QString& reception);
+  // A pass chosen in the Passes window: its first frame, the chart on it.
+  void ShowPass(int first, int low, int high);
   void ShowChartChoice();
   // The chosen channels over the shown frames, as the shown document gives
   // them (the chart tells how they stand to those before).
@@ -144,6 +153,7 @@ class Form1 : public QMainWindow {
   LimitsView* limits_ = nullptr;
   PlainGroupFrameStyle* groupStyle_ = nullptr;  // the groups' frames, owned by the window
   QPointer<Form2> about_;
+  QPointer<PassesWindow> passes_;
 };
 
 }  // namespace kestrovan::ui

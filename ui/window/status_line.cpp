@@ -43,6 +43,12 @@ void StatusLine::SetFrameNote(const QString& note) {
   Show();
 }
 
+void StatusLine::SetReceptionNote(const QString& note) {
+  if (note == receptionNote_) return;
+  receptionNote_ = note;
+  Show();
+}
+
 void StatusLine::SetProblem(const QString& problem) {
   if (problem == problem_) return;
   problem_ = problem;
@@ -78,13 +84,21 @@ QString StatusLine::WithLimitsAlarm(const QString& problem) const {
 }
 
 QString StatusLine::Text() const {
-  const QString frameNote = WithLimitsNote(frameNote_);
   const QString problem = WithLimitsAlarm(problem_);
-  // The limits note alone yields to a transient note (F8 finding nothing).
-  const QString& shown = !frameNote.isEmpty()     ? frameNote
-                         : !transient_.isEmpty()  ? transient_
-                         : !limitsNote_.isEmpty() ? limitsNote_
-                                                  : message_;
+  // A transient note answers what the user just did: it stands alone, over
+  // all but a frame that is not whole. The limits note of a whole frame
+  // stands in the message's place.
+  const bool alone = frameNote_.isEmpty() && !transient_.isEmpty();
+  const QString& rest = !limitsNote_.isEmpty() ? limitsNote_ : message_;
+  const QString first = !frameNote_.isEmpty() ? WithLimitsNote(frameNote_)
+                        : alone               ? transient_
+                                              : receptionNote_;
+  const QString& second = !frameNote_.isEmpty() ? receptionNote_ : alone ? QString() : rest;
+  // The frame's own notes first: the start of the line is what shows when it
+  // is too long for the box (the tooltip holds the whole).
+  const QString shown = first.isEmpty()    ? second
+                        : second.isEmpty() ? first
+                                           : first + QStringLiteral(". ") + second;
   // A message that already starts with the problem (the report's own status
   // is the problem) does not say it twice.
   if (problem.isEmpty() || shown.startsWith(problem)) return shown;

@@ -17,6 +17,10 @@ namespace kestrovan::ui {
 //     channels ...") that stands over the message for a few seconds;
 //   - the note of the frame shown when its text is not whole ("frame 12: 38
 //     of 50 hex digits"): it stays while that frame is shown;
+//   - when and by whom the frame shown was received ("Received 2026-12-01
+//     10:14:05 UTC by DK0KSV"): it stands before the message (or after the
+//     note of a frame that is not whole) while that frame is shown, and
+//     under a transient note;
 //   - a problem (a report that cannot be written): it stays until it is
 //     resolved, in front of whatever else is shown.
 // With limits, a frame's note also says which values are beyond them ("Frame
@@ -24,7 +28,8 @@ namespace kestrovan::ui {
 // channel red while the log was followed stands with the problem until the
 // user has seen it. The limits note follows a frame note that is not whole;
 // alone, it yields to a transient note.
-// The line shows the problem, then the frame note or else the message.
+// The line shows the problem, then the frame note or else the reception
+// note and the limits note or the message.
 class StatusLine final : public QObject {
   Q_OBJECT
  public:
@@ -43,6 +48,8 @@ class StatusLine final : public QObject {
   void ShowTransient(const QString& text);
   // The note of the frame shown; "" when the frame is whole.
   void SetFrameNote(const QString& note);
+  // When and by whom the frame shown was received; "" when nobody says.
+  void SetReceptionNote(const QString& note);
   // What is wrong until it is put right; "" once it is.
   void SetProblem(const QString& problem);
   // The shown frame's values beyond their limits; "" when none is. Another
@@ -66,6 +73,7 @@ class StatusLine final : public QObject {
   QString message_;
   QString transient_;
   QString frameNote_;
+  QString receptionNote_;
   QString problem_;
   QString limitsNote_;
   QString limitsAlarm_;

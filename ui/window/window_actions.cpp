@@ -39,6 +39,8 @@ std::vector<ActionSpec> OwnActions() {
       {&WindowActions::FollowLog, "FollowLog", "Follow Log", QKeySequence(), true, true},
       {&WindowActions::GoToFrame, "MenuGoToFrame", "Go to Frame...",
        QKeySequence(Qt::CTRL | Qt::Key_G), false, false},
+      {&WindowActions::Passes, "MenuPasses", "Passes...", QKeySequence(Qt::CTRL | Qt::Key_P), false,
+       false},
       {&WindowActions::Info, "MnuInfo", "Info", QKeySequence(Qt::Key_F1), false, false},
       {&WindowActions::Limits, "MenuLimits", "Limits...", QKeySequence(), false, false},
       {&WindowActions::NoLimits, "MenuNoLimits", "No Limits", QKeySequence(), false, false},
@@ -87,7 +89,7 @@ void WindowActions::BuildMenuBar(QMenuBar* bar) const {
                                 chart_.ShowWholeLogAction(), nullptr};
   for (QAction* axis : chart_.AxisActions()) view.push_back(axis);
   view.push_back(chart_.ShowWholeAction());
-  view.insert(view.end(), {nullptr, NextViolation, PreviousViolation});
+  view.insert(view.end(), {nullptr, NextViolation, PreviousViolation, nullptr, Passes});
   const MenuSpec menus[] = {
       {"&File",
        "MnuFile",

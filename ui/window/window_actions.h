@@ -29,6 +29,7 @@ class WindowActions final : public QObject {
   QAction* WriteReport = nullptr;        // Settings > Write TLM File (checkable)
   QAction* FollowLog = nullptr;          // Settings > Follow Log (checkable, on at start)
   QAction* GoToFrame = nullptr;          // View > Go to Frame... (Ctrl+G)
+  QAction* Passes = nullptr;             // View > Passes... (Ctrl+P)
   QAction* Info = nullptr;               // Info (F1), on the menu bar itself
   QAction* Limits = nullptr;             // Settings > Limits...
   QAction* NoLimits = nullptr;           // Settings > No Limits

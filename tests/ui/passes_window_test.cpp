@@ -1,0 +1,278 @@
+// View > Passes over an archive of three stations and over logs: the table
+// sorted and filtered by station, a double-click to the pass's first frame
+// with the chart on the pass, the selected passes' frames as the batch
+// decoder's CSV; and the shown frame's receive time and stations in the
+// status line.
+#include "ui/passes/passes_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QtCharts/QChartView>
+#include <functional>
+#include <set>
+
+#include "chart_probe.h"
+#include "decoder/utc_time.h"
+#include "support/frame_encoder.h"
+#include "support/run_program.h"
+#include "ui_test_support.h"
+
+namespace kestrovan::ui::testing {
+namespace {
+
+constexpr kestrovan::UtcSeconds kTen = 1796119200;  // 2026-12-01 10:00:00 UTC
+
+// Frame i: BusTime 1000 + i, the other fields from a fixed seed.
+std::string FrameLine(int i) {
+  return kestrovan::testing::SeededFrame(static_cast<unsigned>(i) + 1,
+                                         static_cast<std::uint32_t>(1000 + i));
+}
+
+// Frames first..last, frame i received when `at` says (no time: nothing).
+std::string Log(int first, int last, const std::function<kestrovan::UtcSeconds(int)>& at) {
+  std::string log;
+  for (int i = first; i <= last; ++i) {
+    log += (at ? kestrovan::FormatUtc(at(i)) + " " : std::string()) + FrameLine(i) + "\n";
+  }
+  return log;
+}
+
+// Column `column` of every row as the table shows it, top to bottom.
+QStringList Column(QTableView* table, int column) {
+  QStringList cells;
+  for (int row = 0; row < table->model()->rowCount(); ++row) {
+    cells << table->model()->index(row, column).data().toString();
+  }
+  return cells;
+}
+
+enum Columns { kPass, kStation, kAos, kLos, kDuration, kFrames, kOnlyHere, kCut, kGaps, kOverlap };
+
+// Three stations, four passes. In archive order (by receive time): AA1 hears
+// frames 0..9 from 10:00:00 every 5 s (numbers 1..10), BB2 frames 5..14 a
+// second after (numbers 6..15, overlapping AA1's pass), AA1 again frames
+// 100..109 an hour later (16..25), CC3 frames 200..204 at noon (26..30).
+class PassesWindowTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    Import(Log(0, 9, [](int i) { return kTen + 5 * i; }) +
+               Log(100, 109, [](int i) { return kTen + 3600 + 5 * (i - 100); }),
+           "aa1.txt", "AA1");
+    Import(Log(5, 14, [](int i) { return kTen + 5 * i + 1; }), "bb2.txt", "BB2");
+    Import(Log(200, 204, [](int i) { return kTen + 7200 + 5 * (i - 200); }), "cc3.txt", "CC3");
+  }
+
+  void Import(const std::string& log, const char* name, const char* station) {
+    const QString path = dir.filePath(QLatin1String(name));
+    WriteBytes(path, QByteArray::fromStdString(log));
+    const auto run =
+        kestrovan::testing::RunProgram(KESTROVAN_DECODE_PROGRAM,
+                                       {"--archive", archive.toStdString(), "--station", station,
+                                        "--no-report", path.toStdString()},
+                                       {"LC_ALL=C"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+
+  PassesWindow* OpenPasses() {
+    Trigger(form, "MenuPasses");
+    return form.Passes();
+  }
+
+  QString archive = dir.filePath(QStringLiteral("mission.sqlite"));
+};
+
+TEST_F(PassesWindowTest, TheTableListsEveryPassSortableByAnyColumnAndFilteredByStation) {
+  form.OpenLog(archive.toStdString());
+  PassesWindow* passes = OpenPasses();
+  ASSERT_NE(passes, nullptr);
+  EXPECT_TRUE(passes->isVisible());
+  EXPECT_EQ(Control<QAction>(form, "MenuPasses")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+  EXPECT_EQ(Control<QLabel>(*passes, "PassesSummary")->text(),
+            QStringLiteral("4 passes of 3 stations"));
+  QTableView* table = passes->Table();
+  EXPECT_EQ(Column(table, kStation), (QStringList{"AA1", "BB2", "AA1", "CC3"}));
+  EXPECT_EQ(Column(table, kAos), (QStringList{"2026-12-01 10:00:00", "2026-12-01 10:00:26",
+                                              "2026-12-01 11:00:00", "2026-12-01 12:00:00"}));
+  EXPECT_EQ(Column(table, kDuration), (QStringList{"0:00:45", "0:00:45", "0:00:45", "0:00:20"}));
+  EXPECT_EQ(Column(table, kFrames), (QStringList{"10", "10", "10", "5"}));
+  EXPECT_EQ(Column(table, kOnlyHere), (QStringList{"5", "5", "10", "5"}));
+  // An archive keeps whole frames only: it cannot tell cut ones.
+  EXPECT_EQ(Column(table, kCut), (QStringList{"", "", "", ""}));
+  EXPECT_EQ(Column(table, kOverlap), (QStringList{"BB2", "AA1", "", ""}));
+
+  // Numbers sort as numbers ("5" before "10"), times as times, both ways.
+  struct Sort {
+    int column;
+    Qt::SortOrder order;
+    QStringList passes;
+  };
+  const Sort sorts[] = {
+      {kFrames, Qt::AscendingOrder, {"4", "1", "2", "3"}},
+      {kAos, Qt::DescendingOrder, {"4", "3", "2", "1"}},
+      {kPass, Qt::AscendingOrder, {"1", "2", "3", "4"}},
+      {kStation, Qt::AscendingOrder, {"1", "3", "2", "4"}},
+      {kOnlyHere, Qt::DescendingOrder, {"3", "1", "2", "4"}},
+      {kPass, Qt::AscendingOrder, {"1", "2", "3", "4"}},
+  };
+  for (const Sort& sort : sorts) {
+    table->horizontalHeader()->setSortIndicator(sort.column, sort.order);
+    EXPECT_EQ(Column(table, kPass), sort.passes) << "column " << sort.column;
+  }
+
+  // One station's passes, then every station's again.
+  QComboBox* stations = passes->StationFilter();
+  EXPECT_EQ(stations->count(), 4);
+  stations->setCurrentText(QStringLiteral("AA1"));
+  EXPECT_EQ(Column(table, kPass), (QStringList{"1", "3"}));
+  stations->setCurrentText(QStringLiteral("CC3"));
+  EXPECT_EQ(Column(table, kPass), (QStringList{"4"}));
+  // Read again (View > Passes once more), the station chosen stays chosen.
+  OpenPasses();
+  EXPECT_EQ(stations->currentText(), QStringLiteral("CC3"));
+  EXPECT_EQ(Column(table, kPass), (QStringList{"4"}));
+  stations->setCurrentIndex(0);
+  EXPECT_EQ(Column(table, kPass), (QStringList{"1", "2", "3", "4"}));
+}
+
+TEST_F(PassesWindowTest, ADoubleClickShowsThePassesFirstFrameAndTheChartOnThePass) {
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.OpenLog(archive.toStdString());
+  auto* chart = Control<QChartView>(form, "MSChart1");
+  Trigger(form, "MenuAxisFrames");
+  PassesWindow* passes = OpenPasses();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(passes));
+  // Beside the main window, not over it.
+  EXPECT_GE(passes->frameGeometry().left(), form.frameGeometry().right());
+
+  struct Case {
+    int row;
+    const char* counter;
+    double low, high;  // the chart's frames in view
+  };
+  const Case cases[] = {
+      {2, "#16 / 30", 15.5, 25.5},  // AA1's second pass, frames 16..25
+      {1, "#6 / 30", 5.5, 15.5},    // BB2's, which starts inside AA1's first
+      {3, "#26 / 30", 25.5, 30.5},  // CC3's five frames
+  };
+  QTableView* table = passes->Table();
+  for (const Case& c : cases) {
+    emit table->doubleClicked(table->model()->index(c.row, kStation));
+    EXPECT_EQ(Text("Text2"), QLatin1String(c.counter)) << c.row;
+    const ChartProbe probe(chart);
+    EXPECT_DOUBLE_EQ(probe.View().Low, c.low) << c.row;
+    EXPECT_DOUBLE_EQ(probe.View().High, c.high) << c.row;
+  }
+}
+
+TEST_F(PassesWindowTest, TheSelectedPassesFramesAreTheBatchDecodersRowsOfThem) {
+  form.OpenLog(archive.toStdString());
+  PassesWindow* passes = OpenPasses();
+  const QString batch = dir.filePath(QStringLiteral("batch.csv"));
+  const auto run = kestrovan::testing::RunProgram(
+      KESTROVAN_DECODE_PROGRAM, {"--csv", batch.toStdString(), archive.toStdString()},
+      {"LC_ALL=C"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const QList<QByteArray> batchLines = ReadBytes(batch).split('\n');
+
+  struct Case {
+    std::vector<int> rows;
+    std::set<int> frames;  // by number in the archive order, each once
+  };
+  const Case cases[] = {
+      {{0, 3}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 26, 27, 28, 29, 30}},
+      // Two stations' overlapping passes: a frame both heard is written once.
+      {{1, 0}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+  };
+  QTableView* table = passes->Table();
+  EXPECT_FALSE(Control<QWidget>(*passes, "ExportSelectedPasses")->isEnabled());
+  for (const Case& c : cases) {
+    table->clearSelection();
+    for (const int row : c.rows) {
+      table->selectionModel()->select(table->model()->index(row, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    EXPECT_TRUE(Control<QWidget>(*passes, "ExportSelectedPasses")->isEnabled());
+    platform.NextSaveFile = dir.filePath(QStringLiteral("passes.csv"));
+    ASSERT_EQ(passes->ExportSelected(), platform.NextSaveFile);
+    EXPECT_EQ(platform.SaveSuggestions.back(), dir.filePath("mission-passes-frames.csv"));
+    QByteArray expected = batchLines.front() + '\n';
+    for (const int n : c.frames) expected += batchLines.at(n) + '\n';
+    EXPECT_EQ(ReadBytes(platform.NextSaveFile), expected);
+  }
+}
+
+TEST_F(PassesWindowTest, TheStatusLineSaysWhenAndByWhomTheShownFrameWasReceived) {
+  form.OpenLog(archive.toStdString());
+  const QString summary = QStringLiteral(
+      "mission.sqlite: 30 frames from 3 logs, first received 2026-12-01 10:00 UTC, last "
+      "received 2026-12-01 12:00 UTC");
+  EXPECT_EQ(Text("Text4"), QStringLiteral("Received 2026-12-01 10:00:00 UTC by AA1. ") + summary);
+  auto* bar = Control<QScrollBar>(form, "HScroll1");
+  bar->setValue(6);
+  EXPECT_EQ(Text("Text4"),
+            QStringLiteral("Received 2026-12-01 10:00:25 UTC by AA1, BB2. ") + summary);
+  bar->setValue(30);
+  EXPECT_EQ(Text("Text4"), QStringLiteral("Received 2026-12-01 12:00:20 UTC by CC3. ") + summary);
+
+  // A log whose lines carry times: each frame's own time, no station.
+  const QString stamped = dir.filePath(QStringLiteral("stamped.txt"));
+  WriteBytes(stamped, QByteArray::fromStdString(Log(0, 2, [](int i) { return kTen + 5 * i; })));
+  Open(stamped);
+  EXPECT_TRUE(Text("Text4").startsWith(QStringLiteral("Received 2026-12-01 10:00:00 UTC. ")))
+      << Text("Text4").toStdString();
+  bar->setValue(3);
+  EXPECT_TRUE(Text("Text4").startsWith(QStringLiteral("Received 2026-12-01 10:00:10 UTC. ")))
+      << Text("Text4").toStdString();
+
+  // Without times the line says what it said before.
+  const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+  WriteBytes(plain, QByteArray::fromStdString(Log(0, 2, nullptr)));
+  Open(plain);
+  EXPECT_FALSE(Text("Text4").contains(QStringLiteral("Received"))) << Text("Text4").toStdString();
+}
+
+TEST_F(PassesWindowTest, ALogHasPassesByItsTimesOrElseByBusTime) {
+  struct Case {
+    const char* what;
+    std::string log;
+    const char* summary;
+    QStringList frames;
+  };
+  const Case cases[] = {
+      {"times: a gap over ten minutes",
+       Log(0, 5, [](int i) { return kTen + (i < 3 ? 0 : 700) + i; }),
+       "2 passes of 1 station",
+       {"3", "3"}},
+      {"no times: by BusTime",
+       Log(0, 3, nullptr) + Log(400, 401, nullptr),
+       "2 passes of 1 station (by BusTime: the frames carry no receive time)",
+       {"4", "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = dir.filePath(QStringLiteral("log.txt"));
+    WriteBytes(path, QByteArray::fromStdString(c.log));
+    Open(path);
+    PassesWindow* passes = OpenPasses();
+    EXPECT_EQ(Control<QLabel>(*passes, "PassesSummary")->text(), QLatin1String(c.summary));
+    EXPECT_EQ(Column(passes->Table(), kFrames), c.frames);
+    EXPECT_EQ(Column(passes->Table(), kStation), (QStringList{"(no station)", "(no station)"}));
+    // The second pass's first frame.
+    emit passes->Table()->doubleClicked(passes->Table()->model()->index(1, kStation));
+    EXPECT_EQ(Text("Text2").section(QLatin1Char(' '), 0, 0),
+              QStringLiteral("#%1").arg(c.frames.front().toInt() + 1));
+  }
+}
+
+}  // namespace
+}  // namespace kestrovan::ui::testing

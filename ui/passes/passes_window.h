@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "ui/document/shown_document.h"
+#include "ui/document/shown_passes.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace kestrovan::ui {
+
+class PassStationFilter;
+class PassTableModel;
+class Platform;
+
+// View > Passes: the passes of the shown document in a table beside the main
+// window, sortable by any column and filtered by station. A double-click on
+// a pass asks the main window to show it (PassChosen); Export Selected
+// Passes as CSV writes the frames of the selected passes.
+class PassesWindow final : public QWidget {
+  Q_OBJECT
+ public:
+  PassesWindow(QWidget* mainWindow, Platform& platform,
+               std::function<ShownDocument&()> shownDocument);
+
+  // Reads the shown document's passes again.
+  void Refresh();
+
+  // The passes selected (all rows' cells or some), in the table's order.
+  std::vector<const ShownPass*> SelectedPasses() const;
+  // The selected passes' frames, after a Save dialog; the path written or "".
+  QString ExportSelected();
+
+  QTableView* Table() const { return table_; }
+  QComboBox* StationFilter() const { return stations_; }
+
+ signals:
+  // A pass chosen: show frame `first`, and frames `low`..`high` in the chart.
+  void PassChosen(int first, int low, int high);
+
+ private:
+  void FilterByStation(int entry);
+  void ChoosePass(const QModelIndex& index);
+  void ShowSelection();
+
+  Platform& platform_;
+  std::function<ShownDocument&()> shown_;
+  PassTableModel* model_;
+  PassStationFilter* filter_;
+  QComboBox* stations_;
+  QLabel* summary_;
+  QTableView* table_;
+  QPushButton* export_;
+};
+
+}  // namespace kestrovan::ui
