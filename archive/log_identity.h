@@ -41,6 +41,20 @@ struct LogIdentity {
 class LogIdentityReader {
  public:
   void Add(std::string_view bytes);
+  // Adds `bytes` and, the moment the head is complete, calls `headRead`
+  // once, before any byte past the head is added: the candidates are then
+  // looked up and their lengths watched in time.
+  template <class HeadRead>
+  void AddUntilHeadThen(std::string_view bytes, HeadRead headRead) {
+    if (!HeadComplete() && !bytes.empty()) {
+      const auto take = static_cast<std::size_t>(
+          bytes.size() < BytesUntilHead() ? bytes.size() : BytesUntilHead());
+      Add(bytes.substr(0, take));
+      bytes.remove_prefix(take);
+      if (HeadComplete()) headRead();
+    }
+    Add(bytes);
+  }
   std::uint64_t Bytes() const { return bytes_; }
   // The first kLogHeadBytes bytes were read; HeadSha256 is final.
   bool HeadComplete() const { return bytes_ >= kLogHeadBytes; }

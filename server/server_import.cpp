@@ -192,14 +192,7 @@ void ServerImport::LogBytes(std::string_view bytes) {
   // grows by afterwards keep the identity its run had.
   if (!inRun_ || error_ || source_.SourceArchive) return;
   try {
-    while (!candidatesLookedUp_ && !bytes.empty()) {
-      const auto take = static_cast<std::size_t>(
-          std::min<std::uint64_t>(bytes.size(), identity_.BytesUntilHead()));
-      identity_.Add(bytes.substr(0, take));
-      bytes.remove_prefix(take);
-      if (identity_.HeadComplete()) LockAndLookUpCandidates();
-    }
-    identity_.Add(bytes);
+    identity_.AddUntilHeadThen(bytes, [this] { LockAndLookUpCandidates(); });
   } catch (const PgError& e) {
     Fail(e.what());
   }

@@ -1,6 +1,7 @@
 #include "ui/window/status_line.h"
 
 #include <QLineEdit>
+#include <QStringList>
 #include <QTimer>
 
 #include "ui/widgets/text_fitting.h"
@@ -85,20 +86,20 @@ QString StatusLine::WithLimitsAlarm(const QString& problem) const {
 
 QString StatusLine::Text() const {
   const QString problem = WithLimitsAlarm(problem_);
-  // A transient note answers what the user just did: it stands alone, over
-  // all but a frame that is not whole. The limits note of a whole frame
-  // stands in the message's place.
-  const bool alone = frameNote_.isEmpty() && !transient_.isEmpty();
-  const QString& rest = !limitsNote_.isEmpty() ? limitsNote_ : message_;
-  const QString first = !frameNote_.isEmpty() ? WithLimitsNote(frameNote_)
-                        : alone               ? transient_
-                                              : receptionNote_;
-  const QString& second = !frameNote_.isEmpty() ? receptionNote_ : alone ? QString() : rest;
-  // The frame's own notes first: the start of the line is what shows when it
-  // is too long for the box (the tooltip holds the whole).
-  const QString shown = first.isEmpty()    ? second
-                        : second.isEmpty() ? first
-                                           : first + QStringLiteral(". ") + second;
+  // The frame's own notes first, its health before who received it: the
+  // start of the line is what shows when it is too long for the box (the
+  // tooltip holds the whole).
+  QStringList parts;
+  if (!frameNote_.isEmpty()) {
+    parts << WithLimitsNote(frameNote_) << receptionNote_;
+  } else if (!transient_.isEmpty()) {
+    // A transient note answers what the user just did: it stands alone.
+    parts << transient_;
+  } else {
+    parts << limitsNote_ << receptionNote_ << message_;
+  }
+  parts.removeAll(QString());
+  const QString shown = parts.join(QStringLiteral(". "));
   // A message that already starts with the problem (the report's own status
   // is the problem) does not say it twice.
   if (problem.isEmpty() || shown.startsWith(problem)) return shown;

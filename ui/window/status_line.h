@@ -28,8 +28,8 @@ namespace kestrovan::ui {
 // channel red while the log was followed stands with the problem until the
 // user has seen it. The limits note follows a frame note that is not whole;
 // alone, it yields to a transient note.
-// The line shows the problem, then the frame note or else the reception
-// note and the limits note or the message.
+// The line shows the problem, then the frame note (or else the limits
+// note), the reception note and the message.
 class StatusLine final : public QObject {
   Q_OBJECT
  public:
