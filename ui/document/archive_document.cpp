@@ -355,27 +355,27 @@ QString ArchiveDocument::SummaryText() {
       kestrovan::ArchiveSummaryText(path_, kestrovan::SummariseArchive(Order(), logs.Value)));
 }
 
+void ArchiveDocument::OpenAfresh() {
+  const kestrovan::BytePath path = path_;
+  if (kestrovan::FileResult error = Load(path)) {
+    emit Message(DisplayText(error->Text()));
+    return;
+  }
+  emit FramesReordered();
+  emit Message(SummaryText());
+}
+
 void ArchiveDocument::LookForNewFrames() {
   if (path_.Empty()) return;
   // Closed to be opened afresh (below), which failed: each look tries again.
   if (reads_ == nullptr) {
-    const kestrovan::BytePath path = path_;
-    if (kestrovan::FileResult error = Load(path)) {
-      emit Message(DisplayText(error->Text()));
-      return;
-    }
-    emit FramesReordered();
-    emit Message(SummaryText());
+    OpenAfresh();
     return;
   }
   // A new archive copied over the old one is not a change the old file's
   // connection sees: it is opened afresh. One that is gone keeps what was read.
   if (const auto now = kestrovan::IdentityOf(path_); now && now != identity_) {
-    const kestrovan::BytePath path = path_;
-    if (!Load(path)) {
-      emit FramesReordered();
-      emit Message(SummaryText());
-    }
+    OpenAfresh();
     return;
   }
   // SQLite's locks are the process's: when anything in the window opens and
@@ -387,14 +387,8 @@ void ArchiveDocument::LookForNewFrames() {
   // while this one lives. A shared index that is not the one read is a sign
   // of that: the connection is closed before the archive is opened afresh.
   if (kestrovan::IdentityOf(SharedIndexPath(path_)) != sharedIndex_) {
-    const kestrovan::BytePath path = path_;
     reads_.reset();
-    if (kestrovan::FileResult error = Load(path)) {
-      emit Message(DisplayText(error->Text()));
-      return;
-    }
-    emit FramesReordered();
-    emit Message(SummaryText());
+    OpenAfresh();
     return;
   }
   using Change = kestrovan::ArchiveOrder::Change;

@@ -92,6 +92,9 @@ class ArchiveDocument final : public ShownDocument {
   void AddReceiveTimeBounds(FrameIndex& index) const;
   // Open without a word.
   kestrovan::FileResult Load(const kestrovan::BytePath& path);
+  // Opens the archive again (another file under its name, or a connection
+  // gone stale) and says so, or says why it cannot.
+  void OpenAfresh();
   const kestrovan::ArchiveOrder& Order() const { return columns_.Order(); }
   // The receptions of the frame at `position`; none when they cannot be read.
   std::vector<kestrovan::ArchivedReception> ReceptionsAt(std::uint64_t position);
