@@ -105,6 +105,16 @@ ChannelChart::ChannelChart(QWidget* parent)
     plot_->SetPlotArea(area);
     ApplyView();
   });
+  plot_->SetChannelMarks(
+      [this](QPainter& painter, std::size_t channel, const PixelMapping& mapping) {
+        limitMarks_.Draw(painter, channel, mapping);
+      });
+}
+
+void ChannelChart::SetLimits(std::shared_ptr<const kestrovan::LimitSet> limits) {
+  if (limits == nullptr && !limitMarks_.HasLimits()) return;
+  limitMarks_.SetLimits(std::move(limits));
+  plot_->update();
 }
 
 ChannelChart::~ChannelChart() = default;
@@ -241,6 +251,9 @@ void ChannelChart::Prepare() {
     drawn.push_back({line->pen(), line->markerSize(), series_.XAxis(), series_.YAxisOf(i)});
   }
   plot_->SetChannels(std::move(drawn));
+  std::vector<int> channels;
+  for (const auto& channel : plotted) channels.push_back(channel->Channel);
+  limitMarks_.SetChannels(std::move(channels));
   QCategoryAxis* x = series_.XAxis();
   x->setObjectName(axis_ == ChartAxis::Frames ? QStringLiteral("FrameAxis")
                                               : QStringLiteral("TimeAxis"));

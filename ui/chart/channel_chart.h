@@ -7,6 +7,7 @@
 
 #include "ui/chart/chart_data.h"
 #include "ui/chart/chart_gestures.h"
+#include "ui/chart/chart_limit_marks.h"
 #include "ui/chart/chart_lines.h"
 #include "ui/chart/chart_overlay.h"
 #include "ui/chart/chart_plot_item.h"
@@ -77,6 +78,9 @@ class ChannelChart : public ChartView, private ChartGestureTarget {
   // either side (a pass chosen in the Passes window); nothing when neither is
   // on the axis.
   void ShowFrames(int first, int last);
+  // The limits in force (null: none): each plotted channel's limits are
+  // drawn as thin dashed lines, amber for yellow and red for red.
+  void SetLimits(std::shared_ptr<const kestrovan::LimitSet> limits);
   // The vertical marker at frame n (1-based; 0: none).
   void SetMarkedFrame(int frame);
   // The menu a right click or the menu key opens (none until set).
@@ -155,6 +159,7 @@ class ChannelChart : public ChartView, private ChartGestureTarget {
   Drawn drawn_;
 
   ChartPlotItem* plot_;  // the chart's item: every channel's lines and points
+  ChartLimitMarks limitMarks_;
   ChartSeriesPool series_;
   std::unique_ptr<ChartOverlay> overlay_;
 

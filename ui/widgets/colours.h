@@ -12,6 +12,12 @@ namespace kestrovan::ui {
 // own background, 7 the menu text.
 QColor VbColor(std::uint32_t bbggrr);
 
+// A value beyond its limits, in its box and on the chart: red, or amber
+// beyond yellow (readable on the white and on the chosen channel's
+// light-yellow box, and on the chart's white plot area).
+inline constexpr std::uint32_t kLimitRed = 0x000000D0;
+inline constexpr std::uint32_t kLimitAmber = 0x000080C0;
+
 // Background and text colour of one control, as &H00BBGGRR values. Every
 // control gets its colours and font set explicitly, so nothing is inherited
 // from a bold group caption or a coloured parent by accident.

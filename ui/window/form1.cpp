@@ -207,6 +207,8 @@ void Form1::BuildLimits() {
   };
   enable(false);
   connect(limits_, &LimitsView::LimitsChanged, this, enable);
+  connect(limits_, &LimitsView::LimitsChanged, this,
+          [this] { chart_->SetLimits(limits_->Limits()); });
   connect(actions_->Limits, &QAction::triggered, limits_, &LimitsView::ChooseFile);
   connect(actions_->NoLimits, &QAction::triggered, limits_, &LimitsView::DropLimits);
   connect(actions_->NextViolation, &QAction::triggered, limits_, &LimitsView::GoToNextViolation);

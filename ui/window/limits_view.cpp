@@ -29,6 +29,10 @@ bool LimitsView::HasLimits() const {
   return limits_->Limits() != nullptr;
 }
 
+std::shared_ptr<const kestrovan::LimitSet> LimitsView::Limits() const {
+  return limits_->Limits();
+}
+
 void LimitsView::ChooseFile() {
   const QString start = LimitsDialogStart(DisplayText(limits_->Path().Bytes()),
                                           DisplayText(parts_.Shown().Path().Bytes()));

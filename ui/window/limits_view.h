@@ -50,6 +50,8 @@ class LimitsView final : public QObject {
   // Settings > No Limits.
   void DropLimits();
   bool HasLimits() const;
+  // The limits in force, null for none.
+  std::shared_ptr<const kestrovan::LimitSet> Limits() const;
   // View > Next Limit Violation (F8), Previous (Shift+F8).
   void GoToNextViolation();
   void GoToPreviousViolation();

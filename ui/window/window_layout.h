@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "decoder/decoder.h"
+#include "ui/widgets/colours.h"
 
 // Where everything of the main window stands, in twips (1/1440 inch, 15 to a
 // pixel at 96 dpi), and its colours as &H00BBGGRR. The window is built by
@@ -23,10 +24,9 @@ inline constexpr std::uint32_t kWhite = 0x00FFFFFF;
 // Values of channels the shown frame does not carry are drawn in grey, so the
 // six measured rotating values stand out.
 inline constexpr std::uint32_t kNotCarriedGrey = 0x00909090;
-// A value beyond its limits: red, or amber beyond yellow (readable on the
-// white and on the chosen channel's light-yellow box).
-inline constexpr std::uint32_t kLimitRed = 0x000000D0;
-inline constexpr std::uint32_t kLimitAmber = 0x000080C0;
+// A value beyond its limits: the colours the chart's limit lines share.
+using kestrovan::ui::kLimitAmber;
+using kestrovan::ui::kLimitRed;
 
 // --- The window ------------------------------------------------------------
 struct Box {
