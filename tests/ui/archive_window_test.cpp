@@ -530,15 +530,36 @@ TEST_F(ArchiveWindowTest, ExportsProposeANameBesideTheArchive) {
   Open(Copy("ui-two-frames.txt"));
   form.OpenLog(path.toStdString());
   platform.NextSaveFile.clear();  // each dialog cancelled
-  for (const char* entry :
-       {"SaveChartPng", "MenuExportChart", "ExportShownChannels", "MenuExportFrames"}) {
+  for (const char* entry : {"SaveChartPng", "MenuExportChart", "ExportShownChannels",
+                            "MenuExportFrames", "ExportFramesInView"}) {
     Trigger(form, entry);
   }
-  ASSERT_EQ(platform.SaveSuggestions.size(), 4u);
+  ASSERT_EQ(platform.SaveSuggestions.size(), 5u);
   EXPECT_EQ(platform.SaveSuggestions[0], dir.filePath(QStringLiteral("mission-chart.png")));
   EXPECT_EQ(platform.SaveSuggestions[1], dir.filePath(QStringLiteral("mission-chart.png")));
   EXPECT_EQ(platform.SaveSuggestions[2], dir.filePath(QStringLiteral("mission-channels.csv")));
   EXPECT_EQ(platform.SaveSuggestions[3], dir.filePath(QStringLiteral("mission-frames.csv")));
+  EXPECT_EQ(platform.SaveSuggestions[4],
+            dir.filePath(QStringLiteral("mission-frames-in-view.csv")));
+}
+
+// The archive's chart (on receive time) zoomed to a few frames: the rows of
+// exactly those frames of the archive's own CSV, in archive order.
+TEST_F(ArchiveWindowTest, FramesInViewAreTheArchivesRowsOfTheZoomedRange) {
+  form.OpenLog(path.toStdString());
+  ASSERT_TRUE(Control<QAction>(form, "MenuAxisReceived")->isChecked());
+  const QString all = dir.filePath(QStringLiteral("all.csv"));
+  platform.NextSaveFile = all;
+  Trigger(form, "MenuExportFrames");
+  const QList<QByteArray> rows = ReadBytes(all).split('\n');
+  ASSERT_EQ(rows.size(), 1202);
+  Control<ChannelChart>(form, "MSChart1")->ShowFrames(750, 760);  // both stations heard these
+  const QString out = dir.filePath(QStringLiteral("in-view.csv"));
+  platform.NextSaveFile = out;
+  Trigger(form, "ExportFramesInView");
+  QByteArray expected = rows[0] + '\n';
+  for (int n = 750; n <= 760; ++n) expected += rows[n] + '\n';
+  EXPECT_EQ(ReadBytes(out), expected);
 }
 
 TEST_F(ArchiveWindowTest, ImportsAreSeenAfterTheArchiveFileWasOpenedAndClosedInTheWindow) {

@@ -291,7 +291,8 @@ TEST_F(ExportTest, PicturesLeaveTheMarkerAndTheReadOutOut) {
 }
 
 // The chart's menu: a save entry per picture format, copying, the shown
-// channels as CSV, then the entries that change the view (the View menu's own).
+// channels as CSV, then the entries that change the view (the View menu's own),
+// then the frames in view as CSV.
 TEST_F(ExportTest, TheChartMenuOffersEverySaveThenTheView) {
   QStringList entries;
   for (QAction* a : Control<QMenu>(form, "ChartMenu")->actions()) {
@@ -301,9 +302,36 @@ TEST_F(ExportTest, TheChartMenuOffersEverySaveThenTheView) {
   EXPECT_EQ(entries, (QStringList{"SaveChartPng Save Chart as PNG...",
                                   "SaveChartSvg Save Chart as SVG...", "CopyChart Copy Chart",
                                   "ExportShownChannels Export Shown Channels as CSV...", "-",
-                                  "MenuTimeToScale Time to Scale", "ResetZoom Show Whole Log"}));
+                                  "MenuTimeToScale Time to Scale", "ResetZoom Show Whole Log", "-",
+                                  "ExportFramesInView Export Frames in View as CSV..."}));
   EXPECT_TRUE(
       Control<QMenu>(form, "MnuView")->actions().contains(Control<QAction>(form, "ResetZoom")));
+}
+
+// The chart zoomed to a stretch of the sample log: exactly the batch
+// decoder's rows of the frames in view, in order, under its header.
+TEST_F(ExportTest, FramesInViewAreTheBatchDecodersRowsOfTheZoomedRange) {
+  const QString sample = SampleLog();
+  Open(sample);
+  const QList<QByteArray> batch = BatchCsv(sample).split('\n');
+  const int frames = static_cast<int>(batch.size()) - 2;  // the header; "" after the last line
+  ASSERT_GT(frames, 20);
+  struct Case {
+    int first;
+    int last;
+  };
+  const QString out = dir.filePath(QStringLiteral("in-view.csv"));
+  for (const Case& c : {Case{5, 12}, Case{1, 4}, Case{frames - 3, frames}, Case{1, frames}}) {
+    SCOPED_TRACE(QStringLiteral("frames %1..%2").arg(c.first).arg(c.last).toStdString());
+    Chart()->ShowFrames(c.first, c.last);
+    SaveWith("ExportFramesInView", out);
+    QByteArray expected = batch[0] + '\n';
+    for (int n = c.first; n <= c.last; ++n) expected += batch[n] + '\n';
+    EXPECT_EQ(ReadBytes(out), expected);
+  }
+  EXPECT_EQ(platform.SaveTitles.back(), QStringLiteral("Export Frames in View as CSV"));
+  EXPECT_EQ(platform.SaveSuggestions.back(), dir.filePath(QFileInfo(sample).completeBaseName() +
+                                                          QStringLiteral("-frames-in-view.csv")));
 }
 
 TEST_F(ExportTest, AFileThatCannotBeWrittenIsNamedWithTheReason) {
@@ -315,6 +343,7 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsNamedWithTheReason) {
   };
   for (const Case& c :
        {Case{"MenuExportFrames", path}, Case{"ExportShownChannels", path},
+        Case{"ExportFramesInView", path},
         Case{"SaveChartPng", dir.filePath(QStringLiteral("no-such-folder/c.png"))},
         Case{"SaveChartSvg", dir.filePath(QStringLiteral("no-such-folder/c.svg"))}}) {
     SCOPED_TRACE(c.action);

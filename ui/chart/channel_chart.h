@@ -89,6 +89,8 @@ class ChannelChart : public ChartView, private ChartGestureTarget {
   // While the returned guard lives, the chart shows its data alone, for a
   // picture: no marker, read-out or zoom box.
   [[nodiscard]] ChartOverlay::HiddenForExport OverlayHiddenForExport() override;
+  // The frames whose x lies in the view, whichever axis stands.
+  std::vector<int> FramesInView() const override { return placement_.FramesIn(viewport_.View()); }
 
  signals:
   // A click on a point: its frame (1-based).

@@ -87,6 +87,14 @@ int ChartPlacement::FrameAt(std::size_t i) const {
   return frames_.empty() ? static_cast<int>(i + 1) : frames_.at(i);
 }
 
+std::vector<int> ChartPlacement::FramesIn(XRange view) const {
+  std::vector<int> frames;
+  for (std::size_t i = 0; i < x_.size(); ++i) {
+    if (view.Contains(x_[i])) frames.push_back(FrameAt(i));
+  }
+  return frames;
+}
+
 std::optional<std::size_t> ChartPlacement::PointOfFrame(int frame) const {
   if (frame < 1) return std::nullopt;
   if (frames_.empty()) {

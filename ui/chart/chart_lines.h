@@ -40,6 +40,9 @@ class ChartPlacement {
   // Whether point i is frame i + 1 for every point (then a channel's values
   // are used in place, without a copy).
   bool FramesInPlace() const { return frames_.empty(); }
+  // The frames (1-based, ascending) whose x lies in `view`: on BusTime, the
+  // frames of every stretch that reaches into it.
+  std::vector<int> FramesIn(XRange view) const;
 
   // The whole source along x: half a frame beyond the first and last frame,
   // or the times with a margin of 1 % (at least a second).

@@ -2,6 +2,7 @@
 
 #include <QtCharts/QChartView>
 #include <memory>
+#include <vector>
 
 #include "ui/chart/chart_gestures.h"
 #include "ui/chart/chart_overlay.h"
@@ -22,6 +23,8 @@ class ChartView : public QChartView {
   // While the returned guard lives, the chart shows its data alone: no
   // marker, read-out or zoom box.
   [[nodiscard]] virtual ChartOverlay::HiddenForExport OverlayHiddenForExport() = 0;
+  // The frames (1-based, in the document's order) drawn in the zoomed range.
+  virtual std::vector<int> FramesInView() const = 0;
 
  protected:
   // The chart that the gestures act on: called by the derived chart once it

@@ -46,4 +46,13 @@ QString ExportShownChannelsCsv(QWidget* parent, Platform& platform, ShownDocumen
   return WriteExport(parent, platform, title, path, csv);
 }
 
+QString ExportFramesInViewCsv(QWidget* parent, Platform& platform, ShownDocument& shown,
+                              const std::vector<int>& numbers) {
+  const QString title = ExportFramesInViewTitle();
+  const QString path = platform.ChooseSaveFile(
+      parent, title, shown.ExportPath(QStringLiteral("-frames-in-view.csv")), kCsvFilter, nullptr);
+  if (path.isEmpty()) return QString();
+  return WriteExport(parent, platform, title, path, shown.FramesCsvOf(numbers));
+}
+
 }  // namespace kestrovan::ui

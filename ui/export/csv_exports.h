@@ -25,4 +25,9 @@ QString ExportFramesCsv(QWidget* parent, Platform& platform, ShownDocument& show
 QString ExportShownChannelsCsv(QWidget* parent, Platform& platform, ShownDocument& shown,
                                const std::vector<int>& channels);
 
+// The chart's Export Frames in View as CSV: the frames `numbers` (ascending,
+// those of the zoomed range) as the batch decoder's --csv writes them.
+QString ExportFramesInViewCsv(QWidget* parent, Platform& platform, ShownDocument& shown,
+                              const std::vector<int>& numbers);
+
 }  // namespace kestrovan::ui

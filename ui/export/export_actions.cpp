@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <utility>
 
+#include "ui/chart/chart_view.h"
 #include "ui/export/chart_exports.h"
 #include "ui/export/csv_exports.h"
 
@@ -30,7 +31,9 @@ ExportActions::ExportActions(QWidget* window, Platform& platform,
           MakeAction(this, QStringLiteral("Export Chart..."), QStringLiteral("MenuExportChart"))),
       copyChart_(MakeAction(this, QStringLiteral("Copy Chart"), QStringLiteral("CopyChart"))),
       exportShownChannels_(MakeAction(this, QStringLiteral("Export Shown Channels as CSV..."),
-                                      QStringLiteral("ExportShownChannels"))) {
+                                      QStringLiteral("ExportShownChannels"))),
+      exportFramesInView_(MakeAction(this, QStringLiteral("Export Frames in View as CSV..."),
+                                     QStringLiteral("ExportFramesInView"))) {
   connect(exportFrames_, &QAction::triggered, this,
           [window, &platform, shown] { ExportFramesCsv(window, platform, shown()); });
   connect(exportChart_, &QAction::triggered, this, [window, &platform, shown, chart] {
@@ -50,6 +53,9 @@ ExportActions::ExportActions(QWidget* window, Platform& platform,
     saveChartAs_.push_back(save);
   }
   connect(copyChart_, &QAction::triggered, this, [chart] { CopyChart(chart()); });
+  connect(exportFramesInView_, &QAction::triggered, this, [window, &platform, shown, chart] {
+    ExportFramesInViewCsv(window, platform, shown(), chart().FramesInView());
+  });
   connect(exportShownChannels_, &QAction::triggered, this,
           [window, &platform, shown, channels = std::move(chartChannels)] {
             ExportShownChannelsCsv(window, platform, shown(), channels());

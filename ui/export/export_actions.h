@@ -19,8 +19,8 @@ class Platform;
 
 // The window's entries that save or copy what it shows, as typed actions:
 // the File menu takes ExportFrames and ExportChart, the chart's context menu
-// takes ChartMenuEntries(). One "Save Chart as ..." entry stands for each
-// format of ChartFormats().
+// takes ChartMenuEntries() and, after its view entries, ExportFramesInView.
+// One "Save Chart as ..." entry stands for each format of ChartFormats().
 class ExportActions : public QObject {
   Q_OBJECT
  public:
@@ -35,6 +35,8 @@ class ExportActions : public QObject {
   // Save Chart as PNG..., Save Chart as SVG..., Copy Chart, Export Shown
   // Channels as CSV..., in this order.
   QList<QAction*> ChartMenuEntries() const;
+  // Export Frames in View as CSV...: the frames of the chart's zoomed range.
+  QAction* ExportFramesInView() const { return exportFramesInView_; }
 
  private:
   QAction* exportFrames_;
@@ -42,6 +44,7 @@ class ExportActions : public QObject {
   std::vector<QAction*> saveChartAs_;
   QAction* copyChart_;
   QAction* exportShownChannels_;
+  QAction* exportFramesInView_;
 };
 
 }  // namespace kestrovan::ui

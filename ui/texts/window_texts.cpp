@@ -211,6 +211,10 @@ QString ExportShownChannelsTitle() {
   return QStringLiteral("Export Shown Channels as CSV");
 }
 
+QString ExportFramesInViewTitle() {
+  return QStringLiteral("Export Frames in View as CSV");
+}
+
 QString CannotWriteExportText(const QString& path, const QString& reason) {
   return QStringLiteral("%1 could not be written:\n\n%2").arg(path, reason);
 }

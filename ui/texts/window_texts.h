@@ -111,6 +111,7 @@ QString ExportFramesTitle();
 // The window keeps the first frames of a long log only; the dialog says so.
 QString ExportFramesOfFullStoreTitle(int framesHeld);
 QString ExportShownChannelsTitle();
+QString ExportFramesInViewTitle();
 QString CannotWriteExportText(const QString& path, const QString& reason);
 QString ExportProgressText();
 QString CancelExportText();

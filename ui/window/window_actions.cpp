@@ -113,6 +113,7 @@ QMenu* WindowActions::BuildMissionChartMenu(QWidget* chart) const {
   entries.push_back(nullptr);
   for (QAction* axis : chart_.AxisActions()) entries.push_back(axis);
   entries.push_back(chart_.ShowWholeAction());
+  entries.insert(entries.end(), {nullptr, exports_.ExportFramesInView()});
   AddEntries(menu, entries);
   return menu;
 }
@@ -122,7 +123,8 @@ QMenu* WindowActions::BuildChartMenu(QWidget* chart) const {
   menu->setObjectName(QStringLiteral("ChartMenu"));
   const QList<QAction*> saving = exports_.ChartMenuEntries();
   std::vector<QAction*> entries(saving.begin(), saving.end());
-  entries.insert(entries.end(), {nullptr, chart_.TimeToScaleAction(), chart_.ShowWholeLogAction()});
+  entries.insert(entries.end(), {nullptr, chart_.TimeToScaleAction(), chart_.ShowWholeLogAction(),
+                                 nullptr, exports_.ExportFramesInView()});
   AddEntries(menu, entries);
   return menu;
 }
