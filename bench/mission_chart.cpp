@@ -1,8 +1,10 @@
-// mission-chart [FRAMES [CHANNELS]]: the chart over a generated mission archive of a
-// million frames (offscreen): plotting a channel, plotting another channel of
-// the same frames, and wheel zoom and drag pan steps, each with the chart's
-// repaint. Prints the median and the slowest step in milliseconds. The
-// targets: another channel under 500 ms, a zoom or pan step under 16 ms.
+// mission-chart [FRAMES [CHANNELS [limits]]]: the chart over a generated mission
+// archive of a million frames (offscreen): plotting a channel, plotting
+// another channel of the same frames, and wheel zoom and drag pan steps, each
+// with the chart's repaint. Prints the median and the slowest step in
+// milliseconds. The targets: another channel under 500 ms, a zoom or pan step
+// under 16 ms. With `limits`, every channel has limits that put about a
+// third of the frames beyond yellow or red (points and legend counts to draw).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -17,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "limits/frame_levels.h"
+#include "limits/limit_set.h"
 #include "ui/chart/channel_chart.h"
 #include "ui/widgets/house_style.h"
 
@@ -96,6 +100,41 @@ Mission Generate(int frames) {
   return m;
 }
 
+// Limits on every generated channel, about a third of each one's values
+// beyond them, and how every frame stands against them (persistence 1: a
+// frame is beyond where its value is).
+struct MissionLimits {
+  std::shared_ptr<const kestrovan::LimitSet> Limits;
+  std::shared_ptr<const kestrovan::FrameLevels> Levels;
+};
+
+MissionLimits LimitsFor(const Mission& m) {
+  auto limits = std::make_shared<kestrovan::LimitSet>();
+  auto levels = std::make_shared<kestrovan::FrameLevels>();
+  levels->Beyond.assign(m.Frames->Count(), 0);
+  for (const Column& column : m.Channels) {
+    std::vector<double> values;
+    for (const double v : column->Values) {
+      if (!std::isnan(v)) values.push_back(v);
+    }
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double share) {
+      return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
+    };
+    kestrovan::ChannelLimits& c = limits->Channels[static_cast<std::size_t>(column->Channel)];
+    c.Checked = true;
+    c.Red = {at(0.05), at(0.9)};
+    c.Yellow = {at(0.15), at(0.8)};
+    for (std::size_t f = 0; f < column->Values.size(); ++f) {
+      if (kestrovan::Judge(c, column->Values[f]).Severity != kestrovan::Level::Within)
+        levels->Beyond[f] |= 1U << column->Channel;
+    }
+  }
+  levels->Worst.assign(m.Frames->Count(), kestrovan::Level::Within);
+  levels->TurnedRed.assign(m.Frames->Count(), 0);
+  return {std::move(limits), std::move(levels)};
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -104,6 +143,7 @@ int main(int argc, char* argv[]) {
   kestrovan::ui::ApplyHouseStyle(app);
   const int frames = argc > 1 ? std::atoi(argv[1]) : 1000000;
   const int channelCount = argc > 2 ? std::atoi(argv[2]) : 1;
+  const bool withLimits = argc > 3 && std::string(argv[3]) == "limits";
   const Mission m = Generate(frames);
   ChannelChart chart;
   chart.resize(1200, 500);
@@ -135,6 +175,15 @@ int main(int argc, char* argv[]) {
     }
     return Summarise(ms, cpu);
   };
+  double limitsMs = 0;
+  if (withLimits) {
+    const MissionLimits limits = LimitsFor(m);
+    chart.Plot(m.With(4));
+    // Marking the points beyond the limits of four channels, once per
+    // limits (and per plot).
+    limitsMs = time([&] { chart.SetLimits(limits.Limits, limits.Levels); });
+    chart.Plot({});
+  }
   const double firstPlot = time([&] { chart.Plot(m.With(1)); });
   const Figures another = timeSteps([&](int i) { chart.Plot(m.With(i % 2 == 1 ? 3 : 2)); }, 6);
   // The steps below with as many channels as asked (the default chart: one).
@@ -186,8 +235,9 @@ int main(int argc, char* argv[]) {
   }
 
   std::printf("of which repaint: median %.2f ms\n", Median(paintMs));
-  std::printf("%d frames; first plot (1 channel) %.1f ms; steps with %zu channel(s)\n", frames,
-              firstPlot, shown);
+  std::printf("%d frames; first plot (1 channel) %.1f ms; steps with %zu channel(s)%s\n", frames,
+              firstPlot, shown, withLimits ? ", with limits" : "");
+  if (withLimits) std::printf("limits set on 4 channels: %.1f ms\n", limitsMs);
   std::printf("%-28s %10s %10s %10s\n", "step", "median ms", "slowest ms", "median CPU");
   rows.insert(rows.begin(), {"plot another channel", another});
   for (const Row& r : rows) {

@@ -598,6 +598,11 @@ def micro_benchmarks(build):
         sys.stdout.flush()
         for channels in ("1", "3"):
             subprocess.run([program, "1000000", channels], stderr=subprocess.DEVNULL, check=True)
+        # The same with limits: a third of the frames beyond them, drawn in
+        # their colour and counted in the legend.
+        for channels in ("1", "3"):
+            subprocess.run([program, "1000000", channels, "limits"], stderr=subprocess.DEVNULL,
+                           check=True)
 
 
 if __name__ == "__main__":

@@ -107,14 +107,26 @@ ChannelChart::ChannelChart(QWidget* parent)
   });
   plot_->SetChannelMarks(
       [this](QPainter& painter, std::size_t channel, const PixelMapping& mapping) {
-        limitMarks_.Draw(painter, channel, mapping);
+        // The points beyond the limits take the size of the line's points.
+        limitMarks_.Draw(painter, channel, mapping, plot_->PointsShown(),
+                         series_.LineOf(channel)->markerSize());
       });
 }
 
-void ChannelChart::SetLimits(std::shared_ptr<const kestrovan::LimitSet> limits) {
-  if (limits == nullptr && !limitMarks_.HasLimits()) return;
-  limitMarks_.SetLimits(std::move(limits));
+void ChannelChart::SetLimits(std::shared_ptr<const kestrovan::LimitSet> limits,
+                             std::shared_ptr<const kestrovan::FrameLevels> levels) {
+  if (limits == nullptr) levels = nullptr;
+  if (limitMarks_.Holds(limits, levels)) return;
+  limitMarks_.SetLimits(std::move(limits), std::move(levels));
+  limitMarks_.Place(placement_, PlottedColumns());
+  UpdateLegend();
   plot_->update();
+}
+
+std::vector<std::shared_ptr<const ChartColumn>> ChannelChart::PlottedColumns() const {
+  std::vector<std::shared_ptr<const ChartColumn>> plotted = input_.Channels;
+  plotted.resize(lines_.size());
+  return plotted;
 }
 
 ChannelChart::~ChannelChart() = default;
@@ -242,8 +254,7 @@ void ChannelChart::Prepare() {
               : noFrames || axis_ != ChartAxis::ReceiveTime
                   ? QStringLiteral("No frames to plot")
                   : QStringLiteral("No frames with a receive time"));
-  std::vector<std::shared_ptr<const ChartColumn>> plotted = input_.Channels;
-  plotted.resize(lines_.size());
+  const std::vector<std::shared_ptr<const ChartColumn>> plotted = PlottedColumns();
   series_.Build(plotted);
   std::vector<ChartPlotItem::Channel> drawn;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -251,9 +262,7 @@ void ChannelChart::Prepare() {
     drawn.push_back({line->pen(), line->markerSize(), series_.XAxis(), series_.YAxisOf(i)});
   }
   plot_->SetChannels(std::move(drawn));
-  std::vector<int> channels;
-  for (const auto& channel : plotted) channels.push_back(channel->Channel);
-  limitMarks_.SetChannels(std::move(channels));
+  limitMarks_.Place(placement_, plotted);
   QCategoryAxis* x = series_.XAxis();
   x->setObjectName(axis_ == ChartAxis::Frames ? QStringLiteral("FrameAxis")
                                               : QStringLiteral("TimeAxis"));
@@ -509,13 +518,17 @@ void ChannelChart::UpdateMarker() {
 void ChannelChart::UpdateLegend() {
   // A log's legend counts all its frames, as its report does; an archive's
   // counts the frames in view (the whole of a million frames says little).
-  const std::vector<ChartStatistics>& counted =
-      Frames().Labels == FrameLabels::BusTimes ? whole_ : inView_;
+  const bool whole = Frames().Labels == FrameLabels::BusTimes;
+  const std::vector<ChartStatistics>& counted = whole ? whole_ : inView_;
   std::vector<ChartOverlay::LegendLine> legend;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const ChartColumn& column = *input_.Channels[i];
-    legend.push_back({chart_style::ChannelColour(i),
-                      LegendText(column.Name, column.Unit, counted[i], decimalSeparator_)});
+    // The frames beyond the limits, counted as the statistics are.
+    const BeyondCounts beyond =
+        whole ? limitMarks_.WholeCounts(i) : limitMarks_.CountsIn(i, viewport_.View());
+    legend.push_back(
+        {chart_style::ChannelColour(i), LegendText(column.Name, column.Unit, counted[i],
+                                                   decimalSeparator_, BeyondCountsText(beyond))});
   }
   const int legendHeight = overlay_->SetLegend(legend, font());
   const int m = chart_style::kMargin;

@@ -78,9 +78,13 @@ class ChannelChart : public ChartView, private ChartGestureTarget {
   // either side (a pass chosen in the Passes window); nothing when neither is
   // on the axis.
   void ShowFrames(int first, int last);
-  // The limits in force (null: none): each plotted channel's limits are
-  // drawn as thin dashed lines, amber for yellow and red for red.
-  void SetLimits(std::shared_ptr<const kestrovan::LimitSet> limits);
+  // The limits in force and how the frames stand against them (null: none;
+  // the levels of the frames plotted next, or plotted now): each plotted
+  // channel's limits are drawn as thin dashed lines, amber for yellow and
+  // red for red, its frames beyond them as points of that colour, and the
+  // legend counts those frames.
+  void SetLimits(std::shared_ptr<const kestrovan::LimitSet> limits,
+                 std::shared_ptr<const kestrovan::FrameLevels> levels);
   // The vertical marker at frame n (1-based; 0: none).
   void SetMarkedFrame(int frame);
   // The menu a right click or the menu key opens (none until set).
@@ -121,6 +125,8 @@ class ChannelChart : public ChartView, private ChartGestureTarget {
   void OpenMenu(const QPoint& globalPos) override;
 
   void MakeActions();
+  // The input's channels that have a line.
+  std::vector<std::shared_ptr<const ChartColumn>> PlottedColumns() const;
   // The entries that fit the frames shown on, the axis's checked.
   void ShowAxisInActions();
   // The frames placed along the axis and each channel's line, made again.

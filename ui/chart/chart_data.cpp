@@ -102,9 +102,10 @@ QString ChartTitle(const QString& paddedName, const QString& unit) {
 }
 
 QString LegendText(const QString& name, const QString& unit, const ChartStatistics& statistics,
-                   char decimalSeparator) {
+                   char decimalSeparator, const QString& note) {
   QString named = name;
   if (!unit.isEmpty()) named += QStringLiteral(" [%1]").arg(unit);
+  if (!note.isEmpty()) named += QLatin1Char(' ') + note;
   return (named.isEmpty() ? QString() : named + QStringLiteral("      ")) +
          StatisticsLine(statistics, decimalSeparator);
 }

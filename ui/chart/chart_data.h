@@ -67,9 +67,10 @@ QString StatisticsLine(const ChartStatistics& statistics, char decimalSeparator)
 // gets its name alone, without the padding ("Bus Pow Port Stat").
 QString ChartTitle(const QString& paddedName, const QString& unit);
 
-// The legend's line of a channel: its name and unit, then its statistics.
+// The legend's line of a channel: its name and unit, then `note` when there
+// is one (its frames beyond the limits), then its statistics.
 QString LegendText(const QString& name, const QString& unit, const ChartStatistics& statistics,
-                   char decimalSeparator);
+                   char decimalSeparator, const QString& note = QString());
 // The same over all rows of a channel.
 QString LegendLine(const ChartChannel& channel, char decimalSeparator);
 

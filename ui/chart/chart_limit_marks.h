@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
+#include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "limits/frame_levels.h"
 #include "limits/limit_set.h"
 #include "ui/chart/chart_lines.h"
+#include "ui/chart/chart_source.h"
 
 QT_BEGIN_NAMESPACE
 class QPainter;
@@ -28,24 +34,79 @@ struct LimitLine {
 // (a status channel's values are not a range).
 std::vector<LimitLine> LimitLinesOf(const kestrovan::ChannelLimits& limits);
 
-// The limit lines of the plotted channels, drawn as the chart's plot item
-// marks each channel, so that the operator sees how close a curve runs to
-// its limits. Without limits nothing is drawn: the chart looks as without.
+// How many frames hold a channel beyond red, and beyond yellow but not red.
+struct BeyondCounts {
+  int Red = 0;
+  int Yellow = 0;
+  bool operator==(const BeyondCounts&) const = default;
+};
+
+// What the legend adds after a channel's name: "(3 red, 5 yellow)", a level
+// without frames left out; "" when every value is within its limits.
+QString BeyondCountsText(const BeyondCounts& counts);
+
+// The points of one plotted channel beyond its limits: the frames the
+// window's value boxes colour (`beyond`: FrameLevels::Beyond, so a run
+// counts only once it is as long as its persistence asks), each at its value
+// and its x along the axis. Made once per plot and limits; sorted by x, so
+// that a view finds its own by binary search at every paint.
+class BeyondPoints {
+ public:
+  BeyondPoints() = default;
+  BeyondPoints(const ChartPlacement& placement, std::span<const double> values, int channel,
+               const kestrovan::ChannelLimits& limits, std::span<const std::uint32_t> beyond);
+
+  // Over every frame of the source, on the axis or not.
+  const BeyondCounts& Whole() const { return whole_; }
+  // Over the points whose x lies in `view`.
+  BeyondCounts In(XRange view) const;
+  // The points (x, value) beyond `level` alone (yellow: not red) in `view`,
+  // ascending in x.
+  std::span<const QPointF> PointsIn(kestrovan::Level level, XRange view) const;
+
+ private:
+  std::vector<QPointF> yellow_;
+  std::vector<QPointF> red_;
+  BeyondCounts whole_;
+};
+
+// The limits of the plotted channels as the chart shows them: thin dashed
+// lines at each limit, so that the operator sees how close a curve runs to
+// them, and the points beyond them in the limit's colour, drawn as the chart's
+// plot item marks each channel. Without limits nothing is drawn: the chart
+// looks as without.
 class ChartLimitMarks {
  public:
-  // The limits in force (null: none).
-  void SetLimits(std::shared_ptr<const kestrovan::LimitSet> limits) { limits_ = std::move(limits); }
+  // The limits in force and how the frames stand against them (null: none).
+  // Place() again afterwards.
+  void SetLimits(std::shared_ptr<const kestrovan::LimitSet> limits,
+                 std::shared_ptr<const kestrovan::FrameLevels> levels);
   bool HasLimits() const { return limits_ != nullptr; }
-  // The channel table's index of each plotted channel, in plotting order.
-  void SetChannels(std::vector<int> channels) { channels_ = std::move(channels); }
+  bool Holds(const std::shared_ptr<const kestrovan::LimitSet>& limits,
+             const std::shared_ptr<const kestrovan::FrameLevels>& levels) const {
+    return limits_ == limits && levels_ == levels;
+  }
+  // The plotted channels over the frames as `placement` puts them along x:
+  // their points beyond the limits found afresh.
+  void Place(const ChartPlacement& placement,
+             const std::vector<std::shared_ptr<const ChartColumn>>& plotted);
 
-  // Draws plotted channel `plotted`'s limit lines where `mapping` places
-  // them (the painter clipped to the plot area).
-  void Draw(QPainter& painter, std::size_t plotted, const PixelMapping& mapping) const;
+  // Plotted channel `plotted`'s frames beyond its limits (none without).
+  BeyondCounts WholeCounts(std::size_t plotted) const;
+  BeyondCounts CountsIn(std::size_t plotted, XRange view) const;
+
+  // Draws plotted channel `plotted`'s limit lines and its points beyond them
+  // where `mapping` places them (the painter clipped to the plot area):
+  // dots the size of the line's points over them when `pointsShown`, else
+  // small dots on the line.
+  void Draw(QPainter& painter, std::size_t plotted, const PixelMapping& mapping, bool pointsShown,
+            double pointRadius) const;
 
  private:
   std::shared_ptr<const kestrovan::LimitSet> limits_;
-  std::vector<int> channels_;
+  std::shared_ptr<const kestrovan::FrameLevels> levels_;
+  std::vector<int> channels_;         // the channel table's index of each plotted channel
+  std::vector<BeyondPoints> beyond_;  // per plotted channel
 };
 
 }  // namespace kestrovan::ui

@@ -208,7 +208,7 @@ void Form1::BuildLimits() {
   enable(false);
   connect(limits_, &LimitsView::LimitsChanged, this, enable);
   connect(limits_, &LimitsView::LimitsChanged, this,
-          [this] { chart_->SetLimits(limits_->Limits()); });
+          [this] { chart_->SetLimits(limits_->Limits(), limits_->Levels()); });
   connect(actions_->Limits, &QAction::triggered, limits_, &LimitsView::ChooseFile);
   connect(actions_->NoLimits, &QAction::triggered, limits_, &LimitsView::DropLimits);
   connect(actions_->NextViolation, &QAction::triggered, limits_, &LimitsView::GoToNextViolation);
@@ -406,6 +406,9 @@ void Form1::PlotChartChannels() {
   chart_->SetContextMenu(input.Frames != nullptr && input.Frames->Labels == FrameLabels::Numbers
                              ? archiveChartMenu_
                              : logChartMenu_);
+  // The levels of the frames about to be plotted (judged once per frames
+  // and limits), so that the chart colours the points the value boxes do.
+  chart_->SetLimits(limits_->Limits(), limits_->Levels());
   chart_->Plot(std::move(input));
 }
 

@@ -52,6 +52,8 @@ class LimitsView final : public QObject {
   bool HasLimits() const;
   // The limits in force, null for none.
   std::shared_ptr<const kestrovan::LimitSet> Limits() const;
+  // How the shown document's frames stand against them, null for none.
+  std::shared_ptr<const kestrovan::FrameLevels> Levels();
   // View > Next Limit Violation (F8), Previous (Shift+F8).
   void GoToNextViolation();
   void GoToPreviousViolation();
@@ -69,7 +71,6 @@ class LimitsView final : public QObject {
   void LimitsChanged(bool any);
 
  private:
-  std::shared_ptr<const kestrovan::FrameLevels> Levels();
   void GoToViolation(bool next);
   void LimitsReplaced();
   QString NoteOf(int n, const kestrovan::FrameRecord& frame,
