@@ -1,18 +1,24 @@
 // The chart draws each plotted channel's limits as thin dashed lines, amber
-// for yellow and red for red, at the limit's value; a channel without limits,
-// and a window without any, keep their pixels.
+// for yellow and red for red, at the limit's value, and the points of the
+// frames beyond them in that colour; the legend counts those frames. A
+// channel without limits, and a window without any, keep their pixels.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QGraphicsView>
+#include <QPainter>
 #include <QTest>
 #include <cmath>
 #include <map>
 #include <set>
 
 #include "chart_probe.h"
+#include "limits/limits_file.h"
 #include "shown_window.h"
+#include "support/run_program.h"
 #include "ui/chart/chart_limit_marks.h"
+#include "ui/document/archive_document.h"
+#include "ui/document/log_document.h"
 #include "ui/widgets/colours.h"
 
 namespace kestrovan::ui::testing {
@@ -20,6 +26,93 @@ namespace {
 
 using kestrovan::ChannelLimits;
 using kestrovan::kNoBound;
+using kestrovan::Level;
+
+constexpr int kBattery = 16;
+constexpr int kPortStatus = 8;
+constexpr int kBusVoltage = 19;
+constexpr int kCardTemperature = 25;
+
+QString Example(const char* name) {
+  return QStringLiteral(KESTROVAN_EXAMPLES "/") + QLatin1String(name);
+}
+
+// Whether two colours look the same (antialiasing aside).
+bool Looks(QRgb pixel, const QColor& colour) {
+  return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green()) +
+             std::abs(qBlue(pixel) - colour.blue()) <=
+         60;
+}
+
+TEST(BeyondCountsText, NamesEachLevelWithFramesAndNothingWithin) {
+  const std::vector<std::pair<BeyondCounts, QString>> cases = {
+      {{0, 0}, QString()},
+      {{3, 5}, QStringLiteral("(3 red, 5 yellow)")},
+      {{1, 0}, QStringLiteral("(1 red)")},
+      {{0, 12}, QStringLiteral("(12 yellow)")},
+  };
+  for (const auto& [counts, text] : cases)
+    EXPECT_EQ(BeyondCountsText(counts), text) << counts.Red << " " << counts.Yellow;
+}
+
+// The points follow the frames' levels (a value beyond its limits whose run
+// does not count yet is no point), each at its level by its own value.
+TEST(BeyondPoints, FollowTheFramesLevelsAndFindThoseInAView) {
+  const ChannelLimits battery{true, {6.0, 8.6}, {6.6, 8.3}, {}, 2};
+  const std::uint32_t bit = 1U << kBattery;
+  const std::uint32_t other = 1U << kBusVoltage;
+  struct Frame {
+    double busTime;
+    double value;
+    std::uint32_t beyond;
+  };
+  // BusTime starts again after frame 4: along it, frames 5.. lie before 1..4.
+  const std::vector<Frame> frames = {
+      {100, 7.0, bit},         // within, whatever the bit says: no point
+      {110, 8.4, 0},           // beyond yellow, its run not counted yet
+      {120, 8.7, bit},         // red high
+      {130, kNoValue, other},  // not carried; another channel beyond
+      {10, 8.5, bit},          // yellow high
+      {20, 5.0, bit},          // red low
+      {30, 8.7, other},        // red, but the frames' levels say not this channel
+      {40, 6.5, bit | other},  // yellow low
+  };
+  ChartFrames chartFrames;
+  std::vector<double> values;
+  std::vector<std::uint32_t> beyond;
+  for (const Frame& f : frames) {
+    chartFrames.BusTimes.push_back(f.busTime);
+    values.push_back(f.value);
+    beyond.push_back(f.beyond);
+  }
+  for (const ChartAxis axis : {ChartAxis::Frames, ChartAxis::BusTime}) {
+    SCOPED_TRACE(axis == ChartAxis::Frames ? "frames" : "BusTime");
+    const ChartPlacement placement(chartFrames, axis);
+    const BeyondPoints points(placement, values, kBattery, battery, beyond);
+    EXPECT_EQ(points.Whole(), (BeyondCounts{2, 2}));
+    const auto x = [&](int frame) { return placement.X()[static_cast<std::size_t>(frame - 1)]; };
+    const XRange all{-1e9, 1e9};
+    const auto red = points.PointsIn(Level::Red, all);
+    const auto yellow = points.PointsIn(Level::Yellow, all);
+    std::vector<QPointF> expectedRed = {{x(3), 8.7}, {x(6), 5.0}};
+    std::vector<QPointF> expectedYellow = {{x(5), 8.5}, {x(8), 6.5}};
+    const auto byX = [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); };
+    std::sort(expectedRed.begin(), expectedRed.end(), byX);
+    std::sort(expectedYellow.begin(), expectedYellow.end(), byX);
+    EXPECT_EQ(std::vector<QPointF>(red.begin(), red.end()), expectedRed);
+    EXPECT_EQ(std::vector<QPointF>(yellow.begin(), yellow.end()), expectedYellow);
+    EXPECT_TRUE(points.PointsIn(Level::Within, all).empty());
+    // A view of frames 5 and 6 alone, on either axis, ends on their x.
+    const XRange fiveAndSix{std::min(x(5), x(6)), std::max(x(5), x(6))};
+    EXPECT_EQ(points.In(fiveAndSix), (BeyondCounts{1, 1}));
+    EXPECT_EQ(points.In({x(3) + 0.25, x(3) + 0.5}), (BeyondCounts{}));
+  }
+  // Frames beyond the levels judged (frames that came since) are none.
+  const ChartPlacement placement(chartFrames, ChartAxis::Frames);
+  const std::vector<std::uint32_t> shorter(beyond.begin(), beyond.begin() + 3);
+  EXPECT_EQ(BeyondPoints(placement, values, kBattery, battery, shorter).Whole(),
+            (BeyondCounts{1, 0}));
+}
 
 TEST(LimitLines, EachBoundGivenYellowBeforeRedAndNoneForExpectedValuesAlone) {
   const QColor amber = VbColor(kLimitAmber);
@@ -49,9 +142,9 @@ class ChartLimitsTest : public ShownWindowTest {
     ShownWindowTest::SetUp();
     Open(SampleLog());
   }
-  void Click(const char* control) {
+  void Click(const char* control, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* w = Control<QWidget>(form, QLatin1String(control));
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    QTest::mouseClick(w, Qt::LeftButton, modifiers, w->rect().center());
   }
   void UseLimits(const char* example) {
     form.UseLimitsFile(
@@ -64,13 +157,14 @@ class ChartLimitsTest : public ShownWindowTest {
     return Chart()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   }
   // The rows of the chart's viewport holding many pixels of `colour`: a
-  // line across the plot, not a point of a curve.
+  // dashed line across the plot (half its width), not a point of a curve
+  // nor a point beyond the limits in that colour.
   std::set<int> RowsOf(const QImage& image, const QColor& colour) {
     std::set<int> rows;
     for (int y = 0; y < image.height(); ++y) {
       int count = 0;
       for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour.rgb();
-      if (count > 20) rows.insert(y);
+      if (count > image.width() / 4) rows.insert(y);
     }
     return rows;
   }
@@ -86,6 +180,173 @@ class ChartLimitsTest : public ShownWindowTest {
     return static_cast<int>(std::floor(at.y()));
   }
 };
+
+// The sample log with examples/limits.toml: the battery is yellow at frames
+// 84, 92 and 104 and red at frame 88.
+TEST_F(ChartLimitsTest, PointsBeyondTheLimitsTakeTheirColourAndOthersTheChannels) {
+  Click("Option1(16)");
+  const QColor channel = chart_style::ChannelColour(0);
+  const std::set<int> beyond = {84, 88, 92, 104};
+  struct View {
+    const char* what;
+    int first, last;  // 0: the whole log
+  };
+  const View views[] = {{"the whole log", 0, 0}, {"zoomed in: points shown", 78, 98}};
+  for (const View& view : views) {
+    SCOPED_TRACE(view.what);
+    UseLimits("limits.toml");
+    if (view.first > 0) {
+      Chart()->ShowFrames(view.first, view.last);
+    } else {
+      Chart()->ResetView();
+    }
+    ChartProbe probe(Chart());
+    const QImage with = ChartPixels();
+    if (view.first > 0) {
+      ASSERT_TRUE(probe.LinesOf(0).front().PointsShown);
+    }
+    const auto colourAt = [&](const QImage& image, int frame) {
+      return image.pixel(probe.PixelAtX(frame));
+    };
+    EXPECT_PRED2(Looks, colourAt(with, 88), VbColor(kLimitRed));
+    for (const int frame : {84, 92})
+      EXPECT_PRED2(Looks, colourAt(with, frame), VbColor(kLimitAmber)) << frame;
+    // Frames within limits, well below the limits' lines, keep the
+    // channel's colour.
+    std::vector<int> within;
+    for (const QPointF& p : probe.Points()) {
+      const int frame = static_cast<int>(p.x());
+      if (p.y() < 8.0 && p.y() > 7.0 && frame > 70 && !beyond.contains(frame) &&
+          (view.first == 0 || (frame >= view.first && frame <= view.last)))
+        within.push_back(frame);
+    }
+    ASSERT_GE(within.size(), 2U);
+    for (const int frame : within) EXPECT_PRED2(Looks, colourAt(with, frame), channel) << frame;
+
+    Trigger(form, "MenuNoLimits");
+    const QImage without = ChartPixels();
+    for (const int frame : beyond) {
+      if (view.first == 0 || frame <= view.last) {
+        EXPECT_PRED2(Looks, colourAt(without, frame), channel) << frame;
+      }
+    }
+  }
+}
+
+// Where points are shown, a point beyond its limits is a dot of their size
+// over it; where only lines are, a smaller dot on the line.
+TEST(ChartLimitMarks, PointsBeyondAreDotsOfThePointsSizeOrSmallMarks) {
+  auto limits = std::make_shared<kestrovan::LimitSet>();
+  limits->Channels[kBattery] = {true, {6.0, 8.6}, {}, {}, 1};
+  auto levels = std::make_shared<kestrovan::FrameLevels>();
+  levels->Beyond = {0, 1U << kBattery, 0};
+  ChartFrames frames;
+  frames.BusTimes = {0, 10, 20};
+  auto column = std::make_shared<ChartColumn>();
+  column->Channel = kBattery;
+  column->Values = {7, 9, 7};
+  ChartLimitMarks marks;
+  marks.SetLimits(limits, levels);
+  marks.Place(ChartPlacement(frames, ChartAxis::Frames), {column});
+  EXPECT_EQ(marks.WholeCounts(0), (BeyondCounts{1, 0}));
+  // Frames 1..3 across 100 pixels, values 5..10 down 100 pixels: frame 2's
+  // 9 V stands at (50, 20).
+  const PixelMapping mapping{{0, 4}, 0, 100, 5, 10, 100, 100};
+  for (const bool pointsShown : {true, false}) {
+    SCOPED_TRACE(pointsShown ? "points shown" : "lines only");
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    marks.Draw(painter, 0, mapping, pointsShown, chart_style::kPointSize);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(50, 20), VbColor(kLimitRed));
+    EXPECT_EQ(image.pixelColor(53, 20) == VbColor(kLimitRed), pointsShown);
+    // Frames within: nothing drawn where they stand.
+    EXPECT_EQ(image.pixelColor(25, 60), QColor(Qt::white));
+  }
+}
+
+// A channel's legend line counts its frames beyond red and beyond yellow
+// alone, as the document's levels give them (a run counts once it is as
+// long as its persistence), and says nothing without limits.
+TEST_F(ChartLimitsTest, TheLegendCountsTheFramesBeyondEachLevelAsTheDocumentJudgesThem) {
+  const int plotted[] = {kBattery, kCardTemperature, kBusVoltage, kPortStatus};
+  Click("Option1(16)");
+  for (const int c : {kCardTemperature, kBusVoltage, kPortStatus})
+    Click(Indexed("Option1", c).toLatin1().constData(), Qt::ControlModifier);
+  ChartProbe probe(Chart());
+  ASSERT_EQ(probe.ChannelCount(), 4);
+  const QStringList before = probe.Legend();
+
+  UseLimits("limits.toml");
+  const QStringList with = probe.Legend();
+  ASSERT_EQ(with.size(), 4);
+  // What the document says of its frames, under the same file's limits.
+  const auto read = kestrovan::ReadLimitsFile(
+      kestrovan::BytePath(QFile::encodeName(Example("limits.toml")).toStdString()));
+  ASSERT_TRUE(read.Limits);
+  auto* log = form.findChild<LogDocument*>();
+  ASSERT_NE(log, nullptr);
+  const auto limits = std::make_shared<const kestrovan::LimitSet>(*read.Limits);
+  const auto levels = log->LevelsAgainst(limits);
+  for (std::size_t i = 0; i < std::size(plotted); ++i) {
+    BeyondCounts counts;
+    for (int n = 1; n <= log->FrameCount(); ++n) {
+      const auto verdicts =
+          kestrovan::VerdictsOf(*limits, *levels, static_cast<std::size_t>(n - 1), log->Frame(n));
+      const Level level = verdicts[static_cast<std::size_t>(plotted[i])].Severity;
+      counts.Red += level == Level::Red;
+      counts.Yellow += level == Level::Yellow;
+    }
+    SCOPED_TRACE(with[static_cast<int>(i)].toStdString());
+    const QString text = BeyondCountsText(counts);
+    if (text.isEmpty()) {
+      EXPECT_EQ(with[static_cast<int>(i)], before[static_cast<int>(i)]);
+    } else {
+      EXPECT_TRUE(with[static_cast<int>(i)].contains(QLatin1Char(' ') + text + QLatin1Char(' ')));
+    }
+  }
+  // The file's own word for the battery: frames 84, 92 and 104, and 88.
+  EXPECT_TRUE(with[0].startsWith(QStringLiteral("Battery Voltage [V] (1 red, 3 yellow) ")))
+      << with[0].toStdString();
+
+  Trigger(form, "MenuNoLimits");
+  EXPECT_EQ(probe.Legend(), before);
+}
+
+// An archive's legend counts the frames in view, as its statistics do.
+TEST_F(ChartLimitsTest, AnArchivesLegendCountsTheFramesInView) {
+  const QString archive = dir.filePath(QStringLiteral("mission.sqlite"));
+  const auto run = kestrovan::testing::RunProgram(
+      KESTROVAN_DECODE_PROGRAM,
+      {"--archive", archive.toStdString(), "--station", "DK0KSV", "--no-report",
+       Example("ground-station-log.txt").toStdString()},
+      {"LC_ALL=C"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  form.OpenLog(archive.toStdString());
+  Click("Option1(16)");
+  UseLimits("limits.toml");
+  ChartProbe probe(Chart());
+  Trigger(form, "MenuAxisFrames");
+  struct Case {
+    int first, last;  // 0: the whole archive
+    const char* counts;
+  };
+  const Case cases[] = {
+      {0, 0, "(1 red, 3 yellow)"}, {80, 90, "(1 red, 1 yellow)"}, {90, 100, "(1 yellow)"}};
+  for (const Case& c : cases) {
+    if (c.first > 0) {
+      Chart()->ShowFrames(c.first, c.last);
+    } else {
+      Chart()->ResetView();
+    }
+    Settle();
+    EXPECT_TRUE(probe.Legend().front().contains(QLatin1String(c.counts)))
+        << c.first << ": " << probe.Legend().front().toStdString();
+  }
+  Chart()->ShowFrames(10, 30);
+  EXPECT_FALSE(probe.Legend().front().contains(QLatin1String("yellow")));
+}
 
 TEST_F(ChartLimitsTest, EachLimitIsADashedLineAtItsValueAndNothingChangesWithoutLimits) {
   Click("Option1(16)");  // Battery Voltage: red [6.0, 8.15], yellow [6.6, 8.12]

@@ -48,20 +48,62 @@ void DrawLines(QPainter& painter, const std::vector<LimitLine>& lines,
   painter.restore();
 }
 
+// Each point a dot of `radius`: the few points of a zoomed-in view.
+void DrawDots(QPainter& painter, std::span<const QPointF> points, const PixelMapping& mapping,
+              double radius) {
+  for (const QPointF& point : points)
+    painter.drawEllipse(mapping.PixelOf(point.x(), point.y()), radius, radius);
+}
+
+// The points as marks of `radius`, pixel column by pixel column: the points
+// of a column closer than a mark's width are one stroke, so that a
+// zoomed-out view of a long violation (a million frames, a few hundred
+// columns) costs a stroke or two a column, not a dot a frame, and covers
+// every point it would.
+void DrawMarks(QPainter& painter, std::span<const QPointF> points, const PixelMapping& mapping,
+               double radius) {
+  QPen pen(painter.brush().color(), 2 * radius, Qt::SolidLine, Qt::RoundCap);
+  std::vector<double> rows;
+  const auto drawColumn = [&](double x) {
+    std::sort(rows.begin(), rows.end());
+    std::size_t first = 0;
+    for (std::size_t i = 1; i <= rows.size(); ++i) {
+      if (i < rows.size() && rows[i] - rows[i - 1] <= 2 * radius) continue;
+      if (rows[i - 1] - rows[first] < 0.5) {
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(x, rows[first]), radius, radius);
+      } else {
+        painter.setPen(pen);
+        painter.drawLine(QPointF(x, rows[first]), QPointF(x, rows[i - 1]));
+      }
+      first = i;
+    }
+    rows.clear();
+  };
+  double column = 0;
+  double columnX = 0;
+  for (const QPointF& point : points) {
+    const QPointF pixel = mapping.PixelOf(point.x(), point.y());
+    const double at = std::floor(pixel.x());
+    if (!rows.empty() && at != column) drawColumn(columnX);
+    if (rows.empty()) {
+      column = at;
+      columnX = pixel.x();
+    }
+    rows.push_back(pixel.y());
+  }
+  if (!rows.empty()) drawColumn(columnX);
+}
+
 void DrawPoints(QPainter& painter, std::span<const QPointF> points, const QColor& colour,
-                const PixelMapping& mapping, double radius) {
+                const PixelMapping& mapping, double radius, bool eachPoint) {
   if (points.empty()) return;
   painter.setPen(Qt::NoPen);
   painter.setBrush(colour);
-  // A zoomed-out view of a long violation holds many frames a pixel column:
-  // a dot once per pixel is enough.
-  QPoint last(-1, -1);
-  for (const QPointF& point : points) {
-    const QPointF pixel = mapping.PixelOf(point.x(), point.y());
-    const QPoint rounded = pixel.toPoint();
-    if (rounded == last) continue;
-    last = rounded;
-    painter.drawEllipse(pixel, radius, radius);
+  if (eachPoint) {
+    DrawDots(painter, points, mapping, radius);
+  } else {
+    DrawMarks(painter, points, mapping, radius);
   }
 }
 
@@ -159,9 +201,9 @@ void ChartLimitMarks::Draw(QPainter& painter, std::size_t plotted, const PixelMa
   const double radius = pointsShown ? pointRadius : kMarkRadius;
   const BeyondPoints& beyond = beyond_[plotted];
   DrawPoints(painter, beyond.PointsIn(kestrovan::Level::Yellow, mapping.X), VbColor(kLimitAmber),
-             mapping, radius);
+             mapping, radius, pointsShown);
   DrawPoints(painter, beyond.PointsIn(kestrovan::Level::Red, mapping.X), VbColor(kLimitRed),
-             mapping, radius);
+             mapping, radius, pointsShown);
 }
 
 }  // namespace kestrovan::ui
