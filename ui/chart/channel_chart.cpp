@@ -60,7 +60,7 @@ bool SameInput(const ChartInput& a, const ChartInput& b) {
   if (a.Frames == nullptr || b.Frames == nullptr || a.Channels.size() != b.Channels.size())
     return false;
   if (!a.Frames->SameAs(*b.Frames) || a.Frames->NotWhole != b.Frames->NotWhole ||
-      a.Frames->Labels != b.Frames->Labels)
+      a.Frames->Labels != b.Frames->Labels || a.Looks != b.Looks)
     return false;
   for (std::size_t i = 0; i < a.Channels.size(); ++i) {
     if (a.Channels[i] != b.Channels[i] && !SameColumn(*a.Channels[i], *b.Channels[i])) return false;
@@ -165,8 +165,9 @@ const ChartFrames& ChannelChart::Frames() const {
 }
 
 void ChannelChart::Plot(ChartInput input) {
-  if (input.Channels.size() > static_cast<std::size_t>(kMaxChannels))
-    input.Channels.resize(kMaxChannels);
+  const std::size_t most =
+      input.Looks.empty() ? static_cast<std::size_t>(kMaxChannels) : input.Looks.size();
+  if (input.Channels.size() > most) input.Channels.resize(most);
   if (input.Frames == nullptr) input.Frames = std::make_shared<ChartFrames>();
   const bool hadPlot = !lines_.empty();
   if (hadPlot && SameInput(input, input_)) return;
@@ -244,7 +245,7 @@ void ChannelChart::Prepare() {
                   : QStringLiteral("No frames with a receive time"));
   std::vector<std::shared_ptr<const ChartColumn>> plotted = input_.Channels;
   plotted.resize(lines_.size());
-  series_.Build(plotted);
+  series_.Build(plotted, input_.Looks);
   std::vector<ChartPlotItem::Channel> drawn;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const QLineSeries* line = series_.LineOf(i);
@@ -352,7 +353,7 @@ void ChannelChart::LabelX() {
       chart_axes::LabelDateTimes(x, view, plotWidth);
       break;
     case ChartAxis::BusTime:
-      chart_axes::LabelTimes(x, view, plotWidth);
+      chart_axes::LabelTimes(x, view, plotWidth, Frames().TimeName);
       break;
   }
 }
@@ -455,8 +456,9 @@ void ChannelChart::ShowReadout(const ChartPoint& point, bool explain) {
   const std::optional<double> received =
       axis_ == ChartAxis::BusTime ? std::nullopt : ColumnValue(Frames().ReceiveTimes, frame);
   QString text =
-      PointReadoutText(column.Name, column.Unit, frame, ValueOf(point).y(), received,
-                       ColumnValue(Frames().BusTimes, frame), lines_.size() > 1, decimalSeparator_);
+      PointReadoutText(column.Name, column.Unit, Frames().NumberOf(frame), ValueOf(point).y(),
+                       received, ColumnValue(Frames().BusTimes, frame), lines_.size() > 1,
+                       decimalSeparator_, Frames().TimeName);
   readoutExplains_ = explain;
   const auto index = static_cast<std::size_t>(frame - 1);
   if (explain && index < column.Explanations.size() && !column.Explanations[index].isEmpty())
@@ -480,7 +482,9 @@ void ChannelChart::HideZoomBox() {
 }
 
 void ChannelChart::ChoosePoint(const ChartPoint& point) {
-  emit FrameChosen(placement_.FrameAt(static_cast<std::size_t>(point.Row)));
+  const int frame = Frames().NumberOf(placement_.FrameAt(static_cast<std::size_t>(point.Row)));
+  emit FrameChosen(frame);
+  emit PointChosen(point.Channel, frame);
 }
 
 void ChannelChart::OpenMenu(const QPoint& globalPos) {
@@ -514,7 +518,7 @@ void ChannelChart::UpdateLegend() {
   std::vector<ChartOverlay::LegendLine> legend;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const ChartColumn& column = *input_.Channels[i];
-    legend.push_back({chart_style::ChannelColour(i),
+    legend.push_back({series_.LookOf(i).Colour,
                       LegendText(column.Name, column.Unit, counted[i], decimalSeparator_)});
   }
   const int legendHeight = overlay_->SetLegend(legend, font());
