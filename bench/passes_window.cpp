@@ -92,8 +92,8 @@ int main(int argc, char* argv[]) {
   std::printf("%-36s %8.1f ms CPU\n", "View > Passes opened and shown", open);
   std::printf("%-36s %8.1f ms CPU (%d passes left)\n", "one station's passes", filter, filtered);
   std::printf("%-36s %8.1f ms CPU\n", "double-click: frame and chart", choose);
-  std::printf("%-36s %8.1f ms CPU (%s)\n", "10 passes x 4 channels compared", compareFirst,
-              compare != nullptr ? "window opened" : "not compared");
+  std::printf("%-36s %8.1f ms CPU (window opened, %zu channels)\n", "10 passes compared",
+              compareFirst, compare != nullptr ? compare->ChosenChannels().size() : std::size_t{0});
   std::printf("%-36s %8.1f ms CPU\n", "10 other passes compared", compareAgain);
   return 0;
 }
