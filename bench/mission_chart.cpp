@@ -64,7 +64,8 @@ struct Mission {
   std::vector<Column> Channels;  // every frame, every fourth, two more in every frame
   ChartInput With(std::size_t channels) const {
     return {Frames,
-            std::vector<Column>(Channels.begin(), Channels.begin() + static_cast<long>(channels))};
+            std::vector<Column>(Channels.begin(), Channels.begin() + static_cast<long>(channels)),
+            {}};
   }
 };
 

@@ -28,7 +28,7 @@ violations); with --limits-archive N, the same for a mission archive of N
 frames given as the log, and the window's F8 on it (limits-window, target
 under 50 ms). With --mission, also the pass table (kestrovan-decode
 --passes) under 1 s, and the Passes window on it (open under 1 s, a station
-filter under 500 ms). With --server, the archive on a
+filter under 500 ms, ten passes of four channels compared under 200 ms). With --server, the archive on a
 PostgreSQL server on this machine (a throwaway cluster of pg_virtualenv when
 none is named by PGHOST): frames a second of one import (target 50,000) and
 of four stations importing overlapping passes at once, an upload of a
@@ -281,7 +281,7 @@ def mission_read_figures(build, mission, frames, tmp):
     passes = os.path.join(build, "bin", "passes-window")
     if os.access(passes, os.X_OK):
         print("the Passes window on it (targets: open under 1 s, a station filter under "
-              "500 ms):")
+              "500 ms, 10 passes x 4 channels compared under 200 ms):")
         sys.stdout.flush()
         subprocess.run([passes, mission], check=True)
 

@@ -1,8 +1,8 @@
 // View > Passes over an archive of three stations and over logs: the table
 // sorted and filtered by station, a double-click to the pass's first frame
 // with the chart on the pass, the selected passes' frames as the batch
-// decoder's CSV; and the shown frame's receive time and stations in the
-// status line.
+// decoder's CSV; passes compared in one chart from their AOS; and the shown
+// frame's receive time and stations in the status line.
 #include "ui/passes/passes_window.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -20,9 +24,12 @@
 #include <set>
 
 #include "chart_probe.h"
+#include "decoder/frame.h"
 #include "decoder/utc_time.h"
 #include "support/frame_encoder.h"
 #include "support/run_program.h"
+#include "ui/chart/chart_style.h"
+#include "ui/passes/compare_window.h"
 #include "ui_test_support.h"
 
 namespace kestrovan::ui::testing {
@@ -85,6 +92,39 @@ class PassesWindowTest : public WindowTest {
   PassesWindow* OpenPasses() {
     Trigger(form, "MenuPasses");
     return form.Passes();
+  }
+
+  // Selects exactly these rows of the table.
+  static void Select(PassesWindow* passes, const std::vector<int>& rows) {
+    QTableView* table = passes->Table();
+    table->clearSelection();
+    for (const int row : rows) {
+      table->selectionModel()->select(table->model()->index(row, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  }
+
+  // The values of channel k of the log's frames first..last (FrameLine),
+  // at 0, `step`, 2 `step`... seconds.
+  static QList<QPointF> ValuesFrom(int first, int last, int k, double step) {
+    QList<QPointF> points;
+    for (int i = first; i <= last; ++i) {
+      const kestrovan::FrameRecord frame = kestrovan::DecodeFrame(FrameLine(i));
+      if (frame.Carries(k))
+        points << QPointF(step * (i - first), frame.Values[static_cast<std::size_t>(k)]);
+    }
+    return points;
+  }
+
+  // The n-th channel that every frame carries.
+  static int EveryFrameChannel(int n) {
+    for (int k = 0; k < kestrovan::kChannelCount; ++k) {
+      if (kestrovan::DefaultChannels()[static_cast<std::size_t>(k)].MuxSlot ==
+              kestrovan::kEveryFrame &&
+          n-- == 0)
+        return k;
+    }
+    return -1;
   }
 
   QString archive = dir.filePath(QStringLiteral("mission.sqlite"));
@@ -272,6 +312,122 @@ TEST_F(PassesWindowTest, ALogHasPassesByItsTimesOrElseByBusTime) {
     EXPECT_EQ(Text("Text2").section(QLatin1Char(' '), 0, 0),
               QStringLiteral("#%1").arg(c.frames.front().toInt() + 1));
   }
+}
+
+TEST_F(PassesWindowTest, CompareIsOfferedForTwoToTenSelectedPasses) {
+  form.OpenLog(archive.toStdString());
+  PassesWindow* passes = OpenPasses();
+  struct Case {
+    std::vector<int> rows;
+    bool offered;
+  };
+  const Case cases[] = {{{}, false}, {{2}, false}, {{0, 3}, true}, {{0, 1, 2, 3}, true}};
+  for (const Case& c : cases) {
+    Select(passes, c.rows);
+    EXPECT_EQ(passes->CompareButton()->isEnabled(), c.offered) << c.rows.size();
+    EXPECT_EQ(passes->CompareSelected() != nullptr, c.offered) << c.rows.size();
+  }
+}
+
+TEST_F(PassesWindowTest, CompareLaysThePassesOverEachOtherFromTheirAos) {
+  form.OpenLog(archive.toStdString());
+  PassesWindow* passes = OpenPasses();
+  // Sorted by frames, so that the table's order is not the passes' order.
+  passes->Table()->sortByColumn(kFrames, Qt::AscendingOrder);
+  Select(passes, {0, 1, 2});  // CC3's, then two of AA1's and BB2's
+  const QString cc3 = passes->Table()->model()->index(0, kStation).data().toString();
+  ASSERT_EQ(cc3, QStringLiteral("CC3"));
+  const int k = EveryFrameChannel(0);
+  form.SelectChannel(k);
+  CompareWindow* compare = passes->CompareSelected();
+  ASSERT_NE(compare, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(compare));
+  compare->Compare({}, {});  // nothing compared shows nothing
+  compare = passes->CompareSelected();
+  const ChartProbe probe(compare->Chart());
+  const QString second = passes->Table()->model()->index(1, kStation).data().toString();
+  const QString third = passes->Table()->model()->index(2, kStation).data().toString();
+  ASSERT_EQ(QStringList({second, third}), QStringList({"AA1", "BB2"}));
+  // In order of AOS: AA1 10:00:00 (frames 1..10), BB2 10:00:26 (6..15), CC3 12:00:00 (26..30),
+  // each from x = 0, a frame every five seconds, its own values, in its own colour.
+  ASSERT_EQ(probe.Plot()->Lines().size(), 3u);
+  const QList<QPointF> expected[] = {ValuesFrom(0, 9, k, 5), ValuesFrom(5, 14, k, 5),
+                                     ValuesFrom(200, 204, k, 5)};
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(probe.Points(p), expected[p]) << p;
+  QList<QColor> colours;
+  for (QAbstractSeries* series : compare->Chart()->chart()->series()) {
+    if (auto* line = qobject_cast<QLineSeries*>(series); line != nullptr && line->isVisible())
+      colours << line->color();
+  }
+  EXPECT_EQ(colours, (QList<QColor>{chart_style::PassColour(0), chart_style::PassColour(1),
+                                    chart_style::PassColour(2)}));
+  const QStringList legend = probe.Legend();
+  ASSERT_EQ(legend.size(), 3);
+  const char* names[] = {"AA1 2026-12-01 10:00:00 ", "BB2 2026-12-01 10:00:26 ",
+                         "CC3 2026-12-01 12:00:00 "};
+  for (int p = 0; p < 3; ++p)
+    EXPECT_TRUE(legend[p].startsWith(QLatin1String(names[p]))) << legend[p].toStdString();
+  EXPECT_TRUE(probe.TimeAxis()->titleText().startsWith(QStringLiteral("Since AOS")));
+
+  // The read-out names the document's frame; a click shows it in the main window.
+  const QPoint bb2Start = probe.PixelAtX(0, 1);
+  QTest::mouseMove(compare->Chart()->viewport(), bb2Start);
+  EXPECT_TRUE(probe.Readout().contains(QStringLiteral("Frame #6   Since AOS 0 sec")))
+      << probe.Readout().toStdString();
+  QTest::mouseClick(compare->Chart()->viewport(), Qt::LeftButton, Qt::NoModifier, bb2Start);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#6 / 30"));
+
+  // Two channels: each pass in its colour, the second channel dashed, the
+  // legend naming the channel too.
+  const int other = EveryFrameChannel(1);
+  compare->Compare({}, {});
+  passes->CompareSelected();
+  compare->ChannelList()->item(other)->setCheckState(Qt::Checked);
+  EXPECT_EQ(compare->ChosenChannels(), (std::vector<int>{k, other}));
+  ASSERT_EQ(probe.Plot()->Lines().size(), 6u);
+  const QString otherName = compare->ChannelList()->item(other)->text();
+  EXPECT_TRUE(
+      probe.Legend().at(1).startsWith(QStringLiteral("AA1 2026-12-01 10:00:00 ") + otherName))
+      << probe.Legend().at(1).toStdString();
+  EXPECT_EQ(probe.Points(2), expected[1]);
+  // A fifth channel is refused, and the window says why.
+  for (int c = 0; c < 5; ++c) compare->ChannelList()->item(c)->setCheckState(Qt::Checked);
+  EXPECT_EQ(compare->ChosenChannels().size(), 4u);
+  EXPECT_EQ(Control<QLabel>(*compare, "CompareNote")->text(),
+            QStringLiteral("At most 4 channels at a time"));
+}
+
+TEST_F(PassesWindowTest, ALogsPassesByBusTimeAreComparedFromTheirFirstBusTime) {
+  const QString path = dir.filePath(QStringLiteral("log.txt"));
+  WriteBytes(path, QByteArray::fromStdString(Log(0, 3, nullptr) + Log(400, 401, nullptr)));
+  Open(path);
+  PassesWindow* passes = OpenPasses();
+  Select(passes, {0, 1});
+  CompareWindow* compare = passes->CompareSelected();
+  ASSERT_NE(compare, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(compare));
+  const ChartProbe probe(compare->Chart());
+  // The main chart's channel: the first.
+  EXPECT_EQ(probe.Points(0), ValuesFrom(0, 3, 0, 1));
+  EXPECT_EQ(probe.Points(1), ValuesFrom(400, 401, 0, 1));
+  const QStringList legend = probe.Legend();
+  ASSERT_EQ(legend.size(), 2);
+  EXPECT_TRUE(legend[1].startsWith(QStringLiteral("(no station) BusTime 1400 sec")))
+      << legend[1].toStdString();
+}
+
+TEST_F(PassesWindowTest, TheComparisonSavesAsAPicture) {
+  form.OpenLog(archive.toStdString());
+  PassesWindow* passes = OpenPasses();
+  Select(passes, {0, 3});
+  CompareWindow* compare = passes->CompareSelected();
+  ASSERT_NE(compare, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(compare));
+  platform.NextSaveFile = dir.filePath(QStringLiteral("compared.png"));
+  Control<QAction>(*compare, "SaveChartPng")->trigger();
+  const QImage picture(platform.NextSaveFile);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.size(), compare->Chart()->viewport()->size() * picture.devicePixelRatio());
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ bool SameInput(const ChartInput& a, const ChartInput& b) {
   if (a.Frames == nullptr || b.Frames == nullptr || a.Channels.size() != b.Channels.size())
     return false;
   if (!a.Frames->SameAs(*b.Frames) || a.Frames->NotWhole != b.Frames->NotWhole ||
-      a.Frames->Labels != b.Frames->Labels)
+      a.Frames->Labels != b.Frames->Labels || a.Looks != b.Looks)
     return false;
   for (std::size_t i = 0; i < a.Channels.size(); ++i) {
     if (a.Channels[i] != b.Channels[i] && !SameColumn(*a.Channels[i], *b.Channels[i])) return false;
@@ -177,8 +177,9 @@ const ChartFrames& ChannelChart::Frames() const {
 }
 
 void ChannelChart::Plot(ChartInput input) {
-  if (input.Channels.size() > static_cast<std::size_t>(kMaxChannels))
-    input.Channels.resize(kMaxChannels);
+  const std::size_t most =
+      input.Looks.empty() ? static_cast<std::size_t>(kMaxChannels) : input.Looks.size();
+  if (input.Channels.size() > most) input.Channels.resize(most);
   if (input.Frames == nullptr) input.Frames = std::make_shared<ChartFrames>();
   const bool hadPlot = !lines_.empty();
   if (hadPlot && SameInput(input, input_)) return;
@@ -255,7 +256,7 @@ void ChannelChart::Prepare() {
                   ? QStringLiteral("No frames to plot")
                   : QStringLiteral("No frames with a receive time"));
   const std::vector<std::shared_ptr<const ChartColumn>> plotted = PlottedColumns();
-  series_.Build(plotted);
+  series_.Build(plotted, input_.Looks);
   std::vector<ChartPlotItem::Channel> drawn;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const QLineSeries* line = series_.LineOf(i);
@@ -361,7 +362,7 @@ void ChannelChart::LabelX() {
       chart_axes::LabelDateTimes(x, view, plotWidth);
       break;
     case ChartAxis::BusTime:
-      chart_axes::LabelTimes(x, view, plotWidth);
+      chart_axes::LabelTimes(x, view, plotWidth, Frames().TimeName);
       break;
   }
 }
@@ -464,8 +465,9 @@ void ChannelChart::ShowReadout(const ChartPoint& point, bool explain) {
   const std::optional<double> received =
       axis_ == ChartAxis::BusTime ? std::nullopt : ColumnValue(Frames().ReceiveTimes, frame);
   QString text =
-      PointReadoutText(column.Name, column.Unit, frame, ValueOf(point).y(), received,
-                       ColumnValue(Frames().BusTimes, frame), lines_.size() > 1, decimalSeparator_);
+      PointReadoutText(column.Name, column.Unit, Frames().NumberOf(frame), ValueOf(point).y(),
+                       received, ColumnValue(Frames().BusTimes, frame), lines_.size() > 1,
+                       decimalSeparator_, Frames().TimeName);
   readoutExplains_ = explain;
   const auto index = static_cast<std::size_t>(frame - 1);
   if (explain && index < column.Explanations.size() && !column.Explanations[index].isEmpty())
@@ -489,7 +491,9 @@ void ChannelChart::HideZoomBox() {
 }
 
 void ChannelChart::ChoosePoint(const ChartPoint& point) {
-  emit FrameChosen(placement_.FrameAt(static_cast<std::size_t>(point.Row)));
+  const int frame = Frames().NumberOf(placement_.FrameAt(static_cast<std::size_t>(point.Row)));
+  emit FrameChosen(frame);
+  emit PointChosen(point.Channel, frame);
 }
 
 void ChannelChart::OpenMenu(const QPoint& globalPos) {
@@ -527,8 +531,8 @@ void ChannelChart::UpdateLegend() {
     const BeyondCounts beyond =
         whole ? limitMarks_.WholeCounts(i) : limitMarks_.CountsIn(i, viewport_.View());
     legend.push_back(
-        {chart_style::ChannelColour(i), LegendText(column.Name, column.Unit, counted[i],
-                                                   decimalSeparator_, BeyondCountsText(beyond))});
+        {series_.LookOf(i).Colour, LegendText(column.Name, column.Unit, counted[i],
+                                              decimalSeparator_, BeyondCountsText(beyond))});
   }
   const int legendHeight = overlay_->SetLegend(legend, font());
   const int m = chart_style::kMargin;

@@ -99,6 +99,8 @@ class ChannelChart : public ChartView, private ChartGestureTarget {
  signals:
   // A click on a point: its frame (1-based).
   void FrameChosen(int frame);
+  // The same with the point's column (its place among the plotted ones).
+  void PointChosen(int column, int frame);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -285,10 +285,11 @@ QString UtcText(double seconds) {
 
 QString PointReadoutText(const QString& name, const QString& unit, int frame, double value,
                          std::optional<double> receiveTime, std::optional<double> busTime,
-                         bool nameTheChannel, char decimalSeparator) {
+                         bool nameTheChannel, char decimalSeparator, const QString& timeName) {
   const QString where = receiveTime ? UtcText(*receiveTime) + QStringLiteral(" UTC")
-                        : busTime   ? QStringLiteral("BusTime %1 sec").arg(BusTimeLabel(*busTime))
-                                    : QString();
+                        : busTime
+                            ? QStringLiteral("%1 %2 sec").arg(timeName, BusTimeLabel(*busTime))
+                            : QString();
   QString text = QStringLiteral("Frame #%1   ").arg(frame);
   if (!where.isEmpty()) text += where + QStringLiteral("   ");
   text += QString::fromStdString(kestrovan::FormatGeneral(value, decimalSeparator));

@@ -140,11 +140,13 @@ class ChartLine {
 inline constexpr double kDrawnPerColumn = 4;
 
 // What the read-out says of a point: "Frame #12   2026-12-01 10:14:05 UTC
-// 17 mA" with a receive time, else "Frame #12   BusTime 120 sec   17 mA";
-// led by the channel's name when the chart shows several.
+// 17 mA" with a receive time, else "Frame #12   BusTime 120 sec   17 mA"
+// (`timeName` names what the seconds count); led by the channel's name when
+// the chart shows several.
 QString PointReadoutText(const QString& name, const QString& unit, int frame, double value,
                          std::optional<double> receiveTime, std::optional<double> busTime,
-                         bool nameTheChannel, char decimalSeparator);
+                         bool nameTheChannel, char decimalSeparator,
+                         const QString& timeName = QStringLiteral("BusTime"));
 
 // "2026-12-01 10:14:05" for seconds since 1970 UTC.
 QString UtcText(double seconds);

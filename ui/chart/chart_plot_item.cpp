@@ -99,7 +99,13 @@ void ChartPlotItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
       painter->save();
       painter->setPen(channel.Pen);
       painter->setClipRect(clip);
-      for (std::size_t i = 1; i < pixels.size(); ++i) painter->drawLine(pixels[i - 1], pixels[i]);
+      if (channel.Pen.style() == Qt::SolidLine) {
+        for (std::size_t i = 1; i < pixels.size(); ++i) painter->drawLine(pixels[i - 1], pixels[i]);
+      } else {
+        // A dashed line in one stroke, so that its dashes run on from point
+        // to point instead of starting again at each.
+        painter->drawPolyline(pixels.data(), static_cast<int>(pixels.size()));
+      }
       if (pointsShown_) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(channel.Pen.color());

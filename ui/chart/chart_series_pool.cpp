@@ -30,8 +30,7 @@ QValueAxis* ChartSeriesPool::YAxisSlot(std::size_t slot) {
 
 QLineSeries* ChartSeriesPool::MakeLine(std::size_t channel) {
   if (lines_.at(channel) == nullptr) {
-    QLineSeries* line =
-        chart_series::CreateLine(names_.at(channel), chart_style::ChannelColour(channel), {});
+    QLineSeries* line = chart_series::CreateLine(names_.at(channel), looks_.at(channel).Colour, {});
     chart_->addSeries(line);
     line->attachAxis(xAxis_);
     line->attachAxis(yAxisOfChannel_.at(channel));
@@ -42,8 +41,7 @@ QLineSeries* ChartSeriesPool::MakeLine(std::size_t channel) {
 
 QScatterSeries* ChartSeriesPool::HollowOf(std::size_t channel) {
   if (hollow_.at(channel) == nullptr) {
-    QScatterSeries* hollow =
-        chart_series::CreateHollowPoints(chart_style::ChannelColour(channel), {});
+    QScatterSeries* hollow = chart_series::CreateHollowPoints(looks_.at(channel).Colour, {});
     chart_->addSeries(hollow);
     hollow->attachAxis(xAxis_);
     hollow->attachAxis(yAxisOfChannel_.at(channel));
@@ -52,8 +50,17 @@ QScatterSeries* ChartSeriesPool::HollowOf(std::size_t channel) {
   return hollow_[channel];
 }
 
-void ChartSeriesPool::Build(const std::vector<std::shared_ptr<const ChartColumn>>& channels) {
+void ChartSeriesPool::Build(const std::vector<std::shared_ptr<const ChartColumn>>& channels,
+                            const std::vector<ChartLook>& looks) {
   names_.clear();
+  looks_.clear();
+  for (std::size_t i = 0; i < channels.size(); ++i) {
+    looks_.push_back(i < looks.size() ? looks[i] : ChartLook{chart_style::ChannelColour(i)});
+  }
+  if (lines_.size() < channels.size()) {
+    lines_.resize(channels.size(), nullptr);
+    hollow_.resize(channels.size(), nullptr);
+  }
   std::vector<QString> units;
   yAxes_.clear();
   yAxisOfChannel_.clear();
@@ -76,8 +83,7 @@ void ChartSeriesPool::Build(const std::vector<std::shared_ptr<const ChartColumn>
   if (yAxes_.size() > 1) {
     for (QValueAxis* y : yAxes_) {
       const auto first = std::find(yAxisOfChannel_.begin(), yAxisOfChannel_.end(), y);
-      y->setTitleBrush(
-          chart_style::ChannelColour(static_cast<std::size_t>(first - yAxisOfChannel_.begin())));
+      y->setTitleBrush(looks_[static_cast<std::size_t>(first - yAxisOfChannel_.begin())].Colour);
     }
   }
   for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -86,6 +92,12 @@ void ChartSeriesPool::Build(const std::vector<std::shared_ptr<const ChartColumn>
         if (line->isVisible()) line->setVisible(false);
       } else {
         if (line->name() != names_[i]) line->setName(names_[i]);
+        QPen pen = line->pen();
+        if (pen.color() != looks_[i].Colour || pen.style() != looks_[i].Stroke) {
+          pen.setColor(looks_[i].Colour);
+          pen.setStyle(looks_[i].Stroke);
+          line->setPen(pen);
+        }
         if (!line->isVisible()) line->setVisible(true);
         for (QAbstractAxis* axis : line->attachedAxes()) {
           if (axis->orientation() == Qt::Vertical && axis != yAxisOfChannel_[i])
@@ -106,9 +118,17 @@ void ChartSeriesPool::Build(const std::vector<std::shared_ptr<const ChartColumn>
       }
       if (!hollow->attachedAxes().contains(yAxisOfChannel_[i]))
         hollow->attachAxis(yAxisOfChannel_[i]);
+      if (hollow->borderColor() != looks_[i].Colour) hollow->setBorderColor(looks_[i].Colour);
     }
     // Every plotted channel has a line, so that its values map to pixels.
-    if (i < names_.size()) MakeLine(i);
+    if (i < names_.size() && lines_[i] == nullptr) {
+      QLineSeries* line = MakeLine(i);
+      if (looks_[i].Stroke != Qt::SolidLine) {
+        QPen pen = line->pen();
+        pen.setStyle(looks_[i].Stroke);
+        line->setPen(pen);
+      }
+    }
   }
   xAxis_->setVisible(!names_.empty());
   for (QValueAxis* y : yPool_) {

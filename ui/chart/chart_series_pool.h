@@ -39,9 +39,13 @@ class ChartSeriesPool {
 
   // The plotted channels (none when nothing is plotted): a y axis per unit in
   // order of first use, titled in its first channel's colour when there are
-  // several; each channel's lines named and on its axis; the lines of colours
-  // not plotted emptied and hidden.
-  void Build(const std::vector<std::shared_ptr<const ChartColumn>>& channels);
+  // several; each channel's lines named, in its look and on its axis; the
+  // lines of places not plotted emptied and hidden. `looks`: per channel
+  // (more places are made as needed); empty: the channels' colours in order.
+  void Build(const std::vector<std::shared_ptr<const ChartColumn>>& channels,
+             const std::vector<ChartLook>& looks = {});
+  // The look of channel i as last built.
+  const ChartLook& LookOf(std::size_t channel) const { return looks_.at(channel); }
 
   QCategoryAxis* XAxis() const { return xAxis_; }
   const std::vector<QValueAxis*>& YAxes() const { return yAxes_; }
@@ -60,6 +64,7 @@ class ChartSeriesPool {
 
   QChart* chart_;
   std::vector<QString> names_;           // of the plotted channels
+  std::vector<ChartLook> looks_;         // of the plotted channels
   std::vector<QLineSeries*> lines_;      // per colour, made when first plotted
   std::vector<QScatterSeries*> hollow_;  // per colour, made when first needed
   QCategoryAxis* xAxis_;

@@ -25,13 +25,22 @@ bool ChartFrames::AnyReceiveTime() const {
   return std::any_of(ReceiveTimes.begin(), ReceiveTimes.end(), HasValue);
 }
 
+int ChartFrames::NumberOf(int frame) const {
+  if (Numbers.empty() || frame < 1 || static_cast<std::size_t>(frame) > Numbers.size())
+    return frame;
+  return Numbers[static_cast<std::size_t>(frame - 1)];
+}
+
 bool ChartFrames::SameAs(const ChartFrames& before) const {
   if (Count() == 0 || Count() != before.Count() || Labels != before.Labels) return false;
+  if (Numbers != before.Numbers || TimeName != before.TimeName) return false;
   return SameColumn(BusTimes, before.BusTimes) && SameColumn(ReceiveTimes, before.ReceiveTimes);
 }
 
 bool ChartFrames::GrewFrom(const ChartFrames& before) const {
   if (before.Count() == 0 || Count() <= before.Count() || Labels != before.Labels) return false;
+  // Frames numbered apart from the document (passes compared) never grow.
+  if (!Numbers.empty() || !before.Numbers.empty()) return false;
   if (ReceiveTimes.size() < before.ReceiveTimes.size()) return false;
   const std::span<const double> bus(BusTimes);
   const std::span<const double> received(ReceiveTimes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <cmath>
 #include <cstddef>
@@ -42,8 +43,16 @@ struct ChartFrames {
   std::vector<double> ReceiveTimes;  // seconds since 1970 UTC; empty: the source has none
   std::vector<bool> NotWhole;  // frames whose text is cut or not hex (hollow points); empty: none
   FrameLabels Labels = FrameLabels::BusTimes;
+  // The document's number of each frame, for the read-out and a click;
+  // empty: frame i is the document's frame i.
+  std::vector<int> Numbers;
+  // What BusTimes count, as the time axis and the read-out name them: the
+  // frames' BusTime, or the seconds since each pass's AOS (passes compared).
+  QString TimeName = QStringLiteral("BusTime");
 
   std::size_t Count() const { return BusTimes.size(); }
+  // The document's number of frame i (1-based).
+  int NumberOf(int frame) const;
   // Whether any frame has a receive time (a new archive starts on that axis).
   bool AnyReceiveTime() const;
   // The same frames (another channel of them), or frames that go on where
@@ -61,10 +70,20 @@ struct ChartColumn {
   std::vector<QString> Explanations;  // where each value comes from (Shift); empty: none
 };
 
-// A plot: the frames and up to the chart's limit of channels over them.
+// How one plotted column is drawn.
+struct ChartLook {
+  QColor Colour;
+  Qt::PenStyle Stroke = Qt::SolidLine;
+  bool operator==(const ChartLook&) const = default;
+};
+
+// A plot: the frames and up to the chart's limit of channels over them, each
+// in the colour of its place; or as many columns as `Looks` gives looks
+// (passes compared: a column per pass and channel).
 struct ChartInput {
   std::shared_ptr<const ChartFrames> Frames;
   std::vector<std::shared_ptr<const ChartColumn>> Channels;
+  std::vector<ChartLook> Looks;  // per column; empty: the channels' colours in order
 };
 
 }  // namespace kestrovan::ui

@@ -15,6 +15,21 @@ inline QColor ChannelColour(std::size_t i) {
   return QColor(kChannelColours.at(i));
 }
 
+// One colour per pass when passes are compared: the channels' colours first,
+// then six more that stay apart from them and from each other. Passes are
+// compared as many at a time as there are colours here.
+inline constexpr std::array<QRgb, 10> kPassColours = {
+    qRgb(0x20, 0x9F, 0xDF), qRgb(0xE0, 0x6C, 0x1B), qRgb(0x2E, 0x8B, 0x3A), qRgb(0x8E, 0x44, 0xAD),
+    qRgb(0xC0, 0x1E, 0x3C), qRgb(0x6B, 0x4E, 0x2E), qRgb(0xD6, 0x4F, 0xA8), qRgb(0x70, 0x70, 0x70),
+    qRgb(0xA8, 0xA0, 0x10), qRgb(0x10, 0xA8, 0xA0)};
+inline QColor PassColour(std::size_t i) {
+  return QColor(kPassColours.at(i));
+}
+// The lines of the second, third and fourth channel of a comparison: the
+// pass's colour, dashed, dotted, dash-dotted.
+inline constexpr std::array<Qt::PenStyle, 4> kChannelStrokes = {Qt::SolidLine, Qt::DashLine,
+                                                                Qt::DotLine, Qt::DashDotLine};
+
 // Points of the lines (shown once they stand apart), and the hollow points of
 // frames that are not whole: white inside, the channel's colour around.
 inline constexpr int kPointSize = 5;

@@ -101,9 +101,9 @@ QString TimeTickLabel(double seconds, double step) {
   return text;
 }
 
-QString TimeAxisTitle(double step) {
-  return step >= kMinute ? QStringLiteral("BusTime [days hh:mm]")
-                         : QStringLiteral("BusTime [days hh:mm:ss]");
+QString TimeAxisTitle(double step, const QString& name) {
+  return name +
+         (step >= kMinute ? QStringLiteral(" [days hh:mm]") : QStringLiteral(" [days hh:mm:ss]"));
 }
 
 int MaxTimeSteps(int widthPixels) {

@@ -24,8 +24,9 @@ std::vector<double> TicksBetween(double low, double high, double step);
 // or more, "13d 22:15:40" below.
 QString TimeTickLabel(double seconds, double step);
 
-// The time axis's title for that step, saying how its labels read.
-QString TimeAxisTitle(double step);
+// The time axis's title for that step, saying how its labels read; `name`
+// says what the seconds count ("BusTime", "Since AOS").
+QString TimeAxisTitle(double step, const QString& name = QStringLiteral("BusTime"));
 
 // How many ticks a horizontal axis of `widthPixels` holds legibly.
 int MaxTimeSteps(int widthPixels);

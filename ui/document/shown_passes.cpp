@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <numeric>
 
 namespace kestrovan::ui {
 
@@ -23,14 +24,40 @@ ShownPasses PassesOf(ShownDocument& document, kestrovan::UtcSeconds gapSeconds) 
     pass.Row = std::move(table.Passes[i]);
     pass.First = numberOf(pass.Row.FirstFrame);
     pass.Numbers.reserve(pass.Row.Frames);
+    pass.SinceAos.reserve(pass.Row.Frames);
   }
   const auto& list = shown.Receptions.List;
+  // A pass by BusTime counts from its first reception's BusTime (the list
+  // holds a log's receptions in log order).
+  std::vector<double> startOf(passes.Passes.size(), -1);
   for (std::size_t r = 0; r < list.size(); ++r) {
     if (passOf[r] == kestrovan::kInNoPass) continue;
-    if (const int n = numberOf(list[r].Frame); n > 0) passes.Passes[passOf[r]].Numbers.push_back(n);
+    ShownPass& pass = passes.Passes[passOf[r]];
+    double& start = startOf[passOf[r]];
+    if (start < 0) start = pass.Row.Aos ? static_cast<double>(*pass.Row.Aos) : list[r].BusTime;
+    if (const int n = numberOf(list[r].Frame); n > 0) {
+      pass.Numbers.push_back(n);
+      const double at = list[r].Received ? static_cast<double>(*list[r].Received)
+                                         : static_cast<double>(list[r].BusTime);
+      pass.SinceAos.push_back(at - start);
+    }
   }
   for (ShownPass& pass : passes.Passes) {
-    std::sort(pass.Numbers.begin(), pass.Numbers.end());
+    if (!std::is_sorted(pass.Numbers.begin(), pass.Numbers.end())) {
+      std::vector<std::size_t> order(pass.Numbers.size());
+      std::iota(order.begin(), order.end(), std::size_t{0});
+      std::stable_sort(order.begin(), order.end(), [&pass](std::size_t a, std::size_t b) {
+        return pass.Numbers[a] < pass.Numbers[b];
+      });
+      std::vector<int> numbers;
+      std::vector<double> since;
+      for (std::size_t i : order) {
+        numbers.push_back(pass.Numbers[i]);
+        since.push_back(pass.SinceAos[i]);
+      }
+      pass.Numbers = std::move(numbers);
+      pass.SinceAos = std::move(since);
+    }
     const QString station = QString::fromStdString(pass.Row.Station);
     if (std::find(passes.Stations.begin(), passes.Stations.end(), station) ==
         passes.Stations.end()) {

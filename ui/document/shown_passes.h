@@ -15,6 +15,10 @@ struct ShownPass {
   int First = 0;
   // The numbers of every frame of the pass, ascending.
   std::vector<int> Numbers;
+  // Per number, when the pass's station received that frame: seconds since
+  // the pass's AOS; for a pass found by BusTime, its BusTime less the pass's
+  // first BusTime.
+  std::vector<double> SinceAos;
 };
 
 struct ShownPasses {

@@ -62,10 +62,14 @@ ExportActions::ExportActions(QWidget* window, Platform& platform,
           });
 }
 
-QList<QAction*> ExportActions::ChartMenuEntries() const {
+QList<QAction*> ExportActions::PictureEntries() const {
   QList<QAction*> entries(saveChartAs_.begin(), saveChartAs_.end());
-  entries << copyChart_ << exportShownChannels_;
+  entries << copyChart_;
   return entries;
+}
+
+QList<QAction*> ExportActions::ChartMenuEntries() const {
+  return PictureEntries() << exportShownChannels_;
 }
 
 }  // namespace kestrovan::ui

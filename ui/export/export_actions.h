@@ -35,6 +35,9 @@ class ExportActions : public QObject {
   // Save Chart as PNG..., Save Chart as SVG..., Copy Chart, Export Shown
   // Channels as CSV..., in this order.
   QList<QAction*> ChartMenuEntries() const;
+  // Those of the chart's picture alone: Save Chart as PNG..., Save Chart as
+  // SVG..., Copy Chart.
+  QList<QAction*> PictureEntries() const;
   // Export Frames in View as CSV...: the frames of the chart's zoomed range.
   QAction* ExportFramesInView() const { return exportFramesInView_; }
 

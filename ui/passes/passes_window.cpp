@@ -12,6 +12,8 @@
 #include <set>
 
 #include "ui/export/export_file.h"
+#include "ui/passes/compare_window.h"
+#include "ui/passes/pass_comparison.h"
 #include "ui/passes/pass_table_model.h"
 #include "ui/texts/window_texts.h"
 #include "ui/widgets/house_style.h"
@@ -29,7 +31,8 @@ PassesWindow::PassesWindow(QWidget* mainWindow, Platform& platform,
       stations_(new QComboBox(this)),
       summary_(new QLabel(this)),
       table_(new QTableView(this)),
-      export_(new QPushButton(ExportSelectedPassesTitle() + QStringLiteral("..."), this)) {
+      export_(new QPushButton(ExportSelectedPassesTitle() + QStringLiteral("..."), this)),
+      compare_(new QPushButton(QStringLiteral("Compare..."), this)) {
   setObjectName(QStringLiteral("PassesWindow"));
   setWindowTitle(PassesWindowTitle());
   setFont(UiFont());
@@ -38,6 +41,7 @@ PassesWindow::PassesWindow(QWidget* mainWindow, Platform& platform,
   summary_->setObjectName(QStringLiteral("PassesSummary"));
   table_->setObjectName(QStringLiteral("PassTable"));
   export_->setObjectName(QStringLiteral("ExportSelectedPasses"));
+  compare_->setObjectName(QStringLiteral("ComparePasses"));
 
   filter_->setSourceModel(model_);
   table_->setModel(filter_);
@@ -56,6 +60,7 @@ PassesWindow::PassesWindow(QWidget* mainWindow, Platform& platform,
   top->addWidget(summary_, 1);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
+  bottom->addWidget(compare_);
   bottom->addWidget(export_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
@@ -68,6 +73,7 @@ PassesWindow::PassesWindow(QWidget* mainWindow, Platform& platform,
   connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &PassesWindow::ShowSelection);
   connect(export_, &QPushButton::clicked, this, &PassesWindow::ExportSelected);
+  connect(compare_, &QPushButton::clicked, this, &PassesWindow::CompareSelected);
   ShowSelection();
 }
 
@@ -118,6 +124,33 @@ std::vector<const ShownPass*> PassesWindow::SelectedPasses() const {
 
 void PassesWindow::ShowSelection() {
   export_->setEnabled(table_->selectionModel()->hasSelection());
+  const auto selected = static_cast<int>(table_->selectionModel()->selectedRows().size());
+  compare_->setEnabled(selected >= 2 && selected <= kMostComparedPasses);
+  compare_->setToolTip(compare_->isEnabled() ? QString() : ComparePassesHint(kMostComparedPasses));
+}
+
+CompareWindow* PassesWindow::CompareSelected() {
+  const std::vector<const ShownPass*> selected = SelectedPasses();
+  if (selected.size() < 2 || selected.size() > static_cast<std::size_t>(kMostComparedPasses))
+    return nullptr;
+  // In order of AOS whatever the table's sort: the legend reads down the passes in time.
+  std::vector<ShownPass> passes;
+  for (const ShownPass* pass : selected) passes.push_back(*pass);
+  std::stable_sort(passes.begin(), passes.end(), [](const ShownPass& a, const ShownPass& b) {
+    return a.Row.Aos != b.Row.Aos ? a.Row.Aos < b.Row.Aos : a.First < b.First;
+  });
+  if (comparison_ == nullptr) {
+    comparison_ = new CompareWindow(this, platform_, shown_);
+    connect(comparison_, &CompareWindow::FrameChosen, this, &PassesWindow::PassChosen);
+    comparison_->move(frameGeometry().bottomLeft() + QPoint(0, 8));
+  }
+  std::vector<int> channels = chartChannels_ ? chartChannels_() : std::vector<int>{};
+  if (channels.empty()) channels.push_back(0);
+  comparison_->Compare(std::move(passes), channels);
+  comparison_->show();
+  comparison_->raise();
+  comparison_->activateWindow();
+  return comparison_;
 }
 
 QString PassesWindow::ExportSelected() {

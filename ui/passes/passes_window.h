@@ -14,6 +14,7 @@ class QTableView;
 
 namespace kestrovan::ui {
 
+class CompareWindow;
 class PassStationFilter;
 class PassTableModel;
 class Platform;
@@ -21,7 +22,8 @@ class Platform;
 // View > Passes: the passes of the shown document in a table beside the main
 // window, sortable by any column and filtered by station. A double-click on
 // a pass asks the main window to show it (PassChosen); Export Selected
-// Passes as CSV writes the frames of the selected passes.
+// Passes as CSV writes the frames of the selected passes; Compare lays two
+// or more selected passes over each other in a Compare window.
 class PassesWindow final : public QWidget {
   Q_OBJECT
  public:
@@ -30,14 +32,23 @@ class PassesWindow final : public QWidget {
 
   // Reads the shown document's passes again.
   void Refresh();
+  // The channels the main window's chart shows: Compare starts with them.
+  void SetChartChannels(std::function<std::vector<int>()> channels) {
+    chartChannels_ = std::move(channels);
+  }
 
   // The passes selected (all rows' cells or some), in the table's order.
   std::vector<const ShownPass*> SelectedPasses() const;
   // The selected passes' frames, after a Save dialog; the path written or "".
   QString ExportSelected();
+  // The selected passes in the Compare window (opened when first asked
+  // for); nothing unless 2 to kMostComparedPasses passes are selected.
+  CompareWindow* CompareSelected();
 
   QTableView* Table() const { return table_; }
   QComboBox* StationFilter() const { return stations_; }
+  QPushButton* CompareButton() const { return compare_; }
+  CompareWindow* Comparison() const { return comparison_; }
 
  signals:
   // A pass chosen: show frame `first`, and frames `low`..`high` in the chart.
@@ -56,6 +67,9 @@ class PassesWindow final : public QWidget {
   QLabel* summary_;
   QTableView* table_;
   QPushButton* export_;
+  QPushButton* compare_;
+  CompareWindow* comparison_ = nullptr;
+  std::function<std::vector<int>()> chartChannels_;
 };
 
 }  // namespace kestrovan::ui

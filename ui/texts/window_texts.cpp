@@ -306,6 +306,18 @@ QString ExportSelectedPassesTitle() {
   return QStringLiteral("Export Selected Passes as CSV");
 }
 
+QString ComparePassesTitle() {
+  return QStringLiteral("Compare Passes");
+}
+
+QString ComparePassesHint(int most) {
+  return QStringLiteral("Select 2 to %1 passes to compare").arg(most);
+}
+
+QString CompareChannelsFullText(int most) {
+  return QStringLiteral("At most %1 channels at a time").arg(most);
+}
+
 QString PassesSummaryText(int passes, int stations, bool byBusTime,
                           std::uint64_t framesWithoutTime) {
   QString text = QStringLiteral("%1 %2 of %3 %4")

@@ -146,6 +146,12 @@ QString AllStationsText();
 // A station nobody named (a log opened in the window).
 QString UnnamedStationText();
 QString ExportSelectedPassesTitle();
+// The Compare window's title and its button in the Passes window.
+QString ComparePassesTitle();
+// Why Compare is not offered: "Select 2 to 10 passes to compare".
+QString ComparePassesHint(int most);
+// Why a channel was not added: "At most 4 channels at a time".
+QString CompareChannelsFullText(int most);
 // "3 passes of 2 stations (passes by BusTime: the log's lines carry no
 // receive time)", "; 12 frames without a receive time are in no pass".
 QString PassesSummaryText(int passes, int stations, bool byBusTime,

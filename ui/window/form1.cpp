@@ -428,6 +428,7 @@ void Form1::ShowPasses() {
   if (passes_ == nullptr) {
     passes_ = new PassesWindow(this, platform_, [this]() -> ShownDocument& { return Shown(); });
     connect(passes_, &PassesWindow::PassChosen, this, &Form1::ShowPass);
+    passes_->SetChartChannels([this] { return chartChoice_.Channels(); });
     // Beside the main window, its top at the same height.
     passes_->move(frameGeometry().topRight() + QPoint(8, 0));
   }

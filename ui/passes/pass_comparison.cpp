@@ -1,0 +1,73 @@
+#include "ui/passes/pass_comparison.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "ui/chart/chart_lines.h"
+#include "ui/texts/window_texts.h"
+
+namespace kestrovan::ui {
+
+QString ComparedPassName(const ShownPass& pass, const ChartFrames& documentFrames) {
+  const QString station =
+      pass.Row.Station.empty() ? UnnamedStationText() : QString::fromStdString(pass.Row.Station);
+  if (pass.Row.Aos) return station + QLatin1Char(' ') + UtcText(static_cast<double>(*pass.Row.Aos));
+  const int first = pass.First > 0 ? pass.First : (pass.Numbers.empty() ? 0 : pass.Numbers.front());
+  if (first < 1 || static_cast<std::size_t>(first) > documentFrames.BusTimes.size()) return station;
+  return QStringLiteral("%1 BusTime %2 sec")
+      .arg(station)
+      .arg(documentFrames.BusTimes[static_cast<std::size_t>(first - 1)]);
+}
+
+ChartInput ComparisonOf(const std::vector<ShownPass>& passes, const ChartInput& document) {
+  const std::size_t passCount = std::min(passes.size(), std::size_t{kMostComparedPasses});
+  const std::size_t channelCount =
+      std::min(document.Channels.size(), std::size_t{kMostComparedChannels});
+  const ChartFrames noFrames;
+  const ChartFrames& from = document.Frames != nullptr ? *document.Frames : noFrames;
+
+  auto frames = std::make_shared<ChartFrames>();
+  frames->Labels = FrameLabels::Numbers;
+  frames->TimeName = QStringLiteral("Since AOS");
+  // Where each pass's frames start among the compared frames.
+  std::vector<std::size_t> starts;
+  for (std::size_t p = 0; p < passCount; ++p) {
+    const ShownPass& pass = passes[p];
+    starts.push_back(frames->Count());
+    for (std::size_t i = 0; i < pass.Numbers.size() && i < pass.SinceAos.size(); ++i) {
+      const int n = pass.Numbers[i];
+      if (n < 1 || static_cast<std::size_t>(n) > from.Count()) continue;
+      frames->BusTimes.push_back(pass.SinceAos[i]);
+      frames->Numbers.push_back(n);
+    }
+  }
+  starts.push_back(frames->Count());
+  if (!from.NotWhole.empty()) {
+    for (const int n : frames->Numbers)
+      frames->NotWhole.push_back(static_cast<std::size_t>(n) <= from.NotWhole.size() &&
+                                 from.NotWhole[static_cast<std::size_t>(n - 1)]);
+  }
+
+  ChartInput input;
+  input.Frames = frames;
+  for (std::size_t p = 0; p < passCount; ++p) {
+    const QString passName = ComparedPassName(passes[p], from);
+    for (std::size_t c = 0; c < channelCount; ++c) {
+      const ChartColumn& channel = *document.Channels[c];
+      auto column = std::make_shared<ChartColumn>();
+      column->Channel = channel.Channel;
+      column->Name = channelCount > 1 ? passName + QLatin1Char(' ') + channel.Name : passName;
+      column->Unit = channel.Unit;
+      column->Values.assign(frames->Count(), kNoValue);
+      for (std::size_t i = starts[p]; i < starts[p + 1]; ++i) {
+        const auto at = static_cast<std::size_t>(frames->Numbers[i] - 1);
+        if (at < channel.Values.size()) column->Values[i] = channel.Values[at];
+      }
+      input.Channels.push_back(std::move(column));
+      input.Looks.push_back({chart_style::PassColour(p), chart_style::kChannelStrokes.at(c)});
+    }
+  }
+  return input;
+}
+
+}  // namespace kestrovan::ui
