@@ -2,8 +2,10 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "limits/limit_set.h"
 #include "ui/document/shown_document.h"
 #include "ui/document/shown_passes.h"
 
@@ -30,6 +32,9 @@ class PassesWindow final : public QWidget {
 
   // Reads the shown document's passes again.
   void Refresh();
+  // The limits in force (null for none), for each pass's worst limit level
+  // from the next Refresh on.
+  void JudgeBy(std::shared_ptr<const kestrovan::LimitSet> limits);
 
   // The passes selected (all rows' cells or some), in the table's order.
   std::vector<const ShownPass*> SelectedPasses() const;
@@ -50,6 +55,7 @@ class PassesWindow final : public QWidget {
 
   Platform& platform_;
   std::function<ShownDocument&()> shown_;
+  std::shared_ptr<const kestrovan::LimitSet> limits_;
   PassTableModel* model_;
   PassStationFilter* filter_;
   QComboBox* stations_;
