@@ -59,6 +59,24 @@ Receptions ReadReceptions(MissionArchive& archive, const TimeRange& range) {
   return receptions;
 }
 
+void ReadFramesInArchiveOrder(
+    MissionArchive& archive, const TimeRange& range,
+    const std::function<void(std::uint32_t id, const FrameRecord& frame)>& each) {
+  SqliteDatabase& db = archive.Database();
+  const SqliteReadSnapshot snapshot(db);
+  SqliteStatement select(
+      db, "SELECT id, frame_hex FROM frames WHERE " + RangeCondition(range) + kArchiveOrder);
+  // Decoded from the line the archive read as a log would hold.
+  std::string line(kFrameMarker);
+  FrameRecord frame;
+  while (select.Step()) {
+    line.resize(kFrameMarker.size());
+    line += select.Text(1);
+    DecodeFrame(line, frame);
+    each(static_cast<std::uint32_t>(select.Integer(0)), frame);
+  }
+}
+
 ReceptionCollector::ReceptionCollector(const FrameReceipts& receipts,
                                        std::optional<std::string> station)
     : receipts_(receipts) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,14 @@ namespace kestrovan {
 // imported: what MakePasses makes passes of. A frame is known by its id.
 // Throws SqliteError.
 Receptions ReadReceptions(MissionArchive& archive, const TimeRange& range);
+
+// Every frame of `archive` received within `range`, decoded, with its id
+// (what Reception::Frame names), in archive order: the frames and the order
+// of the archive read as a log, so that episodes of values beyond their
+// limits count here as they do there. Throws SqliteError.
+void ReadFramesInArchiveOrder(
+    MissionArchive& archive, const TimeRange& range,
+    const std::function<void(std::uint32_t id, const FrameRecord& frame)>& each);
 
 // Gathers the receptions of a text log as the decode loop hands its frames
 // over: one station (the one given, or none), each frame line a frame of its

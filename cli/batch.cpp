@@ -17,7 +17,6 @@
 #include "cli/outputs.h"
 #include "cli/stop_signals.h"
 #include "decoder/log_follower.h"
-#include "limits/limits_file.h"
 #include "report/limit_texts.h"
 #include "report/output_file.h"
 #include "report/report_path.h"
@@ -136,19 +135,7 @@ class BatchRun {
 std::optional<int> BatchRun::ReadLimits() {
   const LimitsOptions& asked = options_.Limits;
   if (!asked.Given()) return std::nullopt;
-  LimitsRead read = ReadLimitsFile(asked.LimitsPath);
-  switch (read.Problem) {
-    case LimitsProblem::Unreadable:
-      PrintError(err_, "cannot read limits " + read.Error);
-      return kExitFailure;
-    case LimitsProblem::Invalid:
-      // The compiler's form, which editors jump to.
-      std::fprintf(err_, "%s\n", read.Error.c_str());
-      return kExitUsage;
-    case LimitsProblem::None:
-      break;
-  }
-  limits_ = std::move(read.Limits);
+  if (const auto refused = ReadLimitsOption(asked.LimitsPath, err_, limits_)) return refused;
   limitsCheck_ = std::make_unique<LimitsCheck>(
       *limits_, receipts_, err_, options_.Follow, options_.DecimalSeparator,
       // A followed log hears Finished after its first pass, and its

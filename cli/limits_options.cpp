@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "cli/option_value.h"
+#include "cli/options.h"
+#include "limits/limits_file.h"
 
 namespace kestrovan {
 
@@ -37,6 +39,23 @@ std::string CheckLimitsOptions(const LimitsOptions& options, bool severalLogs) {
   }
   if (severalLogs) return "--limits checks one log at a time; give the logs one by one";
   return "";
+}
+
+std::optional<int> ReadLimitsOption(const BytePath& path, std::FILE* err,
+                                    std::optional<LimitSet>& limits) {
+  LimitsRead read = ReadLimitsFile(path);
+  switch (read.Problem) {
+    case LimitsProblem::Unreadable:
+      std::fprintf(err, "kestrovan-decode: cannot read limits %s\n", read.Error.c_str());
+      return kExitFailure;
+    case LimitsProblem::Invalid:
+      std::fprintf(err, "%s\n", read.Error.c_str());
+      return kExitUsage;
+    case LimitsProblem::None:
+      break;
+  }
+  limits = std::move(read.Limits);
+  return std::nullopt;
 }
 
 std::string LimitsUsageText() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@ bool ParseLimitsOption(const std::vector<std::string>& args, std::size_t& i, Lim
 // What is wrong with the limits options once all arguments are read, or "".
 // `severalLogs`: more than one log was given (with --archive).
 std::string CheckLimitsOptions(const LimitsOptions& options, bool severalLogs);
+
+// Reads the --limits file into `limits`. When it cannot be used, says why on
+// `err` (a file that cannot be read as "cannot read limits PATH: reason", a
+// wrong one in the compiler's form "PATH:LINE:COLUMN: reason", which editors
+// jump to) and gives the exit code: 1 and 2.
+std::optional<int> ReadLimitsOption(const BytePath& path, std::FILE* err,
+                                    std::optional<LimitSet>& limits);
 
 // The lines of the usage text about limits.
 std::string LimitsUsageText();

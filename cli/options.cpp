@@ -17,7 +17,8 @@ std::string UsageText() {
   return "Usage: kestrovan-decode [--report FILE|-] [--no-report] [--csv FILE|-] [--raw] "
          "[--follow] LOG|-\n"
          "       kestrovan-decode --passes FILE|- [--pass-gap MINUTES] [--since TIME] [--until "
-         "TIME] LOG|-\n"
+         "TIME]\n"
+         "                        [--limits FILE] LOG|-\n"
          "       kestrovan-decode --archive FILE [--station CALL] [--no-report] LOG...\n"
          "\n"
          "Decodes every Kestrovan-1 telemetry frame of a ground-station log.\n"
@@ -30,7 +31,8 @@ std::string UsageText() {
          "  --follow       keep reading as the log grows, writing each new frame at once;\n"
          "                 ends on Ctrl+C (SIGINT) or SIGTERM with the outputs complete\n"
          "  --passes FILE  write the passes of LOG (a log or an archive) as CSV to FILE\n"
-         "                 ('-': standard output) instead of the report and the CSV\n"
+         "                 ('-': standard output) instead of the report and the CSV;\n"
+         "                 with --limits, each pass's worst limit level\n"
          "  --pass-gap MINUTES  a longer gap between two frames of a station starts a\n"
          "                 new pass (default 10)\n" +
          ArchiveUsageText() + LimitsUsageText() +
@@ -139,11 +141,13 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   if (passGapGiven && o.PassesPath.Empty()) return fail("--pass-gap goes with --passes FILE");
   if (!o.PassesPath.Empty()) {
     // The pass table is a run of its own: no report, no frames' CSV.
+    // With --limits, each pass's worst limit level.
     if (reportGiven || !o.CsvPath.Empty() || o.CsvRaw || o.Follow ||
-        !o.Archive.ArchivePath.Empty() || !o.Archive.MoreLogs.empty()) {
+        !o.Archive.ArchivePath.Empty() || !o.Archive.MoreLogs.empty() ||
+        !o.Limits.ViolationsPath.Empty() || o.Limits.FailOn) {
       return fail(
           "--passes writes the pass table of one log alone: give --report, --csv, --raw, "
-          "--follow and --archive in another run");
+          "--follow, --archive, --violations and --fail-on in another run");
     }
     // A station names the passes' station as it names the CSV's.
     if (const std::string why = CheckArchiveOptions(o.Archive, false, true, false); !why.empty()) {

@@ -1,11 +1,15 @@
 #include "cli/passes_run.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "archive/pass_receptions.h"
 #include "cli/output_target.h"
+#include "limits/frame_levels.h"
 #include "report/csv.h"
 #include "report/output_file.h"
+#include "report/pass_limit_levels.h"
 
 namespace kestrovan {
 
@@ -15,13 +19,29 @@ void PrintError(std::FILE* err, const std::string& message) {
   std::fprintf(err, "kestrovan-decode: %s\n", message.c_str());
 }
 
-// The receptions of the log or archive, or why they cannot be had.
+// The receptions of the log or archive, or why they cannot be had; with
+// limits, the level of each frame they name (Reception::Frame).
 struct Gathered {
   Receptions What;
+  std::vector<Level> Levels;
   FileResult Error;
 };
 
-Gathered FromArchive(const BatchOptions& options) {
+// Judges the frames of a log as the decode loop hands them over, in its
+// order, as --violations does.
+class FrameJudge final : public DecodeObserver {
+ public:
+  explicit FrameJudge(const LimitSet& limits) : levels_(limits) {}
+  void Started(const BytePath&) override {}
+  void FrameDecoded(std::uint64_t, const FrameRecord& frame) override { levels_.Add(frame); }
+  void Finished() override {}
+  std::vector<Level> Take() { return levels_.Take().Worst; }
+
+ private:
+  FrameLevelsBuilder levels_;
+};
+
+Gathered FromArchive(const BatchOptions& options, const std::optional<LimitSet>& limits) {
   Gathered gathered;
   MissionArchive archive;
   if ((gathered.Error = archive.Open(options.LogPath, MissionArchive::Access::ReadOnly))) {
@@ -29,13 +49,30 @@ Gathered FromArchive(const BatchOptions& options) {
   }
   try {
     gathered.What = ReadReceptions(archive, options.Archive.Range);
+    if (limits) {
+      // The frames in the order --violations reads them, each level kept
+      // under the frame's id.
+      FrameLevelsBuilder judge(*limits);
+      std::vector<std::uint32_t> ids;
+      ReadFramesInArchiveOrder(archive, options.Archive.Range,
+                               [&judge, &ids](std::uint32_t id, const FrameRecord& frame) {
+                                 judge.Add(frame);
+                                 ids.push_back(id);
+                               });
+      const std::vector<Level> levels = judge.Take().Worst;
+      gathered.Levels.assign(gathered.What.FrameCount, Level::Within);
+      for (std::size_t k = 0; k < ids.size(); ++k) {
+        if (ids[k] < gathered.Levels.size()) gathered.Levels[ids[k]] = levels[k];
+      }
+    }
   } catch (const SqliteError& e) {
     gathered.Error = FileError{options.LogPath, e.what()};
   }
   return gathered;
 }
 
-Gathered FromLog(const BatchOptions& options, std::istream& in) {
+Gathered FromLog(const BatchOptions& options, std::istream& in,
+                 const std::optional<LimitSet>& limits) {
   Gathered gathered;
   LogInput log;
   if (options.LogPath.IsStandardStream()) {
@@ -45,10 +82,14 @@ Gathered FromLog(const BatchOptions& options, std::istream& in) {
   }
   FrameReceipts receipts(options.Archive.Station);
   ReceptionCollector collector(receipts, options.Archive.Station);
-  DecodeObserver* observers[] = {&receipts, &collector};
+  std::optional<FrameJudge> judge;
+  std::vector<DecodeObserver*> observers = {&receipts, &collector};
+  if (limits) observers.push_back(&judge.emplace(*limits));
   const DecodeResult result = DecodeLog(log, observers);
   gathered.Error = result.Error;
   gathered.What = collector.Collected();
+  // Frame f of the log is its frame line f + 1.
+  if (judge) gathered.Levels = judge->Take();
   return gathered;
 }
 
@@ -69,13 +110,26 @@ int RunPasses(const BatchOptions& options, std::istream& in, std::FILE* out, std
       return kExitFailure;
     }
   }
-  const Gathered gathered = isArchive ? FromArchive(options) : FromLog(options, in);
+  std::optional<LimitSet> limits;
+  if (options.Limits.Given()) {
+    if (const auto refused = ReadLimitsOption(options.Limits.LimitsPath, err, limits)) {
+      return *refused;
+    }
+  }
+  const Gathered gathered = isArchive ? FromArchive(options, limits) : FromLog(options, in, limits);
   if (gathered.Error) {
     PrintError(err,
                (isArchive ? "cannot read archive " : "cannot read log ") + gathered.Error->Text());
     return kExitFailure;
   }
-  const PassTable table = MakePasses(gathered.What, options.PassGapSeconds);
+  std::vector<std::uint32_t> passOf;
+  PassTable table = MakePasses(gathered.What, options.PassGapSeconds, &passOf);
+  if (limits) {
+    const std::vector<Level>& levels = gathered.Levels;
+    FillWorstLimitLevels(table, gathered.What, passOf, [&levels](std::uint32_t frame) {
+      return frame < levels.size() ? levels[frame] : Level::Within;
+    });
+  }
 
   OutputTarget target;
   FileResult error = target.Open(options.PassesPath, fileno(out), false, nullptr);

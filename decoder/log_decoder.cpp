@@ -4,33 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "decoder/line_reader.h"
 
 namespace kestrovan {
-
-FrameStoreWriter::FrameStoreWriter(TelemetryStore& store) : store_(store) {}
-
-void FrameStoreWriter::Started(const BytePath&) {
-  // A later log must not show values of an earlier one in channels its
-  // frames do not carry.
-  std::fill(store_.Frames.begin(), store_.Frames.end(), FrameRecord{});
-  store_.FrameCount = 0;
-}
-
-void FrameStoreWriter::FrameDecoded(std::uint64_t number, const FrameRecord& frame) {
-  if (number > static_cast<std::uint64_t>(kMaxFrames)) return;
-  store_.FrameCount = static_cast<int>(number);
-  store_.Frames[static_cast<std::size_t>(number)] = frame;
-}
-
-void FrameStoreWriter::FrameReplaced(std::uint64_t number, const FrameRecord& frame) {
-  if (number == 0 || number > static_cast<std::uint64_t>(store_.FrameCount)) return;
-  store_.Frames[static_cast<std::size_t>(number)] = frame;
-}
 
 namespace {
 
@@ -177,30 +156,19 @@ void LogInput::Close() {
   stream_ = nullptr;
 }
 
-DecodeResult DecodeTextFile(const BytePath& path, TelemetryStore& store,
-                            std::span<DecodeObserver* const> observers) {
+DecodeResult DecodeLogFile(const BytePath& path, std::span<DecodeObserver* const> observers,
+                           const DecodeOptions& options) {
   LogInput log;
   if (FileResult error = log.Open(path)) {
     DecodeResult result;
     result.Error = std::move(error);
     return result;
   }
-  FrameStoreWriter storeWriter(store);
-  std::vector<DecodeObserver*> all = {&storeWriter};
-  all.insert(all.end(), observers.begin(), observers.end());
-  // Every frame line is decoded for the listeners (the report holds the
-  // whole log); the store keeps the first 999 and the rest are counted.
-  DecodeResult result = DecodeLog(log, all);
-  const std::uint64_t kept = static_cast<std::uint64_t>(kMaxFrames);
-  result.Counts.FramesLeftOut =
-      result.Counts.FrameLines > kept ? result.Counts.FrameLines - kept : 0;
-  return result;
+  return DecodeLog(log, observers, options);
 }
 
-DecodeResult DecodeTextFile(const BytePath& path, TelemetryStore& store,
-                            std::initializer_list<DecodeObserver*> observers) {
-  return DecodeTextFile(path, store,
-                        std::span<DecodeObserver* const>(observers.begin(), observers.size()));
+DecodeResult DecodeLogFile(const BytePath& path, std::initializer_list<DecodeObserver*> observers) {
+  return DecodeLogFile(path, std::span<DecodeObserver* const>(observers.begin(), observers.size()));
 }
 
 std::string NoFrameLinesText(const BytePath& log) {

@@ -108,8 +108,9 @@ class FramesAfter final : public DecodeObserver {
 
 }  // namespace
 
-ReportWriter::ReportWriter(const ChannelTable& channels, char decimalSeparator)
-    : blocks_(channels, decimalSeparator) {}
+ReportWriter::ReportWriter(const ChannelTable& channels, std::uint64_t framesWrittenAtOnce,
+                           char decimalSeparator)
+    : framesWrittenAtOnce_(framesWrittenAtOnce), blocks_(channels, decimalSeparator) {}
 
 void ReportWriter::Fail(std::string why) {
   failed_ = true;
@@ -215,9 +216,9 @@ void ReportWriter::FrameDecoded(std::uint64_t number, const FrameRecord& frame) 
   lastBlockStart_ = fileBytes_ + held_.Size();
   lastNumber_ = number;
   blocks_.Append(held_, frame);
-  // The frames the window holds each reach the file at once; beyond them, the
-  // blocks go a megabyte at a time.
-  if (number <= static_cast<std::uint64_t>(kMaxFrames) || held_.Size() >= kHeldBytes) Flush();
+  // The run's first frames (those the window holds) each reach the file at
+  // once; beyond them, the blocks go a megabyte at a time.
+  if (number <= framesWrittenAtOnce_ || held_.Size() >= kHeldBytes) Flush();
 }
 
 void ReportWriter::FrameReplaced(std::uint64_t number, const FrameRecord& frame) {
@@ -239,7 +240,7 @@ void ReportWriter::FrameReplaced(std::uint64_t number, const FrameRecord& frame)
     fileBytes_ = lastBlockStart_;
   }
   blocks_.Append(held_, frame);
-  if (number <= static_cast<std::uint64_t>(kMaxFrames)) Flush();
+  if (number <= framesWrittenAtOnce_) Flush();
 }
 
 void ReportWriter::Flush() {

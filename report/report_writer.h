@@ -16,9 +16,10 @@ namespace kestrovan {
 
 // The window's TLM report, written as a decode run goes: the header when the
 // log is opened, one block after each frame, from the record it is handed.
-// For the frames the window holds (1..999) the file is opened and closed for
-// every block, so after each of them it holds complete blocks; the blocks of
-// a longer log go out a megabyte at a time, and at the end of the run. A
+// For the run's first frames (those the window holds, as many as it says)
+// the file is opened and closed for every block, so after each of them it
+// holds complete blocks; the blocks of a longer log go out a megabyte at a
+// time, and at the end of the run. A
 // report that cannot be written never stops the run: the writer gives up for
 // that run and its status text says why; WriteWhole starts it again.
 //
@@ -30,8 +31,9 @@ namespace kestrovan {
 // (on at every start) and the path of the last report it started.
 class ReportWriter : public DecodeObserver {
  public:
-  explicit ReportWriter(const ChannelTable& channels,
-                        char decimalSeparator = UserDecimalSeparator());
+  // Frames 1..`framesWrittenAtOnce` reach the file each as it is decoded.
+  ReportWriter(const ChannelTable& channels, std::uint64_t framesWrittenAtOnce,
+               char decimalSeparator = UserDecimalSeparator());
 
   // Read at the start of a run and again at every frame.
   bool Enabled() const { return enabled_; }
@@ -83,6 +85,7 @@ class ReportWriter : public DecodeObserver {
   bool WriteOut(std::string_view data, bool replace);
   void Saved();
 
+  std::uint64_t framesWrittenAtOnce_;
   bool enabled_ = true;
   BytePath tlmPath_;
   bool started_ = false;

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 
 #include "cli/decode_program.h"
 #include "report/csv.h"
+#include "report/pass_limit_levels.h"
 #include "support/frame_encoder.h"
 #include "support/test_files.h"
 
@@ -170,6 +172,114 @@ TEST(PassTable, CsvHasOneRowPerPassWithEmptyCellsForWhatIsNotKnown) {
             "1,AA1,,,0,1,1,0,0,,\r\n");
 }
 
+// A pass's worst limit level is the worst of the frames its own receptions
+// hold: another station's frames at the same time, and frames in no pass,
+// do not count.
+TEST(PassTable, WorstLimitLevelIsTheWorstOfThePassesOwnFrames) {
+  // AA1 hears frames 0..2, BB2 frames 2..3 (frame 2 shared), AA1 again frame
+  // 4 an hour later; frame 5 has no receive time and is in no pass.
+  const Receptions receptions = Of({{0, 0, 0},
+                                    {1, 0, 5},
+                                    {2, 0, 10},
+                                    {2, 1, 9},
+                                    {3, 1, 15},
+                                    {4, 0, 3600},
+                                    {5, 0, std::nullopt}});
+  constexpr Level W = Level::Within, Y = Level::Yellow, R = Level::Red;
+  const struct {
+    std::vector<Level> frames;  // frames 0..5
+    std::vector<std::string> passes;
+  } cases[] = {
+      {{W, W, W, W, W, W}, {"within", "within", "within"}},
+      {{W, Y, W, W, W, W}, {"yellow", "within", "within"}},
+      {{W, Y, W, R, W, W}, {"yellow", "red", "within"}},
+      {{R, Y, W, W, W, W}, {"red", "within", "within"}},
+      {{W, W, R, W, Y, W}, {"red", "red", "yellow"}},
+      {{W, W, W, W, W, R}, {"within", "within", "within"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint32_t> passOf;
+    PassTable table = MakePasses(receptions, kDefaultPassGapSeconds, &passOf);
+    ASSERT_EQ(Lines(table),
+              (std::vector<std::string>{"AA1 0 10 10 3 2 0 0 [BB2]", "BB2 9 15 6 2 1 0 0 [AA1]",
+                                        "AA1 3600 3600 0 1 1 0 0 []"}));
+    FillWorstLimitLevels(table, receptions, passOf,
+                         [&c](std::uint32_t frame) { return c.frames.at(frame); });
+    std::vector<std::string> worst;
+    for (const Pass& pass : table.Passes) worst.push_back(pass.WorstLimitLevel);
+    EXPECT_EQ(worst, c.passes) << ::testing::PrintToString(c.passes);
+  }
+}
+
+// With --limits, the pass table's last column is each pass's worst level as
+// the frames' CSV judges its frames, for a log and for an archive of it;
+// without, it stays empty (above).
+TEST(PassesProgram, WithLimitsEachPassHasTheWorstLevelOfItsFrames) {
+  testing::TempDir dir;
+  const std::string log = KESTROVAN_SOURCE_DIR "/examples/ground-station-log.txt";
+  const std::string limits = KESTROVAN_SOURCE_DIR "/examples/limits.toml";
+  // Each frame's level: the first word of the CSV's last cell ("within", or
+  // "red: Battery Voltage red high; ...").
+  const testing::ProgramResult csv =
+      testing::Decode({"--csv", "-", "--no-report", "--limits", limits, log});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  std::vector<std::string> levels;
+  std::istringstream rows(csv.out);
+  std::string row;
+  std::getline(rows, row);  // the header
+  while (std::getline(rows, row)) {
+    const std::string cell = row.substr(row.rfind(',') + 1);
+    levels.push_back(cell.substr(0, cell.find_first_of(":\r")));
+  }
+  ASSERT_EQ(levels.size(), 120u);
+
+  ASSERT_EQ(testing::Decode(
+                {"--archive", dir.File("m.sqlite"), "--station", "DK0KSV", "--no-report", log})
+                .exitCode,
+            0);
+  for (const std::string& source : {log, dir.File("m.sqlite")}) {
+    SCOPED_TRACE(source);
+    const testing::ProgramResult passes =
+        testing::Decode({"--passes", "-", "--limits", limits, source});
+    ASSERT_EQ(passes.exitCode, 0) << passes.err;
+    // One station: its passes hold the frames in log order, one after another.
+    std::istringstream lines(passes.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line.substr(line.rfind(',') + 1), "Worst limit level\r");
+    std::size_t first = 0;
+    std::vector<std::string> worst;
+    while (std::getline(lines, line)) {
+      std::vector<std::string> cells;
+      std::istringstream fields(line.substr(0, line.size() - 1));
+      for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+      ASSERT_EQ(cells.size(), 11u) << line;
+      const std::size_t frames = std::stoul(cells[5]);
+      std::string expected = "within";
+      for (std::size_t f = first; f < first + frames; ++f) {
+        if (levels.at(f) == "red" || (levels.at(f) == "yellow" && expected == "within")) {
+          expected = levels.at(f);
+        }
+      }
+      first += frames;
+      worst.push_back(cells[10]);
+      EXPECT_EQ(cells[10], expected) << line;
+    }
+    EXPECT_EQ(first, 120u);
+    // The sample limits make the second pass yellow (frames 71 and 73) and
+    // the third red (frame 88).
+    EXPECT_EQ(worst, (std::vector<std::string>{"within", "yellow", "red"}));
+  }
+
+  // A wrong limits file: exit 2 in the compiler's form, no table.
+  testing::WriteFile(dir.File("bad.toml"), "[battery_voltage]\nred = [9, 1]\n");
+  const testing::ProgramResult bad =
+      testing::Decode({"--passes", "-", "--limits", dir.File("bad.toml"), log});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err.rfind(dir.File("bad.toml") + ":2:", 0), 0u) << bad.err;
+}
+
 // kestrovan-decode --passes on a text log: the same table a log with times
 // gives by time, without times by BusTime; on an archive, by its
 // receptions within --since and --until.
@@ -243,6 +353,8 @@ TEST(PassesProgram, WritesThePassTableOfALogOrAnArchive) {
       {"--passes", "-", "--pass-gap", "ten", dir.File("a.txt")},
       {"--pass-gap", "10", "--no-report", dir.File("a.txt")},
       {"--passes", "-", "--since", "2026-12-01", dir.File("a.txt")},
+      {"--passes", "-", "--limits", "l.toml", "--violations", "-", dir.File("a.txt")},
+      {"--passes", "-", "--limits", "l.toml", "--fail-on", "red", dir.File("a.txt")},
       {"--passes"},
   };
   for (const auto& args : mistakes) {

@@ -7,35 +7,16 @@
 #include <ios>
 #include <streambuf>
 
+#include "support/frame_recorder.h"
 #include "support/test_files.h"
 
 namespace kestrovan {
 namespace {
 
+using testing::FrameRecorder;
 using testing::kExampleFrame;
 using testing::TempDir;
 using testing::WriteFile;
-
-// Records what a run tells its observers, and what the store holds at each step.
-class RecordingObserver : public DecodeObserver {
- public:
-  explicit RecordingObserver(const TelemetryStore& store) : store_(store) {}
-  void Started(const BytePath& path) override { events.push_back("started " + path.Bytes()); }
-  void FrameDecoded(std::uint64_t n, const FrameRecord& frame) override {
-    // The store holds the frame before any listener hears of it.
-    events.push_back("frame " + std::to_string(n) + " of " + std::to_string(store_.FrameCount) +
-                     " at " + std::to_string(frame.BusTime) +
-                     (n < store_.Frames.size() &&
-                              store_.Frames[static_cast<std::size_t>(n)].BusTime == frame.BusTime
-                          ? ""
-                          : " (not stored)"));
-  }
-  void Finished() override { events.push_back("finished"); }
-  std::vector<std::string> events;
-
- private:
-  const TelemetryStore& store_;
-};
 
 std::string Frame(int busTime, int wellNumber) {
   char hex[64];
@@ -47,59 +28,24 @@ std::string Frame(int busTime, int wellNumber) {
   return frame + well + "000000000000";
 }
 
-TEST(DecodeTextFile, NotifiesStartedEachFrameAndFinishedInOrder) {
+TEST(DecodeLogFile, NotifiesStartedEachFrameAndFinishedInOrder) {
   TempDir dir;
   const std::string log = dir.File("pass.txt");
   WriteFile(log, "# pass\r\n" + Frame(10, 0) + "\r\nnoise\r\n" + Frame(20, 1) + "\r\n");
-  TelemetryStore store;
-  RecordingObserver first(store), second(store);
-  const DecodeResult result = DecodeTextFile(BytePath(log), store, {&first, &second});
+  FrameRecorder first, second;
+  const DecodeResult result = DecodeLogFile(BytePath(log), {&first, &second});
   EXPECT_TRUE(result.Ok());
-  EXPECT_EQ(store.FrameCount, 2);
-  const std::vector<std::string> expected = {"started " + log, "frame 1 of 1 at 10",
-                                             "frame 2 of 2 at 20", "finished"};
+  EXPECT_EQ(first.FrameCount(), 2);
+  EXPECT_EQ(first.frames[1].BusTime, 20);
+  const std::vector<std::string> expected = {"started " + log, "frame 1 at 10", "frame 2 at 20",
+                                             "finished"};
   EXPECT_EQ(first.events, expected);
   EXPECT_EQ(second.events, expected);
 }
 
-TEST(DecodeTextFile, EmptiesTheStoreSoNoValueOfAnEarlierLogRemains) {
-  TempDir dir;
-  WriteFile(dir.File("a.txt"), Frame(1, 0) + "\n" + Frame(2, 1) + "\n" + Frame(3, 2) + "\n");
-  WriteFile(dir.File("b.txt"), Frame(7, 1) + "\n");
-  TelemetryStore store;
-  DecodeTextFile(BytePath(dir.File("a.txt")), store);
-  ASSERT_NE(store.Frames[1].Values[0], 0.0);
-  DecodeTextFile(BytePath(dir.File("b.txt")), store);
-  EXPECT_EQ(store.FrameCount, 1);
-  EXPECT_EQ(store.Frames[1].BusTime, 7);
-  EXPECT_EQ(store.Frames[1].Values[0], 0.0);  // slot 0 channel, not carried by a slot 1 frame
-  EXPECT_EQ(store.Frames[2].BusTime, 0);
-  EXPECT_TRUE(store.Frames[3].FrameText.empty());
-}
-
-// The listeners (the report) hear every frame line; the store keeps 999.
-TEST(DecodeTextFile, KeepsTheFirst999FramesAndCountsTheRest) {
-  TempDir dir;
-  std::string log;
-  for (int i = 1; i <= 1003; ++i) log += Frame(i, i) + "\n";
-  WriteFile(dir.File("long.txt"), log);
-  TelemetryStore store;
-  RecordingObserver observer(store);
-  const DecodeResult result = DecodeTextFile(BytePath(dir.File("long.txt")), store, {&observer});
-  EXPECT_EQ(store.FrameCount, 999);
-  EXPECT_EQ(store.Frames[999].BusTime, 999);
-  EXPECT_EQ(result.Counts.FrameLines, 1003u);
-  EXPECT_EQ(result.Counts.FramesLeftOut, 4u);
-  ASSERT_EQ(observer.events.size(), 1003u + 2);
-  EXPECT_EQ(observer.events[999], "frame 999 of 999 at 999");
-  EXPECT_EQ(observer.events[1000], "frame 1000 of 999 at 1000 (not stored)");
-  EXPECT_EQ(observer.events[1003], "frame 1003 of 999 at 1003 (not stored)");
-  EXPECT_EQ(store.Frames.size(), 1000u);
-}
-
 // A long log tells how far it has got while it is read, also for the frame
-// lines past the store, which send no FrameDecoded.
-TEST(DecodeTextFile, ReportsProgressAsTheLogIsReadAlsoPastTheStore) {
+// lines past the frames the caller keeps, which send no FrameDecoded.
+TEST(DecodeLogFile, ReportsProgressAsTheLogIsReadAlsoPastTheFramesKept) {
   TempDir dir;
   std::string log;
   for (int i = 1; i <= 4000; ++i) log += "noise\r\n" + Frame(i, i) + "\r\n";
@@ -107,7 +53,7 @@ TEST(DecodeTextFile, ReportsProgressAsTheLogIsReadAlsoPastTheStore) {
 
   struct ProgressRecorder : DecodeObserver {
     void Started(const BytePath&) override { events.push_back({"started", 0, 0}); }
-    void FrameDecoded(std::uint64_t, const FrameRecord&) override {}
+    void FrameDecoded(std::uint64_t, const FrameRecord&) override { ++framesDecoded; }
     void Progress(const LogCounts& counts) override {
       events.push_back({"progress", counts.FrameLines, counts.BytesRead});
     }
@@ -117,10 +63,15 @@ TEST(DecodeTextFile, ReportsProgressAsTheLogIsReadAlsoPastTheStore) {
       std::uint64_t frameLines, bytesRead;
     };
     std::vector<Event> events;
+    std::uint64_t framesDecoded = 0;
   } recorder;
-  TelemetryStore store;
-  const DecodeResult result = DecodeTextFile(BytePath(dir.File("long.txt")), store, {&recorder});
+  DecodeOptions options;
+  options.MaxFrames = 999;
+  DecodeObserver* observers[] = {&recorder};
+  const DecodeResult result = DecodeLogFile(BytePath(dir.File("long.txt")), observers, options);
   ASSERT_EQ(result.Counts.FrameLines, 4000u);
+  EXPECT_EQ(result.Counts.FramesLeftOut, 4000u - 999);
+  EXPECT_EQ(recorder.framesDecoded, 999u);
 
   const auto& events = recorder.events;
   ASSERT_GE(events.size(), 2u + log.size() / (64 * 1024));  // about once per 64 KiB chunk
@@ -136,23 +87,24 @@ TEST(DecodeTextFile, ReportsProgressAsTheLogIsReadAlsoPastTheStore) {
   const auto& last = events[events.size() - 2];
   EXPECT_EQ(last.bytesRead, log.size());
   const std::uint64_t linesPerChunk = 64 * 1024 / (log.size() / 4000);
-  EXPECT_GT(last.frameLines, static_cast<std::uint64_t>(kMaxFrames));
+  EXPECT_GT(last.frameLines, options.MaxFrames);
   EXPECT_GE(last.frameLines + linesPerChunk, 4000u);
 }
 
-TEST(DecodeTextFile, LogWithoutFramesEndsWithNone) {
+TEST(DecodeLogFile, LogWithoutFramesEndsWithNone) {
   TempDir dir;
   for (const std::string content : {"", "# nothing here\r\n", "\r\n\r\n"}) {
     WriteFile(dir.File("none.txt"), content);
-    TelemetryStore store;
-    store.FrameCount = 5;
-    const DecodeResult result = DecodeTextFile(BytePath(dir.File("none.txt")), store);
+    FrameRecorder recorder;
+    const DecodeResult result = DecodeLogFile(BytePath(dir.File("none.txt")), {&recorder});
     EXPECT_TRUE(result.Ok());
-    EXPECT_EQ(store.FrameCount, 0);
+    EXPECT_EQ(result.Counts.FrameLines, 0u);
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"started " + dir.File("none.txt"), "finished"}));
   }
 }
 
-TEST(DecodeTextFile, LogThatCannotBeOpenedLeavesTheStoreAndNamesFileAndReason) {
+TEST(DecodeLogFile, LogThatCannotBeOpenedIsHeardByNoOneAndNamesFileAndReason) {
   TempDir dir;
   WriteFile(dir.File("locked.txt"), Frame(1, 0) + "\n");
   chmod(dir.File("locked.txt").c_str(), 0);
@@ -166,17 +118,12 @@ TEST(DecodeTextFile, LogThatCannotBeOpenedLeavesTheStoreAndNamesFileAndReason) {
                              {"/dev/zero", "not a regular file"}};
   if (!isRoot) cases.push_back({dir.File("locked.txt"), "Permission denied"});
   for (const Case& c : cases) {
-    TelemetryStore store;
-    store.FrameCount = 3;
-    store.Frames[1].BusTime = 42;
-    RecordingObserver observer(store);
-    const DecodeResult result = DecodeTextFile(BytePath(c.path), store, {&observer});
+    FrameRecorder recorder;
+    const DecodeResult result = DecodeLogFile(BytePath(c.path), {&recorder});
     EXPECT_FALSE(result.Opened) << c.path;
     ASSERT_TRUE(result.Error.has_value());
     EXPECT_EQ(result.Error->Text(), c.path + ": " + c.reason);
-    EXPECT_EQ(store.FrameCount, 3);
-    EXPECT_EQ(store.Frames[1].BusTime, 42);
-    EXPECT_TRUE(observer.events.empty());
+    EXPECT_TRUE(recorder.events.empty());
   }
 }
 
@@ -207,13 +154,11 @@ TEST(DecodeLog, ALineCutByAFailedReadIsNotTakenAsTheLogsHalfLastLine) {
   std::istream stream(&disk);
   LogInput log;
   log.Adopt(stream, BytePath("pass.txt"));
-  TelemetryStore store;
-  FrameStoreWriter storeWriter(store);
-  RecordingObserver observer(store);
-  DecodeObserver* observers[] = {&storeWriter, &observer};
+  FrameRecorder observer;
+  DecodeObserver* observers[] = {&observer};
   const DecodeResult result = DecodeLog(log, observers);
   EXPECT_EQ(observer.events,
-            (std::vector<std::string>{"started pass.txt", "frame 1 of 1 at 10", "finished"}));
+            (std::vector<std::string>{"started pass.txt", "frame 1 at 10", "finished"}));
   EXPECT_TRUE(result.Error.has_value());
   EXPECT_EQ(result.Counts.FrameLines, 1u);
   EXPECT_FALSE(result.EndsInPartialFrameLine);

@@ -14,6 +14,7 @@
 #include "report/report_writer.h"
 #include "report/tlm_report.h"
 #include "support/frame_encoder.h"
+#include "support/frame_recorder.h"
 #include "support/test_files.h"
 
 namespace kestrovan {
@@ -102,10 +103,10 @@ TEST(Property, ReportOfALogIsTheHeaderAndTheBlocksOfItsFrames) {
       expected += FrameBlock(DecodeFrame(frame), DefaultChannels(), ',');
     }
     testing::WriteFile(dir.File("log.txt"), log);
-    TelemetryStore store;
-    ReportWriter writer(store.Channels, ',');
-    DecodeTextFile(BytePath(dir.File("log.txt")), store, {&writer});
-    ASSERT_EQ(store.FrameCount, frames);
+    testing::FrameRecorder recorder;
+    ReportWriter writer(DefaultChannels(), 999, ',');
+    DecodeLogFile(BytePath(dir.File("log.txt")), {&recorder, &writer});
+    ASSERT_EQ(recorder.FrameCount(), frames);
     ASSERT_EQ(testing::ReadFile(dir.File("log.tlm")), expected);
   }
 }

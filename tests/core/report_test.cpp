@@ -8,11 +8,13 @@
 #include "report/number_format.h"
 #include "report/report_writer.h"
 #include "report/tlm_report.h"
+#include "support/frame_recorder.h"
 #include "support/test_files.h"
 
 namespace kestrovan {
 namespace {
 
+using testing::FrameRecorder;
 using testing::kExampleFrame;
 using testing::ReadFile;
 using testing::TempDir;
@@ -148,6 +150,9 @@ TEST(ReportPathFor, KeepsTheReportNextToItsLog) {
   }
 }
 
+// The window writes each of the frames it holds to the report at once.
+constexpr std::uint64_t kWindowFrames = 999;
+
 class ReportWriterTest : public ::testing::Test {
  protected:
   // Runs the decoder on `logContent` written to `logName`, with a writer attached.
@@ -155,7 +160,7 @@ class ReportWriterTest : public ::testing::Test {
     log = dir.File(logName);
     WriteFile(log, logContent);
     StatusRecorder recorder(writer, statuses);
-    const DecodeResult result = DecodeTextFile(BytePath(log), store, {&writer, &recorder});
+    const DecodeResult result = DecodeLogFile(BytePath(log), {&frames, &writer, &recorder});
     failed = writer.Failed();
     return result;
   }
@@ -173,8 +178,8 @@ class ReportWriterTest : public ::testing::Test {
   };
 
   TempDir dir;
-  TelemetryStore store;
-  ReportWriter writer{store.Channels, '.'};
+  FrameRecorder frames;
+  ReportWriter writer{DefaultChannels(), kWindowFrames, '.'};
   std::vector<std::string> statuses;
   std::string log;
   bool failed = false;
@@ -204,7 +209,7 @@ TEST_F(ReportWriterTest, LeavesAFileThatIsNotAReportAndSaysSo) {
     statuses.clear();
     const DecodeResult result = Run("notes.2024.txt", std::string(kExampleFrame) + "\r\n");
     EXPECT_TRUE(result.Ok());
-    EXPECT_EQ(store.FrameCount, 1);
+    EXPECT_EQ(frames.FrameCount(), 1);
     EXPECT_EQ(ReadFile(dir.File("notes.tlm")), foreign + "!");
     EXPECT_TRUE(failed);
     EXPECT_EQ(statuses, std::vector<std::string>{dir.File("notes.tlm") +
@@ -227,7 +232,7 @@ TEST_F(ReportWriterTest, FlagOffTouchesNoFileAndGivesNoStatus) {
 TEST_F(ReportWriterTest, NeverWritesOverTheLogItself) {
   const std::string content = std::string(kExampleFrame) + "\r\n";
   const DecodeResult result = Run("pass.tlm", content);
-  EXPECT_EQ(store.FrameCount, 1);
+  EXPECT_EQ(frames.FrameCount(), 1);
   EXPECT_TRUE(result.Ok());
   EXPECT_EQ(ReadFile(log), content);
   EXPECT_TRUE(failed);
@@ -247,10 +252,10 @@ TEST(ReportWriter, NeverWritesOverTheLogThroughALink) {
     } else {
       std::filesystem::create_symlink(log, dir.File("pass.tlm"));
     }
-    TelemetryStore store;
-    ReportWriter writer(store.Channels, '.');
-    DecodeTextFile(BytePath(log), store, {&writer});
-    EXPECT_EQ(store.FrameCount, 1);
+    FrameRecorder frames;
+    ReportWriter writer(DefaultChannels(), kWindowFrames, '.');
+    DecodeLogFile(BytePath(log), {&frames, &writer});
+    EXPECT_EQ(frames.FrameCount(), 1);
     EXPECT_TRUE(writer.Failed());
     EXPECT_EQ(ReadFile(log), content) << (hard ? "hard link" : "symbolic link");
   }
@@ -290,14 +295,14 @@ TEST_F(ReportWriterTest, UnwritableReportNamesFileAndReasonAndTheRunGoesOn) {
     const std::string report = d.File("pass.tlm");
     c.prepare(report);
     WriteFile(d.File("pass.txt"), std::string(kExampleFrame) + "\n" + kExampleFrame + "\n");
-    TelemetryStore s;
-    ReportWriter fresh(s.Channels, '.');
+    FrameRecorder s;
+    ReportWriter fresh(DefaultChannels(), kWindowFrames, '.');
     FillTheDisk fill;
     fill.report = report;
     const DecodeResult result =
-        c.duringTheRun ? DecodeTextFile(BytePath(d.File("pass.txt")), s, {&fresh, &fill})
-                       : DecodeTextFile(BytePath(d.File("pass.txt")), s, {&fresh});
-    EXPECT_EQ(s.FrameCount, 2);
+        c.duringTheRun ? DecodeLogFile(BytePath(d.File("pass.txt")), {&s, &fresh, &fill})
+                       : DecodeLogFile(BytePath(d.File("pass.txt")), {&s, &fresh});
+    EXPECT_EQ(s.FrameCount(), 2);
     EXPECT_TRUE(result.Ok());
     EXPECT_TRUE(fresh.Failed());
     ASSERT_TRUE(fresh.Status().has_value());
@@ -317,9 +322,45 @@ TEST_F(ReportWriterTest, HoldsEveryFrameOfALongLog) {
   }
   const DecodeResult result = Run("long.txt", lines);
   EXPECT_EQ(result.Counts.FrameLines, 3000u);
-  EXPECT_EQ(result.Counts.FramesLeftOut, 3000u - kMaxFrames);
+  EXPECT_EQ(frames.FrameCount(), 3000);
   EXPECT_EQ(ReadFile(dir.File("long.tlm")), ReportHeader() + blocks);
   EXPECT_EQ(writer.Status(), "3000 frames saved to " + dir.File("long.tlm"));
+}
+
+// The frames the writer is told to write at once each reach the file as they
+// are decoded (the window's report keeps pace with the frames it shows); the
+// blocks after them wait for a megabyte or the run's end.
+TEST(ReportWriter, WritesTheFramesItIsToldAtOnceAndHoldsTheRest) {
+  struct ReportSizes : DecodeObserver {
+    std::string report;
+    std::vector<std::size_t> blocks;  // whole blocks in the file after each frame
+    void Started(const BytePath&) override {}
+    void FrameDecoded(std::uint64_t, const FrameRecord&) override {
+      blocks.push_back((ReadFile(report).size() - ReportHeader().size()) / kExampleBlock.size());
+    }
+    void Finished() override {}
+  };
+  struct Case {
+    std::uint64_t atOnce;
+    std::vector<std::size_t> blocks;
+  };
+  const Case cases[] = {
+      {0, {0, 0, 0, 0}}, {2, {1, 2, 2, 2}}, {4, {1, 2, 3, 4}}, {kWindowFrames, {1, 2, 3, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.atOnce);
+    TempDir dir;
+    std::string lines;
+    for (int i = 0; i < 4; ++i) lines += std::string(kExampleFrame) + "\r\n";
+    WriteFile(dir.File("pass.txt"), lines);
+    ReportWriter writer(DefaultChannels(), c.atOnce, '.');
+    ReportSizes sizes;
+    sizes.report = dir.File("pass.tlm");
+    DecodeLogFile(BytePath(dir.File("pass.txt")), {&writer, &sizes});
+    EXPECT_EQ(sizes.blocks, c.blocks);
+    EXPECT_EQ(ReadFile(sizes.report),
+              ReportHeader() + kExampleBlock + kExampleBlock + kExampleBlock + kExampleBlock);
+    EXPECT_EQ(writer.Status(), "4 frames saved to " + sizes.report);
+  }
 }
 
 // Turned off and on again, or unable to write for a while: the report is
@@ -337,7 +378,7 @@ TEST_F(ReportWriterTest, WriteWholeTakesTheStoreAndTheLogBeyondIt) {
   EXPECT_FALSE(writer.NeedsWritingWhole());
   writer.SetEnabled(true);
   ASSERT_TRUE(writer.NeedsWritingWhole());
-  writer.WriteWhole(BytePath(log), store.StoredFrames(), 1200);
+  writer.WriteWhole(BytePath(log), frames.FirstFrames(kWindowFrames), 1200);
   EXPECT_FALSE(writer.Failed());
   EXPECT_FALSE(writer.NeedsWritingWhole());
   EXPECT_EQ(ReadFile(dir.File("long.tlm")), ReportHeader() + blocks);

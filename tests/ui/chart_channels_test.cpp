@@ -14,6 +14,7 @@
 #include "chart_probe.h"
 #include "shown_window.h"
 #include "support/run_program.h"
+#include "ui/store/telemetry_store.h"
 #include "ui/window/frame_notes.h"
 
 namespace kestrovan::ui::testing {

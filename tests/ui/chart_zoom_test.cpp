@@ -14,6 +14,7 @@
 #include "chart_probe.h"
 #include "shown_window.h"
 #include "ui/chart/chart_ticks.h"
+#include "ui/store/telemetry_store.h"
 
 namespace kestrovan::ui::testing {
 namespace {

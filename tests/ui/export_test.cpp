@@ -15,6 +15,7 @@
 #include "chart_probe.h"
 #include "shown_window.h"
 #include "support/run_program.h"
+#include "ui/store/telemetry_store.h"
 
 namespace kestrovan::ui::testing {
 namespace {

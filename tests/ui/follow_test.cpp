@@ -18,6 +18,7 @@
 
 #include "support/frame_encoder.h"
 #include "support/run_program.h"
+#include "ui/store/telemetry_store.h"
 #include "ui_test_support.h"
 
 namespace kestrovan::ui::testing {

@@ -12,6 +12,7 @@
 #include "report/value_explanation.h"
 #include "support/frame_encoder.h"
 #include "support/run_program.h"
+#include "ui/store/telemetry_store.h"
 #include "ui/texts/window_texts.h"
 #include "ui_test_support.h"
 

@@ -61,7 +61,19 @@ QStringList Column(QTableView* table, int column) {
   return cells;
 }
 
-enum Columns { kPass, kStation, kAos, kLos, kDuration, kFrames, kOnlyHere, kCut, kGaps, kOverlap };
+enum Columns {
+  kPass,
+  kStation,
+  kAos,
+  kLos,
+  kDuration,
+  kFrames,
+  kOnlyHere,
+  kCut,
+  kGaps,
+  kOverlap,
+  kWorstLevel
+};
 
 // Three stations, four passes. In archive order (by receive time): AA1 hears
 // frames 0..9 from 10:00:00 every 5 s (numbers 1..10), BB2 frames 5..14 a
@@ -428,6 +440,39 @@ TEST_F(PassesWindowTest, TheComparisonSavesAsAPicture) {
   const QImage picture(platform.NextSaveFile);
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.size(), compare->Chart()->viewport()->size() * picture.devicePixelRatio());
+}
+
+// With limits in force, each pass's worst limit level, for the sample log and
+// an archive of it: the sample limits make frames 71 and 73 of the second
+// pass yellow and frame 88 of the third red. Sorted by that column, the
+// worst comes first; No Limits empties it.
+TEST_F(PassesWindowTest, WithLimitsEachPassShowsItsWorstLevel) {
+  const QString sample = QStringLiteral(KESTROVAN_EXAMPLES "/ground-station-log.txt");
+  const QString log = dir.filePath(QStringLiteral("sample.txt"));
+  WriteBytes(log, ReadBytes(sample));
+  const QString sampleArchive = dir.filePath(QStringLiteral("sample.sqlite"));
+  const auto run =
+      kestrovan::testing::RunProgram(KESTROVAN_DECODE_PROGRAM,
+                                     {"--archive", sampleArchive.toStdString(), "--station",
+                                      "DK0KSV", "--no-report", log.toStdString()},
+                                     {"LC_ALL=C"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const QString& path : {log, sampleArchive}) {
+    SCOPED_TRACE(path.toStdString());
+    Open(path);
+    PassesWindow* passes = OpenPasses();
+    // Without limits the column is there and empty, as the batch decoder's.
+    EXPECT_EQ(Column(passes->Table(), kWorstLevel), (QStringList{"", "", ""}));
+    form.UseLimitsFile(
+        QFile::encodeName(QStringLiteral(KESTROVAN_EXAMPLES "/limits.toml")).toStdString());
+    EXPECT_EQ(Column(passes->Table(), kWorstLevel), (QStringList{"within", "yellow", "red"}));
+    passes->Table()->sortByColumn(kWorstLevel, Qt::DescendingOrder);
+    EXPECT_EQ(Column(passes->Table(), kWorstLevel), (QStringList{"red", "yellow", "within"}));
+    EXPECT_EQ(Column(passes->Table(), kPass), (QStringList{"3", "2", "1"}));
+    passes->Table()->sortByColumn(kPass, Qt::AscendingOrder);
+    Trigger(form, "MenuNoLimits");
+    EXPECT_EQ(Column(passes->Table(), kWorstLevel), (QStringList{"", "", ""}));
+  }
 }
 
 }  // namespace

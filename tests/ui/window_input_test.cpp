@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "shown_window.h"
+#include "ui/store/telemetry_store.h"
 #include "ui/window/form2.h"
 #include "ui/window/go_to_frame.h"
 

@@ -8,6 +8,7 @@
 
 #include "decoder/decoder.h"
 #include "passes/pass_table.h"
+#include "ui/store/telemetry_store.h"
 
 namespace kestrovan::ui {
 

@@ -4,6 +4,7 @@
 
 #include "decoder/decoder.h"
 #include "ui/chart/chart_source.h"
+#include "ui/store/telemetry_store.h"
 
 namespace kestrovan::ui {
 

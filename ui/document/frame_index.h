@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "decoder/decoder.h"
+#include "ui/store/telemetry_store.h"
 
 namespace kestrovan::ui {
 

@@ -15,7 +15,7 @@ namespace kestrovan::ui {
 LogDocument::LogDocument(char decimalSeparator, QObject* parent)
     : ShownDocument(parent),
       decimalSeparator_(decimalSeparator),
-      report_(kestrovan::DefaultChannels(), decimalSeparator),
+      report_(kestrovan::DefaultChannels(), kestrovan::kMaxFrames, decimalSeparator),
       watcher_(new LogWatcher(this)) {
   connect(watcher_, &LogWatcher::LookAgain, this, &LogDocument::LookAtLog);
 }

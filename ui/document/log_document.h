@@ -11,6 +11,7 @@
 #include "decoder/log_follower.h"
 #include "report/report_writer.h"
 #include "ui/document/shown_document.h"
+#include "ui/store/telemetry_store.h"
 
 namespace kestrovan::ui {
 

@@ -4,9 +4,14 @@
 #include <cstddef>
 #include <numeric>
 
+#include "limits/frame_levels.h"
+#include "report/pass_limit_levels.h"
+
 namespace kestrovan::ui {
 
-ShownPasses PassesOf(ShownDocument& document, kestrovan::UtcSeconds gapSeconds) {
+ShownPasses PassesOf(ShownDocument& document,
+                     const std::shared_ptr<const kestrovan::LimitSet>& limits,
+                     kestrovan::UtcSeconds gapSeconds) {
   const ShownReceptions shown = document.Receptions();
   std::vector<std::uint32_t> passOf;
   kestrovan::PassTable table = kestrovan::MakePasses(shown.Receptions, gapSeconds, &passOf);
@@ -15,6 +20,17 @@ ShownPasses PassesOf(ShownDocument& document, kestrovan::UtcSeconds gapSeconds) 
     if (shown.NumberOf.empty()) return static_cast<int>(frame) + 1;
     return frame < shown.NumberOf.size() ? shown.NumberOf[frame] : 0;
   };
+  if (const auto levels = document.LevelsAgainst(limits)) {
+    kestrovan::FillWorstLimitLevels(table, shown.Receptions, passOf,
+                                    [&levels, &numberOf](std::uint32_t frame) {
+                                      // A frame the document does not show (a long log's beyond its
+                                      // 999) is not judged: it counts as within.
+                                      const int n = numberOf(frame);
+                                      return n > 0 && static_cast<std::size_t>(n) <= levels->Count()
+                                                 ? levels->Worst[static_cast<std::size_t>(n - 1)]
+                                                 : kestrovan::Level::Within;
+                                    });
+  }
   ShownPasses passes;
   passes.ByBusTime = table.ByBusTime;
   passes.FramesWithoutTime = table.FramesWithoutTime;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "limits/limit_set.h"
 #include "passes/pass_table.h"
 #include "ui/document/shown_document.h"
 
@@ -28,8 +30,11 @@ struct ShownPasses {
   std::uint64_t FramesWithoutTime = 0;
 };
 
-// The passes of the document's frames, `gapSeconds` apart at least.
+// The passes of the document's frames, `gapSeconds` apart at least; with
+// `limits`, each pass's worst limit level among the frames the document
+// shows (as the window judges them, with persistence).
 ShownPasses PassesOf(ShownDocument& document,
+                     const std::shared_ptr<const kestrovan::LimitSet>& limits = nullptr,
                      kestrovan::UtcSeconds gapSeconds = kestrovan::kDefaultPassGapSeconds);
 
 }  // namespace kestrovan::ui

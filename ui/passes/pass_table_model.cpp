@@ -1,6 +1,8 @@
 #include "ui/passes/pass_table_model.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 
 #include "ui/texts/window_texts.h"
@@ -29,6 +31,15 @@ QVariant Time(const std::optional<kestrovan::UtcSeconds>& time, bool sortValue) 
 
 QVariant Count(std::uint64_t count, bool sortValue) {
   return sortValue ? QVariant(qulonglong{count}) : QVariant(QString::number(count));
+}
+
+// A worst limit level sorts by how bad it is: none (no limits), within,
+// yellow, red.
+QVariant LevelCell(const std::string& level, bool sortValue) {
+  if (!sortValue) return QString::fromStdString(level);
+  const std::array<const char*, 3> order = {"within", "yellow", "red"};
+  const auto at = std::find(order.begin(), order.end(), level);
+  return at == order.end() ? 0 : static_cast<int>(at - order.begin()) + 1;
 }
 
 // One column: its caption and its cell (the text, or the value to sort by).
@@ -67,9 +78,7 @@ const std::array<PassColumn, 11> kColumns = {{
        return Joined(pass.Row.OverlappingStations);
      }},
     {"Worst limit level", true,
-     [](const ShownPass& pass, int, bool) -> QVariant {
-       return QString::fromStdString(pass.Row.WorstLimitLevel);
-     }},
+     [](const ShownPass& pass, int, bool s) { return LevelCell(pass.Row.WorstLimitLevel, s); }},
 }};
 
 }  // namespace

@@ -78,7 +78,7 @@ PassesWindow::PassesWindow(QWidget* mainWindow, Platform& platform,
 }
 
 void PassesWindow::Refresh() {
-  ShownPasses passes = PassesOf(shown_());
+  ShownPasses passes = PassesOf(shown_(), limits_);
   // The station chosen stays chosen while it has passes.
   const QString chosen =
       stations_->currentIndex() > 0 ? stations_->currentData().toString() : QString();
@@ -98,6 +98,10 @@ void PassesWindow::Refresh() {
   }
   model_->SetPasses(std::move(passes));
   FilterByStation(stations_->currentIndex());
+}
+
+void PassesWindow::JudgeBy(std::shared_ptr<const kestrovan::LimitSet> limits) {
+  limits_ = std::move(limits);
 }
 
 void PassesWindow::FilterByStation(int entry) {

@@ -2,8 +2,10 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "limits/limit_set.h"
 #include "ui/document/shown_document.h"
 #include "ui/document/shown_passes.h"
 
@@ -36,6 +38,9 @@ class PassesWindow final : public QWidget {
   void SetChartChannels(std::function<std::vector<int>()> channels) {
     chartChannels_ = std::move(channels);
   }
+  // The limits in force (null for none), for each pass's worst limit level
+  // from the next Refresh on.
+  void JudgeBy(std::shared_ptr<const kestrovan::LimitSet> limits);
 
   // The passes selected (all rows' cells or some), in the table's order.
   std::vector<const ShownPass*> SelectedPasses() const;
@@ -61,6 +66,7 @@ class PassesWindow final : public QWidget {
 
   Platform& platform_;
   std::function<ShownDocument&()> shown_;
+  std::shared_ptr<const kestrovan::LimitSet> limits_;
   PassTableModel* model_;
   PassStationFilter* filter_;
   QComboBox* stations_;

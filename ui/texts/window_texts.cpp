@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ui/store/telemetry_store.h"
+
 namespace kestrovan::ui {
 
 QString DisplayText(const std::string& bytes) {

@@ -429,9 +429,15 @@ void Form1::ShowPasses() {
     passes_ = new PassesWindow(this, platform_, [this]() -> ShownDocument& { return Shown(); });
     connect(passes_, &PassesWindow::PassChosen, this, &Form1::ShowPass);
     passes_->SetChartChannels([this] { return chartChoice_.Channels(); });
+    // Each pass's worst limit level follows the limits in force.
+    connect(limits_, &LimitsView::LimitsChanged, passes_.data(), [this] {
+      passes_->JudgeBy(limits_->Limits());
+      if (passes_->isVisible()) passes_->Refresh();
+    });
     // Beside the main window, its top at the same height.
     passes_->move(frameGeometry().topRight() + QPoint(8, 0));
   }
+  passes_->JudgeBy(limits_->Limits());
   passes_->Refresh();
   passes_->show();
   passes_->raise();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "decoder/decoder.h"
+#include "ui/store/telemetry_store.h"
 #include "ui/texts/window_texts.h"
 #include "ui/widgets/form_controls.h"
 #include "ui/widgets/house_style.h"

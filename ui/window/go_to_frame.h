@@ -8,6 +8,7 @@
 
 #include "decoder/decoder.h"
 #include "ui/document/frame_index.h"
+#include "ui/store/telemetry_store.h"
 #include "ui/texts/window_texts.h"
 
 class QLabel;

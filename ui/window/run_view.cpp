@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "report/report_writer.h"
+#include "ui/store/telemetry_store.h"
 #include "ui/texts/window_texts.h"
 #include "ui/widgets/text_fitting.h"
 #include "ui/window/status_line.h"
