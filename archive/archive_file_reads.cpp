@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "archive/archive_log_stream.h"
 #include "archive/channel_columns.h"
 
 namespace kestrovan {
@@ -101,6 +102,11 @@ ArchiveRead<std::uint64_t> ArchiveFileReads::LogCount() {
 
 ArchiveRead<Receptions> ArchiveFileReads::AllReceptions() {
   return Attempt<Receptions>(Path(), [this] { return ReadReceptions(archive_, TimeRange{}); });
+}
+
+std::unique_ptr<FrameLineStream> ArchiveFileReads::FrameLines() {
+  return std::make_unique<ArchiveLogStream>(archive_, TimeRange{},
+                                            ArchiveLogStream::Receipts::WithReceipts);
 }
 
 }  // namespace kestrovan

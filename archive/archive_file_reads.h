@@ -21,8 +21,6 @@ class ArchiveFileReads final : public ArchiveReads {
   FileResult Open(const BytePath& path, std::chrono::milliseconds busyWait);
 
   const BytePath& Path() const override { return archive_.Path(); }
-  // For what reads the archive as a log (the exports' ArchiveLogStream).
-  MissionArchive& Archive() { return archive_; }
 
   ArchiveRead<bool> Changed() override;
   ArchiveRead<ArchiveOrder::Change> LoadOrder(ArchiveOrder& order) override;
@@ -32,6 +30,7 @@ class ArchiveFileReads final : public ArchiveReads {
   ArchiveRead<std::vector<ArchivedReception>> ReceptionsOf(std::int64_t id) override;
   ArchiveRead<std::uint64_t> LogCount() override;
   ArchiveRead<Receptions> AllReceptions() override;
+  std::unique_ptr<FrameLineStream> FrameLines() override;
 
  private:
   MissionArchive archive_;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "archive/archive_order.h"
+#include "archive/frame_line_stream.h"
 #include "archive/mission_archive.h"
 #include "archive/pass_receptions.h"
 #include "decoder/file_path.h"
@@ -56,6 +58,11 @@ class ArchiveReads {
   virtual ArchiveRead<std::uint64_t> LogCount() = 0;
   // Every reception of the archive, for its passes (frames known by id).
   virtual ArchiveRead<Receptions> AllReceptions() = 0;
+  // Every frame in archive order as a log's lines, with each frame's
+  // receipt, as the batch decoder reads this archive given as a log (one
+  // snapshot; the reads wait while the stream lives). Its Failure() says
+  // why it ended early.
+  virtual std::unique_ptr<FrameLineStream> FrameLines() = 0;
 };
 
 }  // namespace kestrovan

@@ -15,13 +15,15 @@ namespace kestrovan {
 // server) fetches the next batch its own way; the lines are the same.
 class FrameLineStream : public std::streambuf, public ReceiptQueue {
  public:
+  // Whoever reads it may own it by this type.
+  ~FrameLineStream() override = default;
+
   std::uint64_t FramesRead() const { return frames_; }
   // Reading the archive failed (the stream then ends early): why.
   const std::string& Failure() const { return failure_; }
 
  protected:
   FrameLineStream() = default;
-  ~FrameLineStream() override = default;
 
   // Fetches the next batch of frames: AddFrameLine for each (and its
   // receipt), EndOfFrames after the last, Fail when the archive cannot be

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -124,6 +125,8 @@ class MemoryArchive final : public ArchiveReads {
   ArchiveRead<std::vector<ArchivedReception>> ReceptionsOf(std::int64_t) override { return {}; }
   ArchiveRead<std::uint64_t> LogCount() override { return {}; }
   ArchiveRead<Receptions> AllReceptions() override { return {}; }
+  // The cache never reads the frames as a log's lines.
+  std::unique_ptr<FrameLineStream> FrameLines() override { return nullptr; }
 
  private:
   // Archive order: frames with a receive time by it, then the others by id.

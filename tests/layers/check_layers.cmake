@@ -1,7 +1,8 @@
 # Fails when a folder includes a header of a layer above it. The layers, from
 # the bottom: decoder; limits and passes; report and archive (side by side);
 # server (the archive on PostgreSQL, above the archive); cli and ui (side by
-# side); app. Inside ui the sub-folders are layers too, from the bottom:
+# side, both reading an archive on a server as well as a file); app. Inside
+# ui the sub-folders are layers too, from the bottom:
 # widgets and texts (side by side); chart; document (what the window shows,
 # which hands the chart its input); export; passes (the Passes window);
 # window. Run by ctest:
@@ -15,7 +16,7 @@ set(allowed_report decoder limits passes report)
 set(allowed_archive decoder passes archive)
 set(allowed_server decoder passes archive server)
 set(allowed_cli decoder limits passes report archive server cli kestrovan)
-set(allowed_ui decoder limits passes report archive ui kestrovan)
+set(allowed_ui decoder limits passes report archive server ui kestrovan)
 set(allowed_app decoder limits passes report archive ui app kestrovan)
 
 set(violations "")

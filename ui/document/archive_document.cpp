@@ -8,12 +8,14 @@
 #include <string>
 #include <utility>
 
-#include "archive/archive_log_stream.h"
+#include "archive/archive_file_reads.h"
 #include "archive/archive_summary.h"
 #include "archive/pass_receptions.h"
 #include "archive/receive_time.h"
 #include "decoder/channels.h"
 #include "report/csv.h"
+#include "server/server_archive_reads.h"
+#include "server/server_url.h"
 #include "ui/texts/window_texts.h"
 
 namespace kestrovan::ui {
@@ -80,16 +82,15 @@ class FrameRows final : public kestrovan::DecodeObserver {
 // A long export tells how far it is this often.
 constexpr std::uint64_t kFramesBetweenProgress = 1024;
 
-// Every frame of `archive` in archive order with its receipt, read as the
+// Every frame of the archive in archive order with its receipt, read as the
 // batch decoder reads an archive given as a log (the same lines through the
 // same decode loop), so the exports hold the same frames and cells as its
 // outputs. Says why the archive could not be read to its end.
-kestrovan::FileResult EachFrame(kestrovan::MissionArchive& archive, const kestrovan::BytePath& path,
+kestrovan::FileResult EachFrame(kestrovan::ArchiveReads& reads, const kestrovan::BytePath& path,
                                 FrameRow row, std::function<bool()> stopRequested = {}) {
-  kestrovan::ArchiveLogStream stream(archive, {},
-                                     kestrovan::ArchiveLogStream::Receipts::WithReceipts);
-  kestrovan::FrameReceipts receipts(stream);
-  std::istream lines(&stream);
+  const std::unique_ptr<kestrovan::FrameLineStream> stream = reads.FrameLines();
+  kestrovan::FrameReceipts receipts(*stream);
+  std::istream lines(stream.get());
   kestrovan::LogInput log;
   log.Adopt(lines, path);
   FrameRows rows(receipts, std::move(row));
@@ -98,7 +99,7 @@ kestrovan::FileResult EachFrame(kestrovan::MissionArchive& archive, const kestro
   kestrovan::DecodeOptions options;
   options.StopRequested = std::move(stopRequested);
   kestrovan::DecodeLog(log, observers, options);
-  if (!stream.Failure().empty()) return kestrovan::FileError{path, stream.Failure()};
+  if (!stream->Failure().empty()) return kestrovan::FileError{path, stream->Failure()};
   return std::nullopt;
 }
 
@@ -136,13 +137,24 @@ kestrovan::FileResult ArchiveDocument::Open(const kestrovan::BytePath& path) {
 }
 
 kestrovan::FileResult ArchiveDocument::Load(const kestrovan::BytePath& path) {
-  auto reads = std::make_unique<kestrovan::ArchiveFileReads>();
-  if (kestrovan::FileResult error = reads->Open(path, kBusyWait)) return error;
+  const bool server = kestrovan::IsServerUrl(path.Bytes());
+  std::unique_ptr<kestrovan::ArchiveReads> reads;
+  if (server) {
+    auto serverReads = std::make_unique<kestrovan::ServerArchiveReads>();
+    if (kestrovan::FileResult error = serverReads->Open(path.Bytes())) return error;
+    reads = std::move(serverReads);
+  } else {
+    auto fileReads = std::make_unique<kestrovan::ArchiveFileReads>();
+    if (kestrovan::FileResult error = fileReads->Open(path, kBusyWait)) return error;
+    reads = std::move(fileReads);
+  }
   if (kestrovan::FileResult error = columns_.Load(*reads)) return error;
   reads_ = std::move(reads);
   path_ = path;
-  identity_ = kestrovan::IdentityOf(path);
-  sharedIndex_ = kestrovan::IdentityOf(SharedIndexPath(path));
+  server_ = server;
+  // A server has no file that another could be put in place of.
+  identity_ = server ? std::nullopt : kestrovan::IdentityOf(path);
+  sharedIndex_ = server ? std::nullopt : kestrovan::IdentityOf(SharedIndexPath(path));
   framePosition_ = 0;
   // Another archive: no frame of the last one is followed to a new number.
   movedFrom_ = 0;
@@ -158,6 +170,7 @@ void ArchiveDocument::Close() {
   path_ = {};
   identity_.reset();
   sharedIndex_.reset();
+  server_ = false;
   framePosition_ = 0;
 }
 
@@ -298,7 +311,7 @@ QByteArray ArchiveDocument::FramesCsv(const ReadProgress& progress) {
   // The batch decoder's bytes for --csv FILE ARCHIVE.
   std::string csv = kestrovan::CsvHeader(kestrovan::DefaultChannels());
   const kestrovan::FileResult error = EachFrame(
-      reads_->Archive(), path_,
+      *reads_, path_,
       [&csv, &progress, &stopped](std::uint64_t number, const kestrovan::FrameRecord& frame,
                                   const kestrovan::FrameReceipt& receipt) {
         kestrovan::AppendCsvRow(csv, number, frame, receipt);
@@ -323,7 +336,7 @@ kestrovan::FrameLevels ArchiveDocument::JudgeFrames(const kestrovan::LimitSet& l
   // Read as the batch decoder's --violations reads the archive, so both
   // count the same episodes.
   const kestrovan::FileResult error =
-      EachFrame(reads_->Archive(), path_,
+      EachFrame(*reads_, path_,
                 [&levels](std::uint64_t, const kestrovan::FrameRecord& frame,
                           const kestrovan::FrameReceipt&) { levels.Add(frame); });
   if (error) emit Message(DisplayText(error->Text()));
@@ -335,7 +348,7 @@ QByteArray ArchiveDocument::ShownChannelsCsv(const std::vector<int>& channels) {
   // A log's header: the receive time and stations stand after BusTime.
   std::string csv = kestrovan::CsvOfChannels(kestrovan::DefaultChannels(), {}, {}, channels);
   const kestrovan::FileResult error =
-      EachFrame(reads_->Archive(), path_,
+      EachFrame(*reads_, path_,
                 [&csv, &channels](std::uint64_t number, const kestrovan::FrameRecord& frame,
                                   const kestrovan::FrameReceipt& receipt) {
                   AppendChannelsRow(csv, number, frame, receipt, channels);
@@ -374,7 +387,8 @@ void ArchiveDocument::LookForNewFrames() {
   }
   // A new archive copied over the old one is not a change the old file's
   // connection sees: it is opened afresh. One that is gone keeps what was read.
-  if (const auto now = kestrovan::IdentityOf(path_); now && now != identity_) {
+  if (const auto now = server_ ? std::nullopt : kestrovan::IdentityOf(path_);
+      now && now != identity_) {
     OpenAfresh();
     return;
   }
@@ -386,7 +400,7 @@ void ArchiveDocument::LookForNewFrames() {
   // it sees no import again, nor does another connection of this process
   // while this one lives. A shared index that is not the one read is a sign
   // of that: the connection is closed before the archive is opened afresh.
-  if (kestrovan::IdentityOf(SharedIndexPath(path_)) != sharedIndex_) {
+  if (!server_ && kestrovan::IdentityOf(SharedIndexPath(path_)) != sharedIndex_) {
     reads_.reset();
     OpenAfresh();
     return;

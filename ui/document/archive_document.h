@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "archive/archive_file_reads.h"
 #include "archive/archive_order.h"
+#include "archive/archive_reads.h"
 #include "archive/column_cache.h"
 #include "archive/frame_receipts.h"
 #include "decoder/decoder.h"
@@ -30,7 +30,8 @@ class ArchiveDocument final : public ShownDocument {
   explicit ArchiveDocument(QObject* parent = nullptr);
   ~ArchiveDocument() override;
 
-  // Opens `path` as an archive, then says so (ProblemChanged, Message with
+  // Opens `path` as an archive (a file, or a postgresql:// URL of a server
+  // archive), then says so (ProblemChanged, Message with
   // the summary, FramesReset). Says why it cannot ("PATH: reason") and then
   // changes nothing.
   kestrovan::FileResult Open(const kestrovan::BytePath& path);
@@ -108,7 +109,8 @@ class ArchiveDocument final : public ShownDocument {
   std::optional<kestrovan::FileIdentity> identity_;
   // Its shared index (PATH-shm) as the connection opened it.
   std::optional<kestrovan::FileIdentity> sharedIndex_;
-  std::unique_ptr<kestrovan::ArchiveFileReads> reads_;
+  std::unique_ptr<kestrovan::ArchiveReads> reads_;
+  bool server_ = false;  // an archive on a PostgreSQL server
   // The archive order and the columns the chart has asked for.
   kestrovan::ColumnCache<ChartColumn, ChartFrames> columns_;
   kestrovan::FrameRecord frame_;

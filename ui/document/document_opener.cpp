@@ -1,6 +1,7 @@
 #include "ui/document/document_opener.h"
 
 #include "archive/mission_archive.h"
+#include "server/server_url.h"
 #include "ui/document/archive_document.h"
 #include "ui/document/log_document.h"
 #include "ui/texts/window_texts.h"
@@ -36,8 +37,11 @@ void DocumentOpener::Show(ShownDocument* document) {
 DocumentOpener::Outcome DocumentOpener::Open(const kestrovan::BytePath& path,
                                              kestrovan::DecodeObserver& run,
                                              const std::function<void(bool)>& busy) {
-  // An archive is known by its content, whatever its name.
-  if (kestrovan::HasSqliteHeader(path)) return OpenArchive(path, busy);
+  // An archive is known by its content, whatever its name, or by its
+  // server's URL.
+  if (kestrovan::IsServerUrl(path.Bytes()) || kestrovan::HasSqliteHeader(path)) {
+    return OpenArchive(path, busy);
+  }
   const kestrovan::DecodeResult result = log_->Open(path, run);
   Outcome outcome;
   if (!result.Opened) {

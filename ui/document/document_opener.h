@@ -37,12 +37,13 @@ class DocumentOpener final : public QObject {
     QString Warning;  // "" when nothing is to be said in a warning
     QString Notes;    // "" when the status line gets nothing more
   };
-  // Opens `path` by its content: an archive, or else a log, decoded with
+  // Opens `path` by its content: an archive (or a postgresql:// URL of
+  // one), or else a log, decoded with
   // `run` listening. `busy` shows the wait pointer while an archive is read
   // (a run shows its own). What cannot be opened changes nothing.
   Outcome Open(const kestrovan::BytePath& path, kestrovan::DecodeObserver& run,
                const std::function<void(bool)>& busy);
-  // File > Open Archive: `path` must hold an archive.
+  // File > Open Archive: `path` must hold an archive, or be a server's URL.
   Outcome OpenArchive(const kestrovan::BytePath& path, const std::function<void(bool)>& busy);
 
  private:

@@ -3,8 +3,14 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
+
+#include "server/server_url.h"
 
 namespace kestrovan::ui {
 
@@ -17,12 +23,42 @@ QString QtPlatform::ChooseLogFile(QWidget* parent, const QString& currentLog) {
                                       &selectedFilter);
 }
 
+namespace {
+
+// The URL of an archive on a server, typed (it has no file to choose); the
+// password is never asked: libpq finds it. "" when cancelled.
+QString AskArchiveUrl(QWidget* parent, const QString& current) {
+  bool ok = false;
+  const QString url = QInputDialog::getText(
+      parent, QStringLiteral("Open Archive"),
+      QStringLiteral("Archive on a PostgreSQL server, as postgresql://user@host/database\n"
+                     "(the password comes from ~/.pgpass, PGPASSWORD or a service file):"),
+      QLineEdit::Normal, current, &ok);
+  return ok ? url.trimmed() : QString();
+}
+
+}  // namespace
+
 QString QtPlatform::ChooseArchiveFile(QWidget* parent, const QString& folder) {
   const QString archives = QStringLiteral("Mission Archives (*.sqlite *.db)");
-  QString selectedFilter = archives;
-  return QFileDialog::getOpenFileName(parent, QStringLiteral("Open Archive"), folder,
-                                      archives + QStringLiteral(";;All Files (*)"),
-                                      &selectedFilter);
+  const bool server = kestrovan::IsServerUrl(folder.toStdString());
+  QFileDialog dialog(parent, QStringLiteral("Open Archive"), server ? QString() : folder,
+                     archives + QStringLiteral(";;All Files (*)"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.selectNameFilter(archives);
+  // Qt's own dialog takes one more button: an archive on a server.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  constexpr int kServerChosen = 2;
+  auto* serverButton = new QPushButton(QStringLiteral("Server..."), &dialog);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    grid->addWidget(serverButton, grid->rowCount(), 0, 1, 1, Qt::AlignLeft);
+  }
+  QObject::connect(serverButton, &QPushButton::clicked, &dialog,
+                   [&dialog] { static_cast<QDialog&>(dialog).done(kServerChosen); });
+  const int result = dialog.exec();
+  if (result == kServerChosen) return AskArchiveUrl(parent, server ? folder : QString());
+  if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().constFirst();
 }
 
 QString QtPlatform::ChooseLimitsFile(QWidget* parent, const QString& current) {

@@ -19,7 +19,9 @@ class Platform {
   virtual QString ChooseLogFile(QWidget* parent, const QString& currentLog) = 0;
   // The Open dialog for a mission archive, showing `folder` ("" for the
   // working folder) with no file chosen: a log's name there would make Enter
-  // open a log as an archive. By default the log's dialog.
+  // open a log as an archive. Its Server... button asks for a server's URL
+  // instead (`folder` may be one: the URL asked for last), which it gives
+  // back. By default the log's dialog.
   virtual QString ChooseArchiveFile(QWidget* parent, const QString& folder) {
     return ChooseLogFile(parent, folder);
   }

@@ -13,6 +13,7 @@
 
 #include "report/number_format.h"
 #include "report/report_writer.h"
+#include "server/server_url.h"
 #include "ui/chart/channel_chart.h"
 #include "ui/chart/chart_data.h"
 #include "ui/chart/chart_view.h"
@@ -55,6 +56,16 @@ QRect Twips(const layout::Box& box) {
 QString FolderOf(const kestrovan::BytePath& path) {
   const QString file = DisplayText(path.Bytes());
   return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+}
+
+// Where the Open Archive dialog starts: the folder of the file shown, or the
+// URL of the server archive shown (or refused), for its Server... button;
+// never with a password.
+QString ArchiveDialogStart(const kestrovan::BytePath& path) {
+  if (kestrovan::IsServerUrl(path.Bytes())) {
+    return QString::fromStdString(kestrovan::UrlForDisplay(path.Bytes()));
+  }
+  return FolderOf(path);
 }
 
 }  // namespace
@@ -252,7 +263,7 @@ void Form1::OpenArchive() {
   // The dialog starts in the shown file's folder; after a file that is no
   // archive (told why), it comes back in that file's folder. A cancelled
   // dialog, or an archive that cannot be opened, changes nothing.
-  QString folder = FolderOf(Shown().Path());
+  QString folder = ArchiveDialogStart(Shown().Path());
   for (;;) {
     const std::string path =
         QFile::encodeName(platform_.ChooseArchiveFile(this, folder)).toStdString();
@@ -262,7 +273,7 @@ void Form1::OpenArchive() {
     ShowWaitPointer(false);
     ShowOpenOutcome(outcome.WarningTitle, outcome.Warning, outcome.Notes);
     if (outcome.Opened) return;
-    folder = FolderOf(kestrovan::BytePath(path));
+    folder = ArchiveDialogStart(kestrovan::BytePath(path));
   }
 }
 

@@ -1,0 +1,295 @@
+#include "server/server_archive_reads.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "archive/channel_columns.h"
+#include "archive/receive_time.h"
+#include "server/server_log_stream.h"
+#include "server/server_range.h"
+#include "server/server_text.h"
+#include "server/server_url.h"
+
+namespace kestrovan {
+
+namespace {
+
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+// The column's name from the fixed channel table: no text of the user's
+// enters the SQL.
+std::string ColumnName(int column) {
+  if (column == kBusTimeColumn) return "bus_time";
+  return ChannelColumnNames().at(static_cast<std::size_t>(column));
+}
+
+// A receive time as whole seconds since 1970 (the archive keeps seconds).
+std::string EpochSeconds(const std::string& column) {
+  return "floor(extract(epoch FROM " + column + "))::bigint";
+}
+
+// The next tab-separated field of a COPY row of numbers (which hold no
+// escapes), taken off the row's front.
+std::string_view NextField(std::string_view& row) {
+  const std::size_t tab = row.find('\t');
+  const std::string_view field = row.substr(0, tab);
+  row.remove_prefix(tab == std::string_view::npos ? row.size() : tab + 1);
+  return field;
+}
+
+bool IsNull(std::string_view field) {
+  return field == "\\N";
+}
+
+std::int64_t IntegerOf(std::string_view field) {
+  std::int64_t value = 0;
+  std::from_chars(field.data(), field.data() + field.size(), value);
+  return value;
+}
+
+// A number column's text: "\N" (COPY) or SQL NULL is no value; the server
+// writes the shortest text that reads back the same double.
+double NumberOf(std::string_view field) {
+  if (IsNull(field)) return kNone;
+  double value = kNone;
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (error == std::errc() && end == field.data() + field.size()) return value;
+  // "Infinity", "-Infinity", "NaN".
+  return std::strtod(std::string(field).c_str(), nullptr);
+}
+
+// A bigint array's text for a bound parameter ("{1,2,3}").
+std::string ArrayText(std::span<const std::int64_t> ids) {
+  std::string text = "{";
+  for (const std::int64_t id : ids) {
+    if (text.size() > 1) text += ',';
+    text += std::to_string(id);
+  }
+  return text + "}";
+}
+
+// Ends a read-only transaction however its reads went.
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(PgConnection& db) : db_(db) {
+    db_.Execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  }
+  ~ReadTransaction() { db_.RollbackQuietly(); }
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  PgConnection& db_;
+};
+
+}  // namespace
+
+FileResult ServerArchiveReads::Open(const std::string& url) {
+  url_ = url;
+  shown_ = BytePath(UrlForDisplay(url));
+  if (UrlHoldsPassword(url)) return FileError{shown_, PasswordInUrlText()};
+  return Connect();
+}
+
+FileResult ServerArchiveReads::Connect() {
+  if (FileResult error = archive_.Open(url_, ServerArchive::Access::ReadOnly)) return error;
+  try {
+    // Listening before the first read: no commit after it goes unheard.
+    archive_.Connection().Execute(std::string("LISTEN ") + kArchiveNotifyChannel);
+  } catch (const PgError& e) {
+    return FileError{shown_, e.what()};
+  }
+  return std::nullopt;
+}
+
+template <class T, class Read>
+ArchiveRead<T> ServerArchiveReads::Attempt(Read&& read) {
+  ArchiveRead<T> answer;
+  try {
+    answer.Value = read(archive_.Connection());
+  } catch (const PgError& error) {
+    answer.Value = T{};
+    answer.Error = FileError{shown_, error.what()};
+  }
+  return answer;
+}
+
+bool ServerArchiveReads::HeardCommit() {
+  PGconn* connection = archive_.Connection().Handle();
+  if (PQconsumeInput(connection) == 0) throw PgError(PgReason(PQerrorMessage(connection)));
+  bool heard = false;
+  while (PGnotify* notice = PQnotifies(connection)) {
+    heard = heard || std::string_view(notice->relname) == kArchiveNotifyChannel;
+    PQfreemem(notice);
+  }
+  return heard;
+}
+
+ArchiveRead<bool> ServerArchiveReads::Changed() {
+  if (PQstatus(archive_.Connection().Handle()) == CONNECTION_BAD) {
+    // The connection broke (the server restarted, the network went away):
+    // what was committed meanwhile was not heard, so the order is read
+    // afresh once the server answers again.
+    ArchiveRead<bool> answer;
+    answer.Error = Connect();
+    answer.Value = !answer.Error;
+    return answer;
+  }
+  return Attempt<bool>([this](PgConnection&) { return HeardCommit(); });
+}
+
+ArchiveRead<ArchiveOrder::Change> ServerArchiveReads::LoadOrder(ArchiveOrder& order) {
+  return Attempt<ArchiveOrder::Change>([this, &order](PgConnection& db) {
+    // Heard before reading: a commit during the read is told by the next
+    // Changed() (read again, it changes nothing), never lost.
+    HeardCommit();
+    std::vector<std::int64_t> ids;
+    std::vector<UtcSeconds> times;
+    // One statement, one snapshot; COPY streams the rows, so a million
+    // frames never sit in one result.
+    db.CopyOut("COPY (SELECT id, " + EpochSeconds("received_utc") + " FROM frames" +
+                   kServerArchiveOrder + ") TO STDOUT",
+               [&ids, &times](std::string_view row) {
+                 ids.push_back(IntegerOf(NextField(row)));
+                 const std::string_view time = NextField(row);
+                 if (!IsNull(time)) times.push_back(IntegerOf(time));
+               });
+    return order.Adopt(std::move(ids), std::move(times));
+  });
+}
+
+ArchiveRead<std::vector<double>> ServerArchiveReads::Column(int column, std::uint64_t count) {
+  return Attempt<std::vector<double>>([column, count](PgConnection& db) {
+    std::vector<double> values;
+    values.reserve(count);
+    db.CopyOut(
+        "COPY (SELECT " + ColumnName(column) + " FROM frames" + kServerArchiveOrder + ") TO STDOUT",
+        [&values, count](std::string_view row) {
+          if (values.size() < count) values.push_back(NumberOf(row));
+        });
+    // Frames removed since the order was read leave no value.
+    values.resize(count, kNone);
+    return values;
+  });
+}
+
+ArchiveRead<std::vector<double>> ServerArchiveReads::ValuesOf(int column,
+                                                              std::span<const std::int64_t> ids) {
+  return Attempt<std::vector<double>>([column, ids](PgConnection& db) {
+    const PgResult rows = db.Query(
+        "SELECT frames." + ColumnName(column) +
+            " FROM unnest($1::bigint[]) WITH ORDINALITY AS wanted (id, position) LEFT JOIN "
+            "frames ON frames.id = wanted.id ORDER BY wanted.position",
+        {ArrayText(ids)});
+    std::vector<double> values;
+    values.reserve(ids.size());
+    for (int i = 0; i < rows.Rows(); ++i) {
+      values.push_back(rows.IsNull(i, 0) ? kNone : NumberOf(rows.Text(i, 0)));
+    }
+    values.resize(ids.size(), kNone);
+    return values;
+  });
+}
+
+ArchiveRead<std::optional<ArchivedFrame>> ServerArchiveReads::FrameWithId(std::int64_t id) {
+  return Attempt<std::optional<ArchivedFrame>>([id](PgConnection& db) {
+    const PgResult row = db.Query(
+        "SELECT id, frame_hex, " + ServerUtcText("received_utc") + " FROM frames WHERE id = $1",
+        {std::to_string(id)});
+    std::optional<ArchivedFrame> frame;
+    if (row.Rows() == 0) return frame;
+    frame.emplace();
+    frame->Id = row.Integer(0, 0);
+    frame->FrameHex = row.Text(0, 1);
+    if (!row.IsNull(0, 2)) frame->ReceivedUtc = std::string(row.Text(0, 2));
+    return frame;
+  });
+}
+
+ArchiveRead<std::vector<ArchivedReception>> ServerArchiveReads::ReceptionsOf(std::int64_t id) {
+  return Attempt<std::vector<ArchivedReception>>([id](PgConnection& db) {
+    const PgResult rows =
+        db.Query("SELECT logs.path, logs.path_bytes, logs.station, receptions.line_number, " +
+                     ServerUtcText("receptions.received_utc") +
+                     " FROM receptions JOIN logs ON logs.id = receptions.log_id WHERE "
+                     "receptions.frame_id = $1 ORDER BY receptions.received_utc IS NULL, "
+                     "receptions.received_utc, logs.id",
+                 {std::to_string(id)});
+    std::vector<ArchivedReception> receptions;
+    for (int i = 0; i < rows.Rows(); ++i) {
+      ArchivedReception& r = receptions.emplace_back();
+      // A path that is not UTF-8 is its bytes, as the file keeps it.
+      r.LogPath = rows.IsNull(i, 1) ? std::string(rows.Text(i, 0)) : BytesOfBytea(rows.Text(i, 1));
+      if (!rows.IsNull(i, 2)) r.Station = std::string(rows.Text(i, 2));
+      r.LineNumber = rows.Integer(i, 3);
+      if (!rows.IsNull(i, 4)) r.ReceivedUtc = std::string(rows.Text(i, 4));
+    }
+    return receptions;
+  });
+}
+
+ArchiveRead<std::uint64_t> ServerArchiveReads::LogCount() {
+  return Attempt<std::uint64_t>([](PgConnection& db) {
+    return static_cast<std::uint64_t>(db.Query("SELECT count(*) FROM logs").Integer(0, 0));
+  });
+}
+
+ArchiveRead<Receptions> ServerArchiveReads::AllReceptions() {
+  return Attempt<Receptions>([](PgConnection& db) {
+    Receptions receptions;
+    const ReadTransaction snapshot(db);
+    // Each log's station, by the station's name: two logs of one station
+    // are one station, numbered as the file's reads number them.
+    std::unordered_map<std::int64_t, std::uint32_t> stationOfLog;
+    std::unordered_map<std::string, std::uint32_t> stationNumbers;
+    const PgResult logs = db.Query("SELECT id, station FROM logs ORDER BY id");
+    for (int i = 0; i < logs.Rows(); ++i) {
+      const std::string name = logs.IsNull(i, 1) ? "" : std::string(logs.Text(i, 1));
+      const auto [it, added] =
+          stationNumbers.try_emplace(name, static_cast<std::uint32_t>(receptions.Stations.size()));
+      if (added) receptions.Stations.push_back(name);
+      stationOfLog[logs.Integer(i, 0)] = it->second;
+    }
+    receptions.FrameCount = static_cast<std::uint32_t>(
+        db.Query("SELECT coalesce(max(id), 0) + 1 FROM frames").Integer(0, 0));
+    receptions.CutFramesKnown = false;
+    // In the order of the logs' lines: what passes found by BusTime need,
+    // and passes by receive time sort each station's receptions themselves.
+    bool anyTime = false;
+    db.CopyOut("COPY (SELECT frame_id, log_id, " + EpochSeconds("received_utc") +
+                   " FROM receptions ORDER BY log_id, line_number) TO STDOUT",
+               [&](std::string_view row) {
+                 Reception& r = receptions.List.emplace_back();
+                 r.Frame = static_cast<std::uint32_t>(IntegerOf(NextField(row)));
+                 const auto station = stationOfLog.find(IntegerOf(NextField(row)));
+                 r.Station = station != stationOfLog.end() ? station->second : 0;
+                 const std::string_view time = NextField(row);
+                 if (!IsNull(time)) r.Received = IntegerOf(time);
+                 anyTime = anyTime || r.Received.has_value();
+               });
+    if (!anyTime && !receptions.List.empty()) {
+      // Without any receive time, passes go by BusTime.
+      std::vector<std::uint32_t> busTimes(receptions.FrameCount, 0);
+      db.CopyOut("COPY (SELECT id, bus_time FROM frames) TO STDOUT",
+                 [&busTimes](std::string_view row) {
+                   const auto id = static_cast<std::size_t>(IntegerOf(NextField(row)));
+                   const std::string_view busTime = NextField(row);
+                   if (id < busTimes.size() && !IsNull(busTime)) {
+                     busTimes[id] = static_cast<std::uint32_t>(IntegerOf(busTime));
+                   }
+                 });
+      for (Reception& r : receptions.List) r.BusTime = busTimes[r.Frame];
+    }
+    return receptions;
+  });
+}
+
+std::unique_ptr<FrameLineStream> ServerArchiveReads::FrameLines() {
+  return std::make_unique<ServerLogStream>(archive_.Connection(), TimeRange{});
+}
+
+}  // namespace kestrovan

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "archive/archive_reads.h"
+#include "server/server_archive.h"
+
+namespace kestrovan {
+
+// The reads of an archive on a PostgreSQL server, as ArchiveFileReads reads a
+// file: the same answers in the same archive order, read-only. Every value
+// goes to the server as a bound parameter. The connection LISTENs on the
+// channel each import notifies after its commit, so Changed() costs no
+// query: it takes what the server has already sent. The server never makes
+// a reader wait for a writer, so no read is Busy; a connection that broke
+// is opened again at the next Changed(), which then says the archive changed.
+class ServerArchiveReads final : public ArchiveReads {
+ public:
+  // Connects to `url` and listens, or says why not ("URL: reason", the URL
+  // without a password). A URL that holds a password is refused.
+  FileResult Open(const std::string& url);
+
+  const BytePath& Path() const override { return shown_; }
+
+  ArchiveRead<bool> Changed() override;
+  ArchiveRead<ArchiveOrder::Change> LoadOrder(ArchiveOrder& order) override;
+  ArchiveRead<std::vector<double>> Column(int column, std::uint64_t count) override;
+  ArchiveRead<std::vector<double>> ValuesOf(int column, std::span<const std::int64_t> ids) override;
+  ArchiveRead<std::optional<ArchivedFrame>> FrameWithId(std::int64_t id) override;
+  ArchiveRead<std::vector<ArchivedReception>> ReceptionsOf(std::int64_t id) override;
+  ArchiveRead<std::uint64_t> LogCount() override;
+  ArchiveRead<Receptions> AllReceptions() override;
+  std::unique_ptr<FrameLineStream> FrameLines() override;
+
+ private:
+  FileResult Connect();
+  // Takes the notifications that have arrived, without waiting: true when
+  // a commit was among them. Throws PgError when the connection is lost.
+  bool HeardCommit();
+  template <class T, class Read>
+  ArchiveRead<T> Attempt(Read&& read);
+
+  std::string url_;
+  BytePath shown_;
+  ServerArchive archive_;
+};
+
+}  // namespace kestrovan
