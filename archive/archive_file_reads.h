@@ -32,6 +32,8 @@ class ArchiveFileReads final : public ArchiveReads {
   ArchiveRead<std::vector<ArchivedReception>> ReceptionsOf(std::int64_t id) override;
   ArchiveRead<std::uint64_t> LogCount() override;
   ArchiveRead<Receptions> AllReceptions() override;
+  ArchiveRead<std::vector<std::int64_t>> FramesReceivedBy(
+      const std::vector<std::string>& stations) override;
 
  private:
   MissionArchive archive_;

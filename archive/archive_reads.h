@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "archive/archive_order.h"
@@ -56,6 +58,28 @@ class ArchiveReads {
   virtual ArchiveRead<std::uint64_t> LogCount() = 0;
   // Every reception of the archive, for its passes (frames known by id).
   virtual ArchiveRead<Receptions> AllReceptions() = 0;
+  // The ids of the frames that at least one of `stations` received ("" is
+  // a station nobody named), ascending. From AllReceptions unless the store
+  // can answer it faster.
+  virtual ArchiveRead<std::vector<std::int64_t>> FramesReceivedBy(
+      const std::vector<std::string>& stations) {
+    ArchiveRead<std::vector<std::int64_t>> answer;
+    ArchiveRead<Receptions> all = AllReceptions();
+    answer.Error = std::move(all.Error);
+    answer.Busy = all.Busy;
+    if (answer.Error) return answer;
+    std::vector<bool> chosen(all.Value.Stations.size(), false);
+    for (std::size_t s = 0; s < chosen.size(); ++s) {
+      chosen[s] =
+          std::find(stations.begin(), stations.end(), all.Value.Stations[s]) != stations.end();
+    }
+    for (const Reception& reception : all.Value.List) {
+      if (chosen[reception.Station]) answer.Value.push_back(reception.Frame);
+    }
+    std::sort(answer.Value.begin(), answer.Value.end());
+    answer.Value.erase(std::unique(answer.Value.begin(), answer.Value.end()), answer.Value.end());
+    return answer;
+  }
 };
 
 }  // namespace kestrovan
