@@ -29,6 +29,11 @@ ShownPasses PassesOf(ShownDocument& document, kestrovan::UtcSeconds gapSeconds) 
     if (passOf[r] == kestrovan::kInNoPass) continue;
     if (const int n = numberOf(list[r].Frame); n > 0) passes.Passes[passOf[r]].Numbers.push_back(n);
   }
+  // The passes of stations the document hides are left out; those shown
+  // keep what they counted of every station (frames only here, overlaps).
+  const StationChoice stations = document.ShownStations();
+  std::erase_if(passes.Passes,
+                [&stations](const ShownPass& pass) { return !stations.Shows(pass.Row.Station); });
   for (ShownPass& pass : passes.Passes) {
     std::sort(pass.Numbers.begin(), pass.Numbers.end());
     const QString station = QString::fromStdString(pass.Row.Station);

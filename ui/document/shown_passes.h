@@ -24,7 +24,8 @@ struct ShownPasses {
   std::uint64_t FramesWithoutTime = 0;
 };
 
-// The passes of the document's frames, `gapSeconds` apart at least.
+// The passes of the document's frames, `gapSeconds` apart at least: those of
+// the stations it shows.
 ShownPasses PassesOf(ShownDocument& document,
                      kestrovan::UtcSeconds gapSeconds = kestrovan::kDefaultPassGapSeconds);
 
