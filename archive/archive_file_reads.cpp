@@ -1,7 +1,9 @@
 #include "archive/archive_file_reads.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "archive/archive_log_stream.h"
@@ -104,9 +106,44 @@ ArchiveRead<Receptions> ArchiveFileReads::AllReceptions() {
   return Attempt<Receptions>(Path(), [this] { return ReadReceptions(archive_, TimeRange{}); });
 }
 
-std::unique_ptr<FrameLineStream> ArchiveFileReads::FrameLines() {
+std::unique_ptr<FrameLineStream> ArchiveFileReads::FrameLines(const FrameIdSet* only) {
   return std::make_unique<ArchiveLogStream>(archive_, TimeRange{},
-                                            ArchiveLogStream::Receipts::WithReceipts);
+                                            ArchiveLogStream::Receipts::WithReceipts, only);
+}
+
+ArchiveRead<std::vector<std::int64_t>> ArchiveFileReads::FramesReceivedBy(
+    const std::vector<std::string>& stations) {
+  return Attempt<std::vector<std::int64_t>>(Path(), [this, &stations] {
+    SqliteDatabase& db = archive_.Database();
+    const SqliteReadSnapshot snapshot(db);
+    // The chosen stations' logs (a station may have imported many), then one
+    // pass over the receptions in the order of their key, frame by frame:
+    // no index serves a log's receptions, and one scan is cheaper than a
+    // scan per station.
+    std::unordered_set<std::int64_t> logs;
+    SqliteStatement logRows(db, "SELECT id, coalesce(station, '') FROM logs");
+    while (logRows.Step()) {
+      const std::string_view station = logRows.Text(1);
+      if (std::find(stations.begin(), stations.end(), station) != stations.end()) {
+        logs.insert(logRows.Integer(0));
+      }
+    }
+    std::vector<std::int64_t> frames;
+    if (logs.empty()) return frames;
+    SqliteStatement receptions(db, "SELECT frame_id, log_id FROM receptions");
+    while (receptions.Step()) {
+      const std::int64_t frame = receptions.Integer(0);
+      if (!frames.empty() && frames.back() == frame) continue;
+      if (logs.count(receptions.Integer(1)) != 0) frames.push_back(frame);
+    }
+    // The key's order is the frames' order; sorted all the same should a
+    // store keep them otherwise.
+    if (!std::is_sorted(frames.begin(), frames.end())) {
+      std::sort(frames.begin(), frames.end());
+      frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    }
+    return frames;
+  });
 }
 
 }  // namespace kestrovan

@@ -30,7 +30,9 @@ class ArchiveFileReads final : public ArchiveReads {
   ArchiveRead<std::vector<ArchivedReception>> ReceptionsOf(std::int64_t id) override;
   ArchiveRead<std::uint64_t> LogCount() override;
   ArchiveRead<Receptions> AllReceptions() override;
-  std::unique_ptr<FrameLineStream> FrameLines() override;
+  std::unique_ptr<FrameLineStream> FrameLines(const FrameIdSet* only) override;
+  ArchiveRead<std::vector<std::int64_t>> FramesReceivedBy(
+      const std::vector<std::string>& stations) override;
 
  private:
   MissionArchive archive_;

@@ -19,8 +19,8 @@ constexpr const char* kStationsOfFrame =
 }  // namespace
 
 ArchiveLogStream::ArchiveLogStream(MissionArchive& archive, const TimeRange& range,
-                                   Receipts receipts)
-    : archive_(archive), withReceipts_(receipts == Receipts::WithReceipts) {
+                                   Receipts receipts, const FrameIdSet* only)
+    : archive_(archive), withReceipts_(receipts == Receipts::WithReceipts), only_(only) {
   try {
     // One read for the whole pass: the frames are those of one moment,
     // even while another program imports into the archive. Frames are read
@@ -29,7 +29,7 @@ ArchiveLogStream::ArchiveLogStream(MissionArchive& archive, const TimeRange& ran
     snapshot_.emplace(archive_.Database());
     select_ = std::make_unique<SqliteStatement>(
         archive_.Database(),
-        std::string("SELECT frame_hex") +
+        std::string("SELECT frame_hex, id") +
             (withReceipts_ ? std::string(", received_utc, ") + kStationsOfFrame : "") +
             " FROM frames WHERE " + RangeCondition(range) + kArchiveOrder);
   } catch (const SqliteError& e) {
@@ -45,15 +45,18 @@ ArchiveLogStream::~ArchiveLogStream() {
 
 void ArchiveLogStream::FetchLines() {
   try {
-    for (int i = 0; i < kLinesPerFill; ++i) {
+    // A fill that adds no line would end the log: frames left out do not count.
+    for (int lines = 0; lines < kLinesPerFill;) {
       if (!select_->Step()) {
         EndOfFrames();
         return;
       }
+      if (only_ != nullptr && !only_->Holds(select_->Integer(1))) continue;
       AddFrameLine(select_->Text(0));
+      ++lines;
       if (withReceipts_) {
-        QueueReceipt(select_->IsNull(1) ? std::nullopt : ParseArchiveUtc(select_->Text(1)),
-                     select_->IsNull(2) ? std::string_view() : select_->Text(2));
+        QueueReceipt(select_->IsNull(2) ? std::nullopt : ParseArchiveUtc(select_->Text(2)),
+                     select_->IsNull(3) ? std::string_view() : select_->Text(3));
       }
     }
   } catch (const SqliteError& e) {

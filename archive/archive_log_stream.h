@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "archive/frame_id_set.h"
 #include "archive/frame_line_stream.h"
 #include "archive/mission_archive.h"
 
@@ -18,8 +19,10 @@ class ArchiveLogStream final : public FrameLineStream {
   // FrameReceipts (it costs a look at the frame's receptions).
   enum class Receipts { Skip, WithReceipts };
   // Reads from `archive`, which must stay open while the stream is read.
+  // With `only`, which must outlive the stream, the frames it holds alone
+  // (a view of some stations' frames): the log then holds those lines.
   ArchiveLogStream(MissionArchive& archive, const TimeRange& range,
-                   Receipts receipts = Receipts::Skip);
+                   Receipts receipts = Receipts::Skip, const FrameIdSet* only = nullptr);
   ~ArchiveLogStream() override;
 
  private:
@@ -30,6 +33,7 @@ class ArchiveLogStream final : public FrameLineStream {
   std::optional<SqliteReadSnapshot> snapshot_;
   std::unique_ptr<SqliteStatement> select_;
   bool withReceipts_;
+  const FrameIdSet* only_;
 };
 
 }  // namespace kestrovan

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "archive/archive_order.h"
+#include "archive/frame_id_set.h"
 #include "archive/frame_line_stream.h"
 #include "archive/mission_archive.h"
 #include "archive/pass_receptions.h"
@@ -61,8 +64,31 @@ class ArchiveReads {
   // Every frame in archive order as a log's lines, with each frame's
   // receipt, as the batch decoder reads this archive given as a log (one
   // snapshot; the reads wait while the stream lives). Its Failure() says
-  // why it ended early.
-  virtual std::unique_ptr<FrameLineStream> FrameLines() = 0;
+  // why it ended early. With `only` (which must outlive the stream), the
+  // frames it holds alone.
+  virtual std::unique_ptr<FrameLineStream> FrameLines(const FrameIdSet* only) = 0;
+  // The ids of the frames that at least one of `stations` received ("" is
+  // a station nobody named), ascending. From AllReceptions unless the store
+  // can answer it faster.
+  virtual ArchiveRead<std::vector<std::int64_t>> FramesReceivedBy(
+      const std::vector<std::string>& stations) {
+    ArchiveRead<std::vector<std::int64_t>> answer;
+    ArchiveRead<Receptions> all = AllReceptions();
+    answer.Error = std::move(all.Error);
+    answer.Busy = all.Busy;
+    if (answer.Error) return answer;
+    std::vector<bool> chosen(all.Value.Stations.size(), false);
+    for (std::size_t s = 0; s < chosen.size(); ++s) {
+      chosen[s] =
+          std::find(stations.begin(), stations.end(), all.Value.Stations[s]) != stations.end();
+    }
+    for (const Reception& reception : all.Value.List) {
+      if (chosen[reception.Station]) answer.Value.push_back(reception.Frame);
+    }
+    std::sort(answer.Value.begin(), answer.Value.end());
+    answer.Value.erase(std::unique(answer.Value.begin(), answer.Value.end()), answer.Value.end());
+    return answer;
+  }
 };
 
 }  // namespace kestrovan

@@ -284,6 +284,11 @@ def mission_read_figures(build, mission, frames, tmp):
               "500 ms, 10 passes x 4 channels compared under 200 ms):")
         sys.stdout.flush()
         subprocess.run([passes, mission], check=True)
+    stations = os.path.join(build, "bin", "stations-window")
+    if os.access(stations, os.X_OK):
+        print("the Stations window on it (target: a station filter applied under 500 ms):")
+        sys.stdout.flush()
+        subprocess.run([stations, mission], check=True)
 
 
 def limits_file(path):

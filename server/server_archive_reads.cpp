@@ -288,8 +288,8 @@ ArchiveRead<Receptions> ServerArchiveReads::AllReceptions() {
   });
 }
 
-std::unique_ptr<FrameLineStream> ServerArchiveReads::FrameLines() {
-  return std::make_unique<ServerLogStream>(archive_.Connection(), TimeRange{});
+std::unique_ptr<FrameLineStream> ServerArchiveReads::FrameLines(const FrameIdSet* only) {
+  return std::make_unique<ServerLogStream>(archive_.Connection(), TimeRange{}, only);
 }
 
 }  // namespace kestrovan

@@ -1,5 +1,7 @@
 #include "server/server_log_stream.h"
 
+#include <string>
+
 #include "archive/receive_time.h"
 #include "server/server_range.h"
 
@@ -18,13 +20,15 @@ constexpr const char* kStationsOfFrame =
     "WHERE receptions.frame_id = frames.id)";
 }  // namespace
 
-ServerLogStream::ServerLogStream(PgConnection& db, const TimeRange& range) : db_(db) {
+ServerLogStream::ServerLogStream(PgConnection& db, const TimeRange& range, const FrameIdSet* only)
+    : db_(db), only_(only) {
   try {
     db_.Execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     SetServerRange(db_, range);
     db_.Execute("DECLARE frames_in_order NO SCROLL CURSOR FOR SELECT frame_hex, " +
-                ServerUtcText("received_utc") + ", " + kStationsOfFrame + " FROM frames WHERE " +
-                ServerRangeCondition(range, "received_utc") + kServerArchiveOrder);
+                ServerUtcText("received_utc") + ", " + kStationsOfFrame +
+                ", id FROM frames WHERE " + ServerRangeCondition(range, "received_utc") +
+                kServerArchiveOrder);
   } catch (const PgError& e) {
     Fail(e.what());
   }
@@ -36,12 +40,20 @@ ServerLogStream::~ServerLogStream() {
 
 void ServerLogStream::FetchLines() {
   try {
-    const PgResult rows = db_.Query(kFetchSql);
-    if (rows.Rows() == 0) EndOfFrames();
-    for (int i = 0; i < rows.Rows(); ++i) {
-      AddFrameLine(rows.Text(i, 0));
-      QueueReceipt(rows.IsNull(i, 1) ? std::nullopt : ParseArchiveUtc(rows.Text(i, 1)),
-                   rows.IsNull(i, 2) ? std::string_view() : rows.Text(i, 2));
+    // A fill that adds no line would end the log: fetch on past frames left out.
+    for (bool added = false; !added;) {
+      const PgResult rows = db_.Query(kFetchSql);
+      if (rows.Rows() == 0) {
+        EndOfFrames();
+        return;
+      }
+      for (int i = 0; i < rows.Rows(); ++i) {
+        if (only_ != nullptr && !only_->Holds(std::stoll(std::string(rows.Text(i, 3))))) continue;
+        AddFrameLine(rows.Text(i, 0));
+        QueueReceipt(rows.IsNull(i, 1) ? std::nullopt : ParseArchiveUtc(rows.Text(i, 1)),
+                     rows.IsNull(i, 2) ? std::string_view() : rows.Text(i, 2));
+        added = true;
+      }
     }
   } catch (const PgError& e) {
     Fail(e.what());

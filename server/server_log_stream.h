@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/frame_id_set.h"
 #include "archive/frame_line_stream.h"
 #include "archive/mission_archive.h"
 #include "server/pg_connection.h"
@@ -15,13 +16,15 @@ namespace kestrovan {
 class ServerLogStream final : public FrameLineStream {
  public:
   // Reads through `db`, which must stay open while the stream is read.
-  ServerLogStream(PgConnection& db, const TimeRange& range);
+  // With `only`, which must outlive the stream, the frames it holds alone.
+  ServerLogStream(PgConnection& db, const TimeRange& range, const FrameIdSet* only = nullptr);
   ~ServerLogStream() override;
 
  private:
   void FetchLines() override;
 
   PgConnection& db_;
+  const FrameIdSet* only_;
 };
 
 }  // namespace kestrovan

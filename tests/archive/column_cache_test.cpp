@@ -126,7 +126,7 @@ class MemoryArchive final : public ArchiveReads {
   ArchiveRead<std::uint64_t> LogCount() override { return {}; }
   ArchiveRead<Receptions> AllReceptions() override { return {}; }
   // The cache never reads the frames as a log's lines.
-  std::unique_ptr<FrameLineStream> FrameLines() override { return nullptr; }
+  std::unique_ptr<FrameLineStream> FrameLines(const FrameIdSet*) override { return nullptr; }
 
  private:
   // Archive order: frames with a receive time by it, then the others by id.

@@ -4,8 +4,8 @@
 # side, both reading an archive on a server as well as a file); app. Inside
 # ui the sub-folders are layers too, from the bottom:
 # widgets and texts (side by side); chart; document (what the window shows,
-# which hands the chart its input); export; passes (the Passes window);
-# window. Run by ctest:
+# which hands the chart its input); export; passes (the Passes window) and
+# stations (the Stations window), side by side; window. Run by ctest:
 #   cmake -DROOT=<source folder> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -42,7 +42,8 @@ set(allowed_ui_chart store widgets texts chart)
 set(allowed_ui_document store widgets texts chart document)
 set(allowed_ui_export store widgets texts document chart export)
 set(allowed_ui_passes store widgets texts document chart export passes)
-set(allowed_ui_window store widgets texts document chart export passes window)
+set(allowed_ui_stations store widgets texts document chart export stations)
+set(allowed_ui_window store widgets texts document chart export passes stations window)
 
 file(GLOB ui_folders LIST_DIRECTORIES true RELATIVE ${ROOT}/ui ${ROOT}/ui/*)
 foreach(part ${ui_folders})

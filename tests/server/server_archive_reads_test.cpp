@@ -103,7 +103,7 @@ std::vector<ReceptionRow> ReceptionRows(ArchiveReads& reads, const Receptions& r
 
 // The lines and receipts the exports read, as text.
 std::string FrameLinesOf(ArchiveReads& reads) {
-  const std::unique_ptr<FrameLineStream> stream = reads.FrameLines();
+  const std::unique_ptr<FrameLineStream> stream = reads.FrameLines(nullptr);
   std::istream lines(stream.get());
   std::string text(std::istreambuf_iterator<char>(lines), {});
   EXPECT_EQ(stream->Failure(), "");

@@ -139,10 +139,10 @@ TEST_F(WindowInputTest, MenusKeepTheirEntriesInOrderAndOpenWithAlt) {
   // The limits' entries come after the others.
   EXPECT_EQ(names("MnuSettings"),
             (QStringList{"WriteTLMFile", "FollowLog", "MenuLimits", "MenuNoLimits"}));
-  EXPECT_EQ(names("MnuView"),
-            (QStringList{"MenuGoToFrame", "MenuTimeToScale", "ResetZoom", "MenuAxisFrames",
-                         "MenuAxisReceived", "MenuAxisBusTime", "ShowWholeArchive",
-                         "MenuNextViolation", "MenuPreviousViolation", "MenuPasses"}));
+  EXPECT_EQ(names("MnuView"), (QStringList{"MenuGoToFrame", "MenuTimeToScale", "ResetZoom",
+                                           "MenuAxisFrames", "MenuAxisReceived", "MenuAxisBusTime",
+                                           "ShowWholeArchive", "MenuNextViolation",
+                                           "MenuPreviousViolation", "MenuPasses", "MenuStations"}));
 
   QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
   QMenu* file = Control<QMenu>(form, "MnuFile");

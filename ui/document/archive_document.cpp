@@ -86,9 +86,12 @@ constexpr std::uint64_t kFramesBetweenProgress = 1024;
 // batch decoder reads an archive given as a log (the same lines through the
 // same decode loop), so the exports hold the same frames and cells as its
 // outputs. Says why the archive could not be read to its end.
+// With `only`, the frames it holds alone, numbered from 1 as the window
+// numbers them.
 kestrovan::FileResult EachFrame(kestrovan::ArchiveReads& reads, const kestrovan::BytePath& path,
-                                FrameRow row, std::function<bool()> stopRequested = {}) {
-  const std::unique_ptr<kestrovan::FrameLineStream> stream = reads.FrameLines();
+                                const kestrovan::FrameIdSet* only, FrameRow row,
+                                std::function<bool()> stopRequested = {}) {
+  const std::unique_ptr<kestrovan::FrameLineStream> stream = reads.FrameLines(only);
   kestrovan::FrameReceipts receipts(*stream);
   std::istream lines(stream.get());
   kestrovan::LogInput log;
@@ -128,7 +131,7 @@ ArchiveDocument::ArchiveDocument(QObject* parent)
 ArchiveDocument::~ArchiveDocument() = default;
 
 kestrovan::FileResult ArchiveDocument::Open(const kestrovan::BytePath& path) {
-  if (kestrovan::FileResult error = Load(path)) return error;
+  if (kestrovan::FileResult error = Load(path, {})) return error;
   // An archive has no report whose problem could stand in front.
   emit ProblemChanged(QString());
   emit Message(SummaryText());
@@ -136,7 +139,8 @@ kestrovan::FileResult ArchiveDocument::Open(const kestrovan::BytePath& path) {
   return std::nullopt;
 }
 
-kestrovan::FileResult ArchiveDocument::Load(const kestrovan::BytePath& path) {
+kestrovan::FileResult ArchiveDocument::Load(const kestrovan::BytePath& path,
+                                            const StationChoice& stations) {
   const bool server = kestrovan::IsServerUrl(path.Bytes());
   std::unique_ptr<kestrovan::ArchiveReads> reads;
   if (server) {
@@ -148,8 +152,19 @@ kestrovan::FileResult ArchiveDocument::Load(const kestrovan::BytePath& path) {
     if (kestrovan::FileResult error = fileReads->Open(path, kBusyWait)) return error;
     reads = std::move(fileReads);
   }
-  if (kestrovan::FileResult error = columns_.Load(*reads)) return error;
+  auto filter = stations.All()
+                    ? nullptr
+                    : std::make_unique<kestrovan::StationFilterReads>(*reads, stations.Chosen);
+  if (filter != nullptr) {
+    if (kestrovan::FileResult error = columns_.Load(*filter)) return error;
+  } else if (kestrovan::FileResult error = columns_.Load(*reads)) {
+    return error;
+  }
+  // The filter reads through the reads it was made over: it goes first.
+  filter_.reset();
   reads_ = std::move(reads);
+  filter_ = std::move(filter);
+  stations_ = stations;
   path_ = path;
   server_ = server;
   // A server has no file that another could be put in place of.
@@ -165,13 +180,57 @@ kestrovan::FileResult ArchiveDocument::Load(const kestrovan::BytePath& path) {
 
 void ArchiveDocument::Close() {
   timer_.stop();
+  filter_.reset();
   reads_.reset();
+  stations_ = {};
   columns_.Clear();
   path_ = {};
   identity_.reset();
   sharedIndex_.reset();
   server_ = false;
   framePosition_ = 0;
+}
+
+kestrovan::ArchiveReads& ArchiveDocument::View() {
+  if (filter_ != nullptr) return *filter_;
+  return *reads_;
+}
+
+const kestrovan::FrameIdSet* ArchiveDocument::ShownFrames() const {
+  return filter_ != nullptr ? &filter_->Shown() : nullptr;
+}
+
+void ArchiveDocument::ShowStations(const StationChoice& choice) {
+  if (reads_ == nullptr) return;
+  const bool anyShown = framePosition_ >= 1 && framePosition_ <= FrameCount();
+  const auto shownAt = static_cast<std::uint64_t>(framePosition_ - 1);
+  const std::optional<std::int64_t> shownId =
+      anyShown ? std::optional<std::int64_t>(Order().IdAt(shownAt)) : std::nullopt;
+  const std::optional<kestrovan::UtcSeconds> shownTime =
+      anyShown ? Order().ReceivedAt(shownAt) : std::nullopt;
+  auto filter = choice.All()
+                    ? nullptr
+                    : std::make_unique<kestrovan::StationFilterReads>(*reads_, choice.Chosen);
+  const kestrovan::FileResult error =
+      filter != nullptr ? columns_.Load(*filter) : columns_.Load(*reads_);
+  if (error) {
+    // The order before stays, and so does the choice it was read by.
+    TellFailure(error);
+    return;
+  }
+  filter_ = std::move(filter);
+  stations_ = choice;
+  FollowShownFrame(shownId);
+  // A frame the choice hides gives way to the shown frame received nearest
+  // to it (the first, without a receive time).
+  if (shownId && (movedTo_ < 1 || movedTo_ > FrameCount() ||
+                  Order().IdAt(static_cast<std::uint64_t>(movedTo_ - 1)) != *shownId)) {
+    const std::optional<int> nearest = shownTime ? FrameNearest(*shownTime) : std::nullopt;
+    movedTo_ = nearest.value_or(1);
+  }
+  framePosition_ = 0;
+  emit FramesReordered();
+  emit Message(SummaryText());
 }
 
 void ArchiveDocument::TellFailure(const kestrovan::FileResult& error) {
@@ -258,14 +317,14 @@ std::optional<int> ArchiveDocument::FrameNearest(kestrovan::UtcSeconds time) con
 
 std::shared_ptr<const ChartColumn> ArchiveDocument::ChartColumnOf(int channel) {
   if (reads_ == nullptr) return std::make_shared<ChartColumn>(NewChannelColumn(channel));
-  auto read = columns_.ChannelColumn(*reads_, channel);
+  auto read = columns_.ChannelColumn(View(), channel);
   TellFailure(read.Error);
   return std::move(read.Value);
 }
 
 std::shared_ptr<const ChartFrames> ArchiveDocument::ChartFramesOf() {
   if (reads_ == nullptr) return std::make_shared<ChartFrames>(NewChartFrames());
-  auto read = columns_.FrameColumns(*reads_);
+  auto read = columns_.FrameColumns(View());
   TellFailure(read.Error);
   return std::move(read.Value);
 }
@@ -311,7 +370,7 @@ QByteArray ArchiveDocument::FramesCsv(const ReadProgress& progress) {
   // The batch decoder's bytes for --csv FILE ARCHIVE.
   std::string csv = kestrovan::CsvHeader(kestrovan::DefaultChannels());
   const kestrovan::FileResult error = EachFrame(
-      *reads_, path_,
+      *reads_, path_, ShownFrames(),
       [&csv, &progress, &stopped](std::uint64_t number, const kestrovan::FrameRecord& frame,
                                   const kestrovan::FrameReceipt& receipt) {
         kestrovan::AppendCsvRow(csv, number, frame, receipt);
@@ -336,7 +395,7 @@ kestrovan::FrameLevels ArchiveDocument::JudgeFrames(const kestrovan::LimitSet& l
   // Read as the batch decoder's --violations reads the archive, so both
   // count the same episodes.
   const kestrovan::FileResult error =
-      EachFrame(*reads_, path_,
+      EachFrame(*reads_, path_, ShownFrames(),
                 [&levels](std::uint64_t, const kestrovan::FrameRecord& frame,
                           const kestrovan::FrameReceipt&) { levels.Add(frame); });
   if (error) emit Message(DisplayText(error->Text()));
@@ -348,7 +407,7 @@ QByteArray ArchiveDocument::ShownChannelsCsv(const std::vector<int>& channels) {
   // A log's header: the receive time and stations stand after BusTime.
   std::string csv = kestrovan::CsvOfChannels(kestrovan::DefaultChannels(), {}, {}, channels);
   const kestrovan::FileResult error =
-      EachFrame(*reads_, path_,
+      EachFrame(*reads_, path_, ShownFrames(),
                 [&csv, &channels](std::uint64_t number, const kestrovan::FrameRecord& frame,
                                   const kestrovan::FrameReceipt& receipt) {
                   AppendChannelsRow(csv, number, frame, receipt, channels);
@@ -364,13 +423,15 @@ QString ArchiveDocument::SummaryText() {
   if (reads_ == nullptr) return QString();
   const kestrovan::ArchiveRead<std::uint64_t> logs = reads_->LogCount();
   if (!logs) return DisplayText(logs.Error->Text());
-  return DisplayText(
+  const QString summary = DisplayText(
       kestrovan::ArchiveSummaryText(path_, kestrovan::SummariseArchive(Order(), logs.Value)));
+  if (stations_.All()) return summary;
+  return summary + QStringLiteral("; ") + StationChoiceText(stations_.Chosen, stations_.Of);
 }
 
 void ArchiveDocument::OpenAfresh() {
   const kestrovan::BytePath path = path_;
-  if (kestrovan::FileResult error = Load(path)) {
+  if (kestrovan::FileResult error = Load(path, stations_)) {
     emit Message(DisplayText(error->Text()));
     return;
   }
@@ -401,6 +462,7 @@ void ArchiveDocument::LookForNewFrames() {
   // while this one lives. A shared index that is not the one read is a sign
   // of that: the connection is closed before the archive is opened afresh.
   if (!server_ && kestrovan::IdentityOf(SharedIndexPath(path_)) != sharedIndex_) {
+    filter_.reset();
     reads_.reset();
     OpenAfresh();
     return;
@@ -413,7 +475,7 @@ void ArchiveDocument::LookForNewFrames() {
           ? std::optional<std::int64_t>(
                 Order().IdAt(static_cast<std::uint64_t>(framePosition_ - 1)))
           : std::nullopt;
-  const kestrovan::ArchiveRead<Change> look = columns_.Refresh(*reads_);
+  const kestrovan::ArchiveRead<Change> look = columns_.Refresh(View());
   if (!look) {
     // Busy (another program finishing its import): the next look tries
     // again, and meanwhile there is nothing to tell.

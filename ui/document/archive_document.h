@@ -12,6 +12,7 @@
 #include "archive/archive_reads.h"
 #include "archive/column_cache.h"
 #include "archive/frame_receipts.h"
+#include "archive/station_filter_reads.h"
 #include "decoder/decoder.h"
 #include "decoder/log_follower.h"
 #include "ui/chart/chart_source.h"
@@ -53,6 +54,11 @@ class ArchiveDocument final : public ShownDocument {
   kestrovan::FrameReceipt Receipt(int n) override;
   // Every reception the archive holds, each frame by its id.
   ShownReceptions Receptions() override;
+  bool ChoosesStations() const override { return true; }
+  // Kept when the archive is opened afresh under its name; another archive
+  // shows every frame.
+  void ShowStations(const StationChoice& choice) override;
+  StationChoice ShownStations() const override { return stations_; }
   int NumberAfterReorder(int n) const override;
   FrameIndex Index() override;
   ChartInput ChartInputFor(const std::vector<int>& channels) override;
@@ -91,8 +97,12 @@ class ArchiveDocument final : public ShownDocument {
  private:
   // Go to Frame's bounds of the frames' receive times.
   void AddReceiveTimeBounds(FrameIndex& index) const;
-  // Open without a word.
-  kestrovan::FileResult Load(const kestrovan::BytePath& path);
+  // Open without a word, showing the frames `stations` chose.
+  kestrovan::FileResult Load(const kestrovan::BytePath& path, const StationChoice& stations);
+  // What the view reads: the archive, or the chosen stations' part of it.
+  kestrovan::ArchiveReads& View();
+  // The frames the exports read: all, or the chosen stations'.
+  const kestrovan::FrameIdSet* ShownFrames() const;
   // Opens the archive again (another file under its name, or a connection
   // gone stale) and says so, or says why it cannot.
   void OpenAfresh();
@@ -111,6 +121,10 @@ class ArchiveDocument final : public ShownDocument {
   std::optional<kestrovan::FileIdentity> sharedIndex_;
   std::unique_ptr<kestrovan::ArchiveReads> reads_;
   bool server_ = false;  // an archive on a PostgreSQL server
+  // The stations chosen, and over reads_ the part of the archive they
+  // received (null: every frame).
+  StationChoice stations_;
+  std::unique_ptr<kestrovan::StationFilterReads> filter_;
   // The archive order and the columns the chart has asked for.
   kestrovan::ColumnCache<ChartColumn, ChartFrames> columns_;
   kestrovan::FrameRecord frame_;

@@ -2,11 +2,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "report/csv.h"
 #include "ui/texts/window_texts.h"
 
 namespace kestrovan::ui {
+
+bool StationChoice::Shows(const std::string& station) const {
+  return All() || std::find(Chosen.begin(), Chosen.end(), station) != Chosen.end();
+}
 
 ShownDocument::ShownDocument(QObject* parent) : QObject(parent) {
   // Other frames are judged afresh; these connections come before the

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "decoder/decoder.h"
@@ -26,6 +27,17 @@ struct ShownReceptions {
   // names: NumberOf[f], 0 when the document does not show it; empty when
   // frame f is number f + 1.
   std::vector<int> NumberOf;
+};
+
+// Which stations' frames a document shows: those at least one of Chosen
+// received ("" is a station nobody named), of the Of stations it knows;
+// every frame when nothing is chosen.
+struct StationChoice {
+  std::vector<std::string> Chosen;
+  int Of = 0;
+
+  bool All() const { return Chosen.empty(); }
+  bool Shows(const std::string& station) const;
 };
 
 // What the main window shows: one document at a time, a log or a mission
@@ -57,8 +69,20 @@ class ShownDocument : public QObject {
   virtual QString ReceptionText(int n) = 0;
   // Frame n's receive time and stations, as the CSV writes them.
   virtual kestrovan::FrameReceipt Receipt(int n) = 0;
-  // Every reception of the shown frames, for their passes.
+  // Every reception of the document's frames, for their passes and the
+  // stations' coverage: also those of frames a station choice hides (their
+  // number is 0).
   virtual ShownReceptions Receptions() = 0;
+
+  // Whether some stations' frames can be shown alone (an archive's; a log
+  // is one station's).
+  virtual bool ChoosesStations() const { return false; }
+  // Shows only the frames `choice` names (all of them for an empty choice):
+  // the frame numbers, the counter, stepping, the chart and the exports
+  // follow (FramesReordered, the shown frame kept when it is still shown).
+  // A choice that cannot be read changes nothing and says why (Message).
+  virtual void ShowStations(const StationChoice&) {}
+  virtual StationChoice ShownStations() const { return {}; }
   // What Go to Frame looks through.
   virtual FrameIndex Index() = 0;
   // What the chart draws of the chosen channels: every frame's columns.

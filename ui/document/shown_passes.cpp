@@ -58,6 +58,11 @@ ShownPasses PassesOf(ShownDocument& document,
       pass.SinceAos.push_back(at - start);
     }
   }
+  // The passes of stations the document hides are left out; those shown
+  // keep what they counted of every station (frames only here, overlaps).
+  const StationChoice stations = document.ShownStations();
+  std::erase_if(passes.Passes,
+                [&stations](const ShownPass& pass) { return !stations.Shows(pass.Row.Station); });
   for (ShownPass& pass : passes.Passes) {
     if (!std::is_sorted(pass.Numbers.begin(), pass.Numbers.end())) {
       std::vector<std::size_t> order(pass.Numbers.size());

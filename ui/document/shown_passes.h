@@ -30,9 +30,10 @@ struct ShownPasses {
   std::uint64_t FramesWithoutTime = 0;
 };
 
-// The passes of the document's frames, `gapSeconds` apart at least; with
-// `limits`, each pass's worst limit level among the frames the document
-// shows (as the window judges them, with persistence).
+// The passes of the document's frames (those of the stations it shows),
+// `gapSeconds` apart at least; with `limits`, each pass's worst limit level
+// among the frames the document shows (as the window judges them, with
+// persistence).
 ShownPasses PassesOf(ShownDocument& document,
                      const std::shared_ptr<const kestrovan::LimitSet>& limits = nullptr,
                      kestrovan::UtcSeconds gapSeconds = kestrovan::kDefaultPassGapSeconds);

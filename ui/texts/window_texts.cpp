@@ -336,4 +336,51 @@ QString PassesSummaryText(int passes, int stations, bool byBusTime,
   return text;
 }
 
+QString StationsWindowTitle() {
+  return QStringLiteral("Stations");
+}
+
+QString StationDisplayName(const std::string& station) {
+  return station.empty() ? UnnamedStationText() : QString::fromStdString(station);
+}
+
+QString StationChoiceText(const std::vector<std::string>& chosen, int of) {
+  QStringList names;
+  for (const std::string& station : chosen) names << StationDisplayName(station);
+  return QStringLiteral("Stations: %1 (%2 of %3)")
+      .arg(names.join(QStringLiteral(", ")))
+      .arg(chosen.size())
+      .arg(of);
+}
+
+QString MainWindowTitle(const QString& stationChoice) {
+  const QString title = QStringLiteral("Kestrovan-1 Telemetry Decoder");
+  if (stationChoice.isEmpty()) return title;
+  return title + QStringLiteral(" - ") + stationChoice;
+}
+
+QString ShowCheckedStationsText() {
+  return QStringLiteral("Show Checked Stations");
+}
+
+QString ShowAllStationsText() {
+  return QStringLiteral("Show All Stations");
+}
+
+QString StationsSummaryText(int stations, std::uint64_t frames, bool all, int shown) {
+  QString text = QStringLiteral("%1 %2, %3 %4; ")
+                     .arg(stations)
+                     .arg(stations == 1 ? QStringLiteral("station") : QStringLiteral("stations"))
+                     .arg(frames)
+                     .arg(frames == 1 ? QStringLiteral("frame") : QStringLiteral("frames"));
+  if (all) return text + QStringLiteral("every frame shown");
+  return text + QStringLiteral("%1 %2 shown")
+                    .arg(shown)
+                    .arg(shown == 1 ? QStringLiteral("frame") : QStringLiteral("frames"));
+}
+
+QString StationsOfALogText() {
+  return QStringLiteral("A log is one station's: every frame is shown");
+}
+
 }  // namespace kestrovan::ui

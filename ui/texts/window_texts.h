@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "decoder/decoder.h"
 #include "decoder/frame_receipt.h"
@@ -156,5 +157,21 @@ QString CompareChannelsFullText(int most);
 // receive time)", "; 12 frames without a receive time are in no pass".
 QString PassesSummaryText(int passes, int stations, bool byBusTime,
                           std::uint64_t framesWithoutTime);
+
+// --- Stations -------------------------------------------------------------------
+
+QString StationsWindowTitle();
+// A station as the window names it: "" is UnnamedStationText.
+QString StationDisplayName(const std::string& station);
+// The stations whose frames are shown: "Stations: DK0KSV, G4XYZ (2 of 3)".
+QString StationChoiceText(const std::vector<std::string>& chosen, int of);
+// The main window's title, with the stations' choice when there is one.
+QString MainWindowTitle(const QString& stationChoice);
+QString ShowCheckedStationsText();
+QString ShowAllStationsText();
+// "3 stations, 30 frames; every frame shown" or "...; 15 frames shown".
+QString StationsSummaryText(int stations, std::uint64_t frames, bool all, int shown);
+// Why the station filter is off: a log is one station's.
+QString StationsOfALogText();
 
 }  // namespace kestrovan::ui

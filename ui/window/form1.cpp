@@ -21,6 +21,7 @@
 #include "ui/document/log_document.h"
 #include "ui/export/export_actions.h"
 #include "ui/passes/passes_window.h"
+#include "ui/stations/stations_window.h"
 #include "ui/texts/window_texts.h"
 #include "ui/widgets/artwork.h"
 #include "ui/widgets/colours.h"
@@ -76,7 +77,7 @@ Form1::Form1(Platform& platform, QWidget* parent)
       decimalSeparator_(kestrovan::UserDecimalSeparator()),
       chartChoice_(ChannelChart::kMaxChannels) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Kestrovan-1 Telemetry Decoder"));
+  setWindowTitle(MainWindowTitle(QString()));
   setWindowIcon(ProgramIcon());
   // Fixed border with a minimise box and no maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -183,6 +184,7 @@ void Form1::BuildMenus() {
   connect(actions_->FollowLog, &QAction::toggled, &documents_->Log(), &LogDocument::SetFollowing);
   connect(actions_->GoToFrame, &QAction::triggered, this, &Form1::GoToFrame);
   connect(actions_->Passes, &QAction::triggered, this, &Form1::ShowPasses);
+  connect(actions_->Stations, &QAction::triggered, this, &Form1::ShowStations);
   connect(actions_->Info, &QAction::triggered, this, &Form1::ShowAbout);
 }
 
@@ -310,6 +312,9 @@ void Form1::ShowNewDocument() {
   exports_->ExportFrames()->setEnabled(shown.ExportsFrames());
   navigator_->Reset(shown.FrameCount());
   limits_->DocumentReset();
+  ShowStationChoice();
+  // Another document: its stations.
+  if (stations_ != nullptr && stations_->isVisible()) stations_->Refresh();
   ShowFrame(1);
   PlotChartChannels();
   ShowWaitPointer(false);
@@ -334,6 +339,7 @@ void Form1::ShowReorderedDocument() {
   navigator_->Grow(count);
   if (n >= 1 && n <= count) navigator_->GoTo(n);
   limits_->DocumentReset();
+  ShowStationChoice();
   if (count > 0) ShowFrame(navigator_->Position());
   PlotChartChannels();
 }
@@ -463,6 +469,32 @@ void Form1::ShowPass(int first, int low, int high) {
   if (first < 1 || first > Shown().FrameCount()) return;
   navigator_->GoTo(first);
   chart_->ShowFrames(low, high);
+}
+
+void Form1::ShowStations() {
+  if (stations_ == nullptr) {
+    stations_ = new StationsWindow(this, [this]() -> ShownDocument& { return Shown(); });
+    // The passes of the stations shown, numbered as the frames now are.
+    connect(stations_, &StationsWindow::StationsChosen, this, [this] {
+      if (passes_ != nullptr && passes_->isVisible()) passes_->Refresh();
+    });
+    // Below the Passes window's place, beside the main window.
+    stations_->move(frameGeometry().topRight() + QPoint(8, 520));
+  }
+  stations_->Refresh();
+  stations_->show();
+  stations_->raise();
+  stations_->activateWindow();
+}
+
+StationsWindow* Form1::Stations() const {
+  return stations_.data();
+}
+
+void Form1::ShowStationChoice() {
+  const StationChoice choice = Shown().ShownStations();
+  setWindowTitle(
+      MainWindowTitle(choice.All() ? QString() : StationChoiceText(choice.Chosen, choice.Of)));
 }
 
 Form2* Form1::AboutWindow() const {

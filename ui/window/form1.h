@@ -25,6 +25,7 @@ class ExportActions;
 class ChannelRows;
 class Form2;
 class PassesWindow;
+class StationsWindow;
 class FrameNavigator;
 class LimitsView;
 class LogDocument;
@@ -91,6 +92,11 @@ class Form1 : public QMainWindow {
   // The Passes window once it was opened, else null.
   PassesWindow* Passes() const;
 
+  // View > Stations: the Stations window beside this one, read afresh.
+  void ShowStations();
+  // The Stations window once it was opened, else null.
+  StationsWindow* Stations() const;
+
   // The about window while it is open, else null.
   Form2* AboutWindow() const;
 
@@ -118,6 +124,8 @@ class Form1 : public QMainWindow {
   void ShowReceptionNote(const QString& reception);
   // A pass chosen in the Passes window: its first frame, the chart on it.
   void ShowPass(int first, int low, int high);
+  // The stations whose frames are shown, in the title.
+  void ShowStationChoice();
   void ShowChartChoice();
   // The chosen channels over the shown frames, as the shown document gives
   // them (the chart tells how they stand to those before).
@@ -154,6 +162,7 @@ class Form1 : public QMainWindow {
   PlainGroupFrameStyle* groupStyle_ = nullptr;  // the groups' frames, owned by the window
   QPointer<Form2> about_;
   QPointer<PassesWindow> passes_;
+  QPointer<StationsWindow> stations_;
 };
 
 }  // namespace kestrovan::ui

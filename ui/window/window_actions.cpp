@@ -41,6 +41,8 @@ std::vector<ActionSpec> OwnActions() {
        QKeySequence(Qt::CTRL | Qt::Key_G), false, false},
       {&WindowActions::Passes, "MenuPasses", "Passes...", QKeySequence(Qt::CTRL | Qt::Key_P), false,
        false},
+      {&WindowActions::Stations, "MenuStations", "Stations...", QKeySequence(Qt::CTRL | Qt::Key_T),
+       false, false},
       {&WindowActions::Info, "MnuInfo", "Info", QKeySequence(Qt::Key_F1), false, false},
       {&WindowActions::Limits, "MenuLimits", "Limits...", QKeySequence(), false, false},
       {&WindowActions::NoLimits, "MenuNoLimits", "No Limits", QKeySequence(), false, false},
@@ -89,7 +91,7 @@ void WindowActions::BuildMenuBar(QMenuBar* bar) const {
                                 chart_.ShowWholeLogAction(), nullptr};
   for (QAction* axis : chart_.AxisActions()) view.push_back(axis);
   view.push_back(chart_.ShowWholeAction());
-  view.insert(view.end(), {nullptr, NextViolation, PreviousViolation, nullptr, Passes});
+  view.insert(view.end(), {nullptr, NextViolation, PreviousViolation, nullptr, Passes, Stations});
   const MenuSpec menus[] = {
       {"&File",
        "MnuFile",

@@ -30,6 +30,7 @@ class WindowActions final : public QObject {
   QAction* FollowLog = nullptr;          // Settings > Follow Log (checkable, on at start)
   QAction* GoToFrame = nullptr;          // View > Go to Frame... (Ctrl+G)
   QAction* Passes = nullptr;             // View > Passes... (Ctrl+P)
+  QAction* Stations = nullptr;           // View > Stations... (Ctrl+T)
   QAction* Info = nullptr;               // Info (F1), on the menu bar itself
   QAction* Limits = nullptr;             // Settings > Limits...
   QAction* NoLimits = nullptr;           // Settings > No Limits

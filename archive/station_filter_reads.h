@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/archive_reads.h"
+#include "archive/frame_id_set.h"
+
+namespace kestrovan {
+
+// An archive as some stations saw it: the frames that at least one of the
+// chosen stations received, in archive order, and no other. It answers the
+// reads of a view (ColumnCache's) from the reads of the whole archive, so
+// that the view's order, its columns and all that follows them (frame
+// numbers, stepping, the chart) show the chosen frames without knowing of
+// the choice. Frames and receptions are read as they are: a frame shown
+// still names every station that received it.
+class StationFilterReads final : public ArchiveReads {
+ public:
+  // `all` must outlive this. `stations` as the archive names them ("" for
+  // a station nobody named).
+  StationFilterReads(ArchiveReads& all, std::vector<std::string> stations);
+
+  const std::vector<std::string>& Stations() const { return stations_; }
+  // The frames shown, as the last LoadOrder found them.
+  const FrameIdSet& Shown() const { return shown_; }
+
+  const BytePath& Path() const override { return all_.Path(); }
+  ArchiveRead<bool> Changed() override { return all_.Changed(); }
+  // The whole order read, then the chosen stations' frames (read again at
+  // each change: another station's import may give a frame to a chosen one).
+  ArchiveRead<ArchiveOrder::Change> LoadOrder(ArchiveOrder& order) override;
+  // The whole column read, then the shown frames' values picked.
+  ArchiveRead<std::vector<double>> Column(int column, std::uint64_t count) override;
+  ArchiveRead<std::vector<double>> ValuesOf(int column,
+                                            std::span<const std::int64_t> ids) override {
+    return all_.ValuesOf(column, ids);
+  }
+  ArchiveRead<std::optional<ArchivedFrame>> FrameWithId(std::int64_t id) override {
+    return all_.FrameWithId(id);
+  }
+  ArchiveRead<std::vector<ArchivedReception>> ReceptionsOf(std::int64_t id) override {
+    return all_.ReceptionsOf(id);
+  }
+  ArchiveRead<std::uint64_t> LogCount() override { return all_.LogCount(); }
+  ArchiveRead<Receptions> AllReceptions() override { return all_.AllReceptions(); }
+  // The shown frames' lines, unless asked for fewer.
+  std::unique_ptr<FrameLineStream> FrameLines(const FrameIdSet* only) override {
+    return all_.FrameLines(only != nullptr ? only : &shown_);
+  }
+  ArchiveRead<std::vector<std::int64_t>> FramesReceivedBy(
+      const std::vector<std::string>& stations) override {
+    return all_.FramesReceivedBy(stations);
+  }
+
+ private:
+  ArchiveReads& all_;
+  std::vector<std::string> stations_;
+  FrameIdSet shown_;
+  // Where each shown frame stands in the whole archive order, and its size.
+  std::vector<std::uint64_t> positions_;
+  std::uint64_t wholeSize_ = 0;
+};
+
+}  // namespace kestrovan
