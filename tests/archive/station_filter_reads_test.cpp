@@ -11,7 +11,6 @@
 
 #include "archive/archive_file_reads.h"
 #include "archive/archive_import.h"
-#include "archive/archive_log_stream.h"
 #include "archive/mission_archive.h"
 #include "support/frame_encoder.h"
 #include "support/test_files.h"
