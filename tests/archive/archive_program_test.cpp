@@ -437,13 +437,17 @@ TEST_F(ArchiveProgramTest, AMergeWithinATimeRangeBringsOnlyThoseFrames) {
 }
 
 // Starts the decoder without waiting for it; its output goes nowhere.
-pid_t Start(const std::vector<std::string>& args) {
+// Runs the batch decoder in the background; its standard error goes to
+// `errors` when given, so that a failure can be told.
+pid_t Start(const std::vector<std::string>& args, const std::string& errors = "") {
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
-    dup2(null, 2);
+    const int err =
+        errors.empty() ? null : open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
     std::vector<char*> argv{const_cast<char*>(KESTROVAN_DECODE_PROGRAM)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -511,10 +515,12 @@ TEST_F(ArchiveProgramTest, TwoImportsAtOnceBothGoIn) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     SCOPED_TRACE(attempt);
     const std::string m = File("m" + std::to_string(attempt) + ".sqlite");
-    const pid_t a = Start({"--archive", m, "--station", "AA1", "--no-report", File("a.txt")});
-    const pid_t b = Start({"--archive", m, "--station", "BB2", "--no-report", File("b.txt")});
-    EXPECT_EQ(Wait(a), 0);
-    EXPECT_EQ(Wait(b), 0);
+    const pid_t a =
+        Start({"--archive", m, "--station", "AA1", "--no-report", File("a.txt")}, File("a.err"));
+    const pid_t b =
+        Start({"--archive", m, "--station", "BB2", "--no-report", File("b.txt")}, File("b.err"));
+    EXPECT_EQ(Wait(a), 0) << ReadFile(File("a.err"));
+    EXPECT_EQ(Wait(b), 0) << ReadFile(File("b.err"));
     EXPECT_EQ(Count(m, "frames"), 40000);
     EXPECT_EQ(Count(m, "receptions"), 40000);
     EXPECT_EQ(Query(m, "SELECT station, new_frames FROM logs ORDER BY station"),
