@@ -30,19 +30,8 @@
 namespace {
 
 using kestrovan::bench::BenchPlatform;
-using kestrovan::bench::ThreadCpuMilliseconds;
-
-template <typename Step>
-double CpuOf(Step&& step) {
-  const double start = ThreadCpuMilliseconds();
-  step();
-  return ThreadCpuMilliseconds() - start;
-}
-
-double Median(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
+using kestrovan::bench::CpuOf;
+using kestrovan::bench::Median;
 
 // Steps of one kind, each in CPU and wall milliseconds.
 struct Steps {

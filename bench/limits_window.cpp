@@ -17,20 +17,8 @@
 
 namespace {
 
-using kestrovan::bench::ThreadCpuMilliseconds;
-
-template <typename Step>
-double CpuOf(Step&& step) {
-  const double start = ThreadCpuMilliseconds();
-  step();
-  return ThreadCpuMilliseconds() - start;
-}
-
-double Median(std::vector<double> ms) {
-  if (ms.empty()) return 0;
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
+using kestrovan::bench::CpuOf;
+using kestrovan::bench::Median;
 
 }  // namespace
 

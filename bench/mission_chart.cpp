@@ -19,12 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_input.h"
 #include "limits/frame_levels.h"
 #include "limits/limit_set.h"
 #include "ui/chart/channel_chart.h"
 #include "ui/widgets/house_style.h"
 
 namespace {
+
+using kestrovan::bench::Median;
 
 using kestrovan::ui::ChannelChart;
 using kestrovan::ui::ChartAxis;
@@ -39,11 +42,6 @@ struct Figures {
   double slowest = 0;
   double cpuMedian = 0;  // the process's CPU time: less at the mercy of other load
 };
-
-double Median(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return ms[ms.size() / 2];
-}
 
 Figures Summarise(std::vector<double> ms, std::vector<double> cpu) {
   const double slowest = *std::max_element(ms.begin(), ms.end());

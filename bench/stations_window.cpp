@@ -19,14 +19,7 @@
 
 namespace {
 
-using kestrovan::bench::ThreadCpuMilliseconds;
-
-template <typename Step>
-double CpuOf(Step&& step) {
-  const double start = ThreadCpuMilliseconds();
-  step();
-  return ThreadCpuMilliseconds() - start;
-}
+using kestrovan::bench::CpuOf;
 
 }  // namespace
 
