@@ -1,7 +1,5 @@
 #include "server/server_log_stream.h"
 
-#include <string>
-
 #include "archive/receive_time.h"
 #include "server/server_range.h"
 
@@ -48,7 +46,7 @@ void ServerLogStream::FetchLines() {
         return;
       }
       for (int i = 0; i < rows.Rows(); ++i) {
-        if (only_ != nullptr && !only_->Holds(std::stoll(std::string(rows.Text(i, 3))))) continue;
+        if (only_ != nullptr && !only_->Holds(rows.Integer(i, 3))) continue;
         AddFrameLine(rows.Text(i, 0));
         QueueReceipt(rows.IsNull(i, 1) ? std::nullopt : ParseArchiveUtc(rows.Text(i, 1)),
                      rows.IsNull(i, 2) ? std::string_view() : rows.Text(i, 2));
