@@ -7,6 +7,7 @@
 
 #include "archive/mission_archive.h"
 #include "cli/archive_link.h"
+#include "cli/error_line.h"
 #include "cli/stop_signals.h"
 #include "report/output_file.h"
 #include "report/tlm_report.h"
@@ -16,10 +17,6 @@
 namespace kestrovan {
 
 namespace {
-
-void PrintError(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "kestrovan-decode: %s\n", message.c_str());
-}
 
 // A usage mistake that only the files show: exit 2 with its reason.
 std::string CheckLogs(const BatchOptions& options, const std::vector<BytePath>& logs) {

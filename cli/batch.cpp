@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "cli/archive_link.h"
+#include "cli/error_line.h"
 #include "cli/follow.h"
 #include "cli/limits_check.h"
 #include "cli/outputs.h"
@@ -28,10 +29,6 @@ namespace {
 
 // The shell's status for a program whose reader went away (SIGPIPE).
 constexpr int kExitReaderGone = 128 + SIGPIPE;
-
-void PrintError(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "kestrovan-decode: %s\n", message.c_str());
-}
 
 struct DeviceAndInode {
   dev_t device;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "cli/error_line.h"
+
 namespace kestrovan {
 
 namespace {
@@ -110,9 +112,7 @@ class Following {
                        [](const BatchOutput* o) { return o->Failed(); });
   }
   void Say(const std::string& text) { Print(f_.Log.Bytes() + text); }
-  void Print(const std::string& text) {
-    std::fprintf(f_.Err, "kestrovan-decode: %s\n", text.c_str());
-  }
+  void Print(const std::string& text) { PrintError(f_.Err, text); }
 
   const FollowedLog& f_;
   std::optional<LogFollower> follower_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archive/pass_receptions.h"
+#include "cli/error_line.h"
 #include "cli/output_target.h"
 #include "limits/frame_levels.h"
 #include "report/csv.h"
@@ -14,10 +15,6 @@
 namespace kestrovan {
 
 namespace {
-
-void PrintError(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "kestrovan-decode: %s\n", message.c_str());
-}
 
 // The receptions of the log or archive, or why they cannot be had; with
 // limits, the level of each frame they name (Reception::Frame).
