@@ -1,7 +1,6 @@
 #include "decoder/log_decoder.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <ios>
@@ -9,6 +8,7 @@
 
 #include "support/frame_recorder.h"
 #include "support/test_files.h"
+#include "support/unopenable_logs.h"
 
 namespace kestrovan {
 namespace {
@@ -16,6 +16,8 @@ namespace {
 using testing::FrameRecorder;
 using testing::kExampleFrame;
 using testing::TempDir;
+using testing::UnopenableLog;
+using testing::UnopenableLogs;
 using testing::WriteFile;
 
 std::string Frame(int busTime, int wellNumber) {
@@ -106,18 +108,7 @@ TEST(DecodeLogFile, LogWithoutFramesEndsWithNone) {
 
 TEST(DecodeLogFile, LogThatCannotBeOpenedIsHeardByNoOneAndNamesFileAndReason) {
   TempDir dir;
-  WriteFile(dir.File("locked.txt"), Frame(1, 0) + "\n");
-  chmod(dir.File("locked.txt").c_str(), 0);
-  const bool isRoot = geteuid() == 0;  // root reads regardless of permissions
-  struct Case {
-    std::string path;
-    std::string reason;
-  };
-  std::vector<Case> cases = {{dir.File("missing.txt"), "No such file or directory"},
-                             {dir.Path().string(), "Is a directory"},
-                             {"/dev/zero", "not a regular file"}};
-  if (!isRoot) cases.push_back({dir.File("locked.txt"), "Permission denied"});
-  for (const Case& c : cases) {
+  for (const UnopenableLog& c : UnopenableLogs(dir, Frame(1, 0) + "\n")) {
     FrameRecorder recorder;
     const DecodeResult result = DecodeLogFile(BytePath(c.path), {&recorder});
     EXPECT_FALSE(result.Opened) << c.path;

@@ -1,16 +1,17 @@
 #include "ui/store/telemetry_store.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "support/frame_encoder.h"
 #include "support/test_files.h"
+#include "support/unopenable_logs.h"
 
 namespace kestrovan {
 namespace {
 
 using testing::TempDir;
+using testing::UnopenableLog;
+using testing::UnopenableLogs;
 using testing::WriteFile;
 
 // Records what a run tells its observers, and what the store holds at each step.
@@ -105,18 +106,7 @@ TEST(DecodeTextFile, LogWithoutFramesEmptiesTheStore) {
 
 TEST(DecodeTextFile, LogThatCannotBeOpenedLeavesTheStoreAndNamesFileAndReason) {
   TempDir dir;
-  WriteFile(dir.File("locked.txt"), Frame(1, 0) + "\n");
-  chmod(dir.File("locked.txt").c_str(), 0);
-  const bool isRoot = geteuid() == 0;  // root reads regardless of permissions
-  struct Case {
-    std::string path;
-    std::string reason;
-  };
-  std::vector<Case> cases = {{dir.File("missing.txt"), "No such file or directory"},
-                             {dir.Path().string(), "Is a directory"},
-                             {"/dev/zero", "not a regular file"}};
-  if (!isRoot) cases.push_back({dir.File("locked.txt"), "Permission denied"});
-  for (const Case& c : cases) {
+  for (const UnopenableLog& c : UnopenableLogs(dir, Frame(1, 0) + "\n")) {
     TelemetryStore store;
     store.FrameCount = 3;
     store.Frames[1].BusTime = 42;
