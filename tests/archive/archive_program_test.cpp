@@ -514,7 +514,7 @@ TEST_F(ArchiveProgramTest, TwoImportsAtOnceBothGoIn) {
   WriteFile(File("b.txt"), StampedLog(Frames(10, 20000), 0, 1));
   for (int attempt = 0; attempt < 5; ++attempt) {
     SCOPED_TRACE(attempt);
-    const std::string m = File("m" + std::to_string(attempt) + ".sqlite");
+    const std::string m = File(std::string("m").append(std::to_string(attempt)) + ".sqlite");
     const pid_t a =
         Start({"--archive", m, "--station", "AA1", "--no-report", File("a.txt")}, File("a.err"));
     const pid_t b =

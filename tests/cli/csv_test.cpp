@@ -67,19 +67,20 @@ TEST(Csv, RowLeavesChannelsTheFrameDoesNotCarryEmpty) {
 TEST(Csv, ReceiptCellsFollowBusTime) {
   const FrameRecord frame = DecodeFrame(testing::kExampleFrame);
   struct Case {
-    FrameReceipt receipt;
+    std::optional<UtcSeconds> received;
+    const char* stations;
     std::string cells;  // what follows "12,60,"
   };
   const Case cases[] = {
-      {{}, ",,1,"},
-      {{1796119200, ""}, "2026-12-01T10:00:00Z,,1,"},
-      {{std::nullopt, "DL1ABC"}, ",DL1ABC,1,"},
-      {{1796119205, "DL1ABC;G4XYZ"}, "2026-12-01T10:00:05Z,DL1ABC;G4XYZ,1,"},
-      {{0, "A,B"}, "1970-01-01T00:00:00Z,\"A,B\",1,"},
-      {{-1, "say \"hi\""}, "1969-12-31T23:59:59Z,\"say \"\"hi\"\"\",1,"},
+      {std::nullopt, "", ",,1,"},
+      {1796119200, "", "2026-12-01T10:00:00Z,,1,"},
+      {std::nullopt, "DL1ABC", ",DL1ABC,1,"},
+      {1796119205, "DL1ABC;G4XYZ", "2026-12-01T10:00:05Z,DL1ABC;G4XYZ,1,"},
+      {0, "A,B", "1970-01-01T00:00:00Z,\"A,B\",1,"},
+      {-1, "say \"hi\"", "1969-12-31T23:59:59Z,\"say \"\"hi\"\"\",1,"},
   };
   for (const Case& c : cases) {
-    const std::string row = CsvRow(12, frame, c.receipt);
+    const std::string row = CsvRow(12, frame, FrameReceipt{c.received, c.stations});
     EXPECT_EQ(row.substr(0, 6 + c.cells.size()), "12,60," + c.cells) << c.cells;
     // The rest of the row is the row of a frame without a receipt.
     EXPECT_EQ(row.substr(row.find(",1,", 6)), CsvRow(12, frame).substr(7)) << c.cells;
