@@ -317,9 +317,6 @@ void ArchiveImport::FrameDecoded(std::uint64_t, const FrameRecord& frame) {
       Commit();
     }
     if (followed && !transaction_) {
-      // The log read so far is in: a new archive need not keep readers
-      // waiting while it is followed. One try a batch, never a wait.
-      archive_.SwitchNewArchiveToWal(std::chrono::milliseconds(0));
       Begin();
       batchOpen_ = true;
       batchBegun_ = std::chrono::steady_clock::now();

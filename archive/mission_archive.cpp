@@ -202,7 +202,7 @@ void MissionArchive::Prepare(Access access, bool fresh) {
   // free disk. A rollback journal keeps only what a page held before, and a
   // new archive's pages held nothing, so the new archive keeps SQLite's
   // default journal until its import is in (SwitchNewArchiveToWal).
-  walPending_ = HoldsNoFrames(kind) && !InWalMode();
+  walPending_ = !walFromTheStart_ && HoldsNoFrames(kind) && !InWalMode();
   if (!walPending_) SwitchToWal();
   if (!kind.Ours || kind.Version < kArchiveSchemaVersion) UpgradeArchive(*db_);
 }

@@ -81,6 +81,10 @@ class MissionArchive {
 
   // Before Open: wait for other writers as `wait` says, with no time limit.
   void WaitForWriters(WriterWait wait) { wait_ = std::move(wait); }
+  // Before Open: write a new archive in WAL from its first import on, as one
+  // that holds frames is, for a program that follows a growing log while
+  // readers watch (it costs the first import a second copy of its pages).
+  void WalFromTheStart() { walFromTheStart_ = true; }
   // Before Open: give up on a busy archive after `limit` rather than 60 s
   // (a window, whose next look tries again, must not hang meanwhile).
   void WaitAtMost(std::chrono::milliseconds limit) { busyLimit_ = limit; }
@@ -102,11 +106,12 @@ class MissionArchive {
   // A new archive (no frames yet, not in WAL) is written with a rollback
   // journal, which needs next to no disk beside it, so that its first import
   // needs about its size of free disk, not twice; readers wait while that
-  // import writes. Called outside a transaction once frames are in, this
-  // switches the archive to WAL, so that readers go on during later imports,
-  // waiting up to `wait` for other programs to let go of the file. False when
-  // it could not, or the archive holds no frames yet: the archive stays whole
-  // in its file, and the next program that imports into it switches it.
+  // import writes (unless WalFromTheStart). Called outside a transaction
+  // once frames are in, this switches the archive to WAL, so that readers go
+  // on during later imports, waiting up to `wait` for other programs to let
+  // go of the file. False when it could not, or the archive holds no frames
+  // yet: the archive stays whole in its file, and the next program that
+  // imports into it switches it.
   bool SwitchNewArchiveToWal(std::chrono::milliseconds wait);
 
   // Reading, in archive order, a page at a time so that a million frames
@@ -158,6 +163,7 @@ class MissionArchive {
   bool waitTold_ = false;
   // Written with a rollback journal until SwitchNewArchiveToWal succeeds.
   bool walPending_ = false;
+  bool walFromTheStart_ = false;
 };
 
 // The SQL condition of `range` on a receive-time column ("1" for everything).
