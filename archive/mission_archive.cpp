@@ -49,10 +49,20 @@ std::optional<std::string> WhyNotWritable(const BytePath& path, bool exists) {
   return std::nullopt;
 }
 
+bool HoldsSideFile(const BytePath& path, const char* suffix) {
+  struct stat status {};
+  return stat((path.Bytes() + suffix).c_str(), &status) == 0 && status.st_size > 0;
+}
+
 // FILE-wal with frames in it: committed frames the file alone does not hold.
 bool HoldsWal(const BytePath& path) {
-  struct stat status {};
-  return stat((path.Bytes() + "-wal").c_str(), &status) == 0 && status.st_size > 0;
+  return HoldsSideFile(path, "-wal");
+}
+
+// FILE-journal with content: a write to FILE may be under way or cut short,
+// and the file alone may hold half of it.
+bool HoldsJournal(const BytePath& path) {
+  return HoldsSideFile(path, "-journal");
 }
 
 // The archive as an SQLite URI that reads the file as it stands and makes
@@ -117,8 +127,9 @@ FileResult MissionArchive::Open(const BytePath& path, Access access) {
       if (!why) throw;
       // A reader of a WAL archive makes FILE-shm beside it; where it cannot
       // (read-only media, a folder the user cannot write), the file is read
-      // as it stands, which is the whole archive unless a FILE-wal holds more.
-      if (access == Access::ReadOnly && !HoldsWal(path)) {
+      // as it stands, which is the whole archive unless a FILE-wal holds more
+      // or a FILE-journal holds what a write changed.
+      if (access == Access::ReadOnly && !HoldsWal(path) && !HoldsJournal(path)) {
         Connect(ImmutableUri(path), SqliteName::Uri, access, fresh);
       } else {
         throw SqliteError(e.Code(), e.GeneralText() + ": " + *why);
@@ -126,6 +137,18 @@ FileResult MissionArchive::Open(const BytePath& path, Access access) {
     }
   } catch (const SqliteError& e) {
     db_.reset();
+    // A new archive's first import keeps a journal of what it changed
+    // until it commits; killed before, it leaves that to be rolled back.
+    if (e.HotJournal()) {
+      return FileError{path,
+                       "an import into it was cut short and is not rolled back yet; the next "
+                       "import into it rolls it back"};
+    }
+    // A window opening a new archive while its first import writes it.
+    if (e.Busy()) {
+      return FileError{path, std::string(e.what()) +
+                                 " (another program is writing it; try again once it is done)"};
+    }
     return FileError{path, e.what()};
   } catch (const ArchiveRefused& e) {
     db_.reset();
@@ -169,12 +192,29 @@ void MissionArchive::Prepare(Access access, bool fresh) {
     }
     return;
   }
-  // WAL lets readers go on while one program writes; FULL syncs the WAL at
-  // every commit, so that a log reported as imported survives a power loss
-  // (one sync a log, or a second while following).
-  SwitchToWal();
+  // FULL syncs the journal or the WAL at every commit, so that a log
+  // reported as imported survives a power loss (one sync a log, or a second
+  // while following).
   db_->Execute("PRAGMA synchronous=FULL");
+  // WAL lets readers go on while one program writes, but a log's pages wait
+  // in FILE-wal until its transaction commits, and only then are copied into
+  // FILE: the first import into a new archive would need twice its size of
+  // free disk. A rollback journal keeps only what a page held before, and a
+  // new archive's pages held nothing, so the new archive keeps SQLite's
+  // default journal until its import is in (SwitchNewArchiveToWal).
+  walPending_ = !walFromTheStart_ && HoldsNoFrames(kind) && !InWalMode();
+  if (!walPending_) SwitchToWal();
   if (!kind.Ours || kind.Version < kArchiveSchemaVersion) UpgradeArchive(*db_);
+}
+
+bool MissionArchive::HoldsNoFrames(const ArchiveKind& kind) {
+  if (!kind.Ours || kind.Version < 1) return true;
+  return db_->QueryInteger("SELECT NOT EXISTS (SELECT 1 FROM frames)") != 0;
+}
+
+bool MissionArchive::InWalMode() {
+  SqliteStatement mode(*db_, "PRAGMA journal_mode");
+  return mode.Step() && mode.Text(0) == "wal";
 }
 
 bool MissionArchive::KeepWaiting(int count) {
@@ -212,7 +252,27 @@ void MissionArchive::SwitchToWal() {
   }
 }
 
+bool MissionArchive::SwitchNewArchiveToWal(std::chrono::milliseconds wait) {
+  if (!walPending_) return true;
+  const std::optional<std::chrono::milliseconds> outerLimit = waitLimit_;
+  waitLimit_ = wait;
+  try {
+    // A run whose logs all failed leaves the archive new: the next run's
+    // first import still needs no second copy.
+    if (db_->QueryInteger("SELECT EXISTS (SELECT 1 FROM frames)") != 0) {
+      SwitchToWal();
+      walPending_ = false;
+    }
+  } catch (const SqliteError&) {
+    // The frames are in and the file alone holds them; the next writer that
+    // finds them in a file without WAL switches it (Prepare).
+  }
+  waitLimit_ = outerLimit;
+  return !walPending_;
+}
+
 std::optional<std::string> MissionArchive::Checkpoint() {
+  SwitchNewArchiveToWal(kCheckpointWait);
   waitLimit_ = kCheckpointWait;
   std::optional<std::string> why;
   try {

@@ -14,6 +14,8 @@
 
 namespace kestrovan {
 
+struct ArchiveKind;
+
 // The archive's schema version, kept in PRAGMA user_version. An archive of
 // a newer version is refused and left as it is; an older one is upgraded.
 inline constexpr int kArchiveSchemaVersion = 3;
@@ -79,6 +81,10 @@ class MissionArchive {
 
   // Before Open: wait for other writers as `wait` says, with no time limit.
   void WaitForWriters(WriterWait wait) { wait_ = std::move(wait); }
+  // Before Open: write a new archive in WAL from its first import on, as one
+  // that holds frames is, for a program that follows a growing log while
+  // readers watch (it costs the first import a second copy of its pages).
+  void WalFromTheStart() { walFromTheStart_ = true; }
   // Before Open: give up on a busy archive after `limit` rather than 60 s
   // (a window, whose next look tries again, must not hang meanwhile).
   void WaitAtMost(std::chrono::milliseconds limit) { busyLimit_ = limit; }
@@ -92,8 +98,21 @@ class MissionArchive {
 
   // Moves everything committed from the WAL into the archive's file, so that
   // the file alone is the whole archive. Waits a few seconds at most for
-  // readers and writers; says why it could not when it could not.
+  // readers and writers; says why it could not when it could not. A new
+  // archive still in its rollback journal is switched to WAL first (as
+  // SwitchNewArchiveToWal(a few seconds)).
   std::optional<std::string> Checkpoint();
+
+  // A new archive (no frames yet, not in WAL) is written with a rollback
+  // journal, which needs next to no disk beside it, so that its first import
+  // needs about its size of free disk, not twice; readers wait while that
+  // import writes (unless WalFromTheStart). Called outside a transaction
+  // once frames are in, this switches the archive to WAL, so that readers go
+  // on during later imports, waiting up to `wait` for other programs to let
+  // go of the file. False when it could not, or the archive holds no frames
+  // yet: the archive stays whole in its file, and the next program that
+  // imports into it switches it.
+  bool SwitchNewArchiveToWal(std::chrono::milliseconds wait);
 
   // Reading, in archive order, a page at a time so that a million frames
   // need not be held at once.
@@ -126,6 +145,8 @@ class MissionArchive {
   bool KeepWaiting(int count);
   // Switching a new archive to WAL, which SQLite answers without waiting.
   void SwitchToWal();
+  bool HoldsNoFrames(const ArchiveKind& kind);
+  bool InWalMode();
 
   std::vector<std::optional<double>> NumberColumn(const std::string& column, std::uint64_t first,
                                                   std::uint64_t count);
@@ -140,6 +161,9 @@ class MissionArchive {
   std::chrono::steady_clock::time_point waitBegun_;
   std::optional<std::chrono::milliseconds> waitLimit_;  // the checkpoint's, else none
   bool waitTold_ = false;
+  // Written with a rollback journal until SwitchNewArchiveToWal succeeds.
+  bool walPending_ = false;
+  bool walFromTheStart_ = false;
 };
 
 // The SQL condition of `range` on a receive-time column ("1" for everything).

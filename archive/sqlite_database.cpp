@@ -34,6 +34,10 @@ bool SqliteError::CannotOpenOrWrite() const {
   return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY;
 }
 
+bool SqliteError::HotJournal() const {
+  return code_ == SQLITE_READONLY_ROLLBACK;
+}
+
 std::string SqliteError::GeneralText() const {
   return sqlite3_errstr(code_);
 }

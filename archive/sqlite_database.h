@@ -28,6 +28,9 @@ class SqliteError : public std::runtime_error {
   bool Busy() const;
   // The file could not be opened, or not for writing.
   bool CannotOpenOrWrite() const;
+  // A read-only connection met the journal of a write that was cut short,
+  // which only a connection that may write can roll back.
+  bool HotJournal() const;
   // SQLite's general words for the code, without the connection's details
   // ("unable to open database file").
   std::string GeneralText() const;

@@ -108,6 +108,9 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
                                                   a.ArchivePath.Bytes() +
                                                   " to finish (Ctrl+C ends the wait)");
                             }});
+    // A followed log's frames are watched as they come: the window must
+    // not wait for the first import, however long it follows.
+    if (options.Follow) archive.WalFromTheStart();
     if (FileResult error = archive.Open(a.ArchivePath, MissionArchive::Access::Writable)) {
       PrintError(err, stop.Requested() ? std::string("interrupted")
                                        : "cannot use archive " + error->Text());

@@ -14,7 +14,8 @@ archive: an import of 200,000 frames at 100,000 frames a second or more,
 within 6 times the CPU of a plain decode of the log, under 100 MB of memory
 whatever the log's size (--import-scaling: the CPU a frame at 3,000,000
 frames within 1.25 times that at 100,000); an archive of a million frames under 400 bytes a
-frame, and a query of one channel over all of it under 0.5 s. With
+frame, made by a first import whose peak disk (archive, WAL and journal) is
+at most about 1.2 times the archive, and a query of one channel over all of it under 0.5 s. With
 --mission (an archive, or "make" for a new one of --archive-frames frames from
 scripts/make-archive.py), what the window reads of a mission archive: open and
 summary, the archive order, a channel's column, a deep position, the change
@@ -135,6 +136,33 @@ def write_stamped_log(path, count, seed, bus_time_rising=False):
         out.write("".join(lines))
 
 
+def import_with_peak_disk(decode, archive, log):
+    """Imports log into archive; returns (wall seconds, peak resident MB, exit code, rusage,
+    peak bytes of the archive and its WAL and journal together, looked at every 5 ms)."""
+    files = [archive + s for s in ("", "-wal", "-shm", "-journal")]
+    with tempfile.NamedTemporaryFile("r") as peak_file, open(os.devnull, "wb") as null:
+        start = time.monotonic()
+        proc = subprocess.Popen(["/usr/bin/time", "-q", "-f", "%M", "-o", peak_file.name,
+                                 decode, "--archive", archive, "--no-report", log],
+                                stdout=null, stderr=null)
+        disk = 0
+        while True:
+            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+            size = 0
+            for f in files:
+                try:
+                    size += os.path.getsize(f)
+                except OSError:  # a journal deleted between two looks
+                    pass
+            disk = max(disk, size)
+            if pid != 0:
+                break
+            time.sleep(0.005)
+        wall = time.monotonic() - start
+        peak = int(peak_file.read().split()[-1]) / 1024
+    return wall, peak, os.waitstatus_to_exitcode(status), usage, disk
+
+
 def archive_figures(decode, tmp, million):
     """Import speed, memory and size of the mission archive, and one query over it."""
     log = os.path.join(tmp, "archive-200k.txt")
@@ -161,12 +189,15 @@ def archive_figures(decode, tmp, million):
     big_log = os.path.join(tmp, "archive-million.txt")
     write_stamped_log(big_log, million, 2)
     mission = os.path.join(tmp, "mission.sqlite")
-    seconds, peak, code = run([decode, "--archive", mission, "--no-report", big_log])
+    seconds, peak, code, _, disk = import_with_peak_disk(decode, mission, big_log)
     os.remove(big_log)
     size = sum(os.path.getsize(mission + s) for s in ("", "-wal") if os.path.exists(mission + s))
     print("archive of %d frames: import %.1f s, peak %.1f MB%s; %d bytes, %.0f bytes a frame "
           "(receptions included)" % (million, seconds, peak, "" if code == 0 else " (exit %d)" % code,
                                      size, size / million))
+    # The free disk a first import needs (target: about 1.2x the archive at most).
+    print("  peak disk of that first import (archive, WAL and journal): %d bytes, %.2fx the "
+          "archive" % (disk, disk / size))
     merged = os.path.join(tmp, "merged.sqlite")
     seconds, peak, code = run([decode, "--archive", merged, "--no-report", mission])
     print("  merged into an empty archive: %.1f s, peak %.1f MB%s"
@@ -202,21 +233,7 @@ def import_scaling_of(decode, tmp, sizes, bus_time_rising):
         write_stamped_log(log, count, 3, bus_time_rising)
         archive = os.path.join(tmp, "scaling-%d.sqlite" % count)
         files = [archive + s for s in ("", "-wal", "-shm", "-journal")]
-        with tempfile.NamedTemporaryFile("r") as peak_file, open(os.devnull, "wb") as null:
-            start = time.monotonic()
-            proc = subprocess.Popen(["/usr/bin/time", "-q", "-f", "%M", "-o", peak_file.name,
-                                     decode, "--archive", archive, "--no-report", log],
-                                    stdout=null, stderr=null)
-            # The disk the import takes at its peak (archive, WAL, journal), looked at 20 times a second.
-            disk = 0
-            while True:
-                pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
-                disk = max(disk, sum(os.path.getsize(f) for f in files if os.path.exists(f)))
-                if pid != 0:
-                    break
-                time.sleep(0.05)
-            wall = time.monotonic() - start
-            peak = int(peak_file.read().split()[-1]) / 1024
+        wall, peak, code, usage, disk = import_with_peak_disk(decode, archive, log)
         size = os.path.getsize(archive)
         cpu = usage.ru_utime + usage.ru_stime
         per_frame = cpu / count * 1e6
@@ -225,7 +242,7 @@ def import_scaling_of(decode, tmp, sizes, bus_time_rising):
               "the first size), %.0f frames/s, peak %.1f MB, peak disk %.2fx the archive (%d MB)%s"
               % (count, per_frame, usage.ru_utime / count * 1e6, usage.ru_stime / count * 1e6,
                  per_frame / first, count / wall, peak, disk / size, size // 1_000_000,
-                 "" if os.waitstatus_to_exitcode(status) == 0 else " (failed)"))
+                 "" if code == 0 else " (failed)"))
         sys.stdout.flush()
         for f in files + [log]:
             if os.path.exists(f):

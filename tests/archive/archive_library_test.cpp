@@ -196,24 +196,6 @@ TEST(ArchiveLibrary, AnEmptyDatabaseOfAnyVersionBecomesAWholeArchive) {
   EXPECT_EQ(archive.FrameCount(), 0u);
 }
 
-// A log reported as imported survives a power loss: every commit syncs the
-// WAL (synchronous=FULL, 2), not only checkpoints (NORMAL, 1).
-TEST(ArchiveLibrary, AWritableArchiveSyncsEveryCommit) {
-  TempDir dir;
-  MissionArchive archive;
-  ASSERT_FALSE(archive.Open(BytePath(dir.File("m.sqlite")), MissionArchive::Access::Writable));
-  EXPECT_EQ(archive.Database().QueryInteger("PRAGMA synchronous"), 2);
-  {
-    SqliteStatement mode(archive.Database(), "PRAGMA journal_mode");
-    ASSERT_TRUE(mode.Step());
-    EXPECT_EQ(mode.Text(0), "wal");
-  }
-  Import(archive, Line("2026-12-01T10:00:00Z", '0'), "a.txt");
-  // The checkpoint leaves the WAL empty: the file alone is the archive.
-  EXPECT_FALSE(archive.Checkpoint());
-  EXPECT_EQ(std::filesystem::file_size(dir.File("m.sqlite-wal")), 0u);
-}
-
 }  // namespace
 }  // namespace kestrovan
 

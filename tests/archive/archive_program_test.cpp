@@ -525,6 +525,13 @@ TEST_F(ArchiveProgramTest, TwoImportsAtOnceBothGoIn) {
     EXPECT_EQ(Count(m, "receptions"), 40000);
     EXPECT_EQ(Query(m, "SELECT station, new_frames FROM logs ORDER BY station"),
               (Rows{{"AA1", "20000"}, {"BB2", "20000"}}));
+    // The new archive took its first log with a rollback journal; whichever
+    // program ended last left it in WAL (the header's version bytes 2).
+    const std::string file = ReadFile(m);
+    ASSERT_GT(file.size(), 20u);
+    EXPECT_EQ(file[18], 2);
+    EXPECT_EQ(file[19], 2);
+    EXPECT_FALSE(std::filesystem::exists(m + "-journal"));
   }
 }
 
