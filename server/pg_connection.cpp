@@ -1,6 +1,7 @@
 #include "server/pg_connection.h"
 
 #include <cctype>
+#include <cstdlib>
 
 namespace kestrovan {
 
@@ -36,14 +37,24 @@ std::int64_t PgResult::Affected() const {
   return count[0] == '\0' ? 0 : std::stoll(count);
 }
 
-PgConnection::PgConnection(const std::string& conninfo) {
-  // Text goes both ways as UTF-8, whatever the client's locale says.
-  const char* keywords[] = {"dbname", "fallback_application_name", "options", "client_encoding",
-                            nullptr};
-  const char* values[] = {conninfo.c_str(), "kestrovan-decode", "-c TimeZone=UTC", "UTF8", nullptr};
+PgConnection::PgConnection(const std::string& conninfo, const char* applicationName) {
+  // A keyword before dbname gives way to the URL's own value; one after it
+  // overrides the URL. The default timeout goes first, and is left out when
+  // PGCONNECT_TIMEOUT says how long. Text goes both ways as UTF-8, whatever
+  // the client's locale says.
+  const char* keywords[] = {"connect_timeout", "dbname",          "fallback_application_name",
+                            "options",         "client_encoding", nullptr};
+  const char* values[] = {kDefaultConnectTimeoutSeconds,
+                          conninfo.c_str(),
+                          applicationName,
+                          "-c TimeZone=UTC",
+                          "UTF8",
+                          nullptr};
+  const char* environmentTimeout = std::getenv("PGCONNECT_TIMEOUT");
+  const int first = environmentTimeout != nullptr && environmentTimeout[0] != '\0' ? 1 : 0;
   // expand_dbname: the URL's own parts (host, user, sslmode ...) count, and
   // libpq finds the password itself (PGPASSWORD, ~/.pgpass, a service file).
-  conn_ = PQconnectdbParams(keywords, values, 1);
+  conn_ = PQconnectdbParams(keywords + first, values + first, 1);
   if (conn_ == nullptr) throw PgError("out of memory");
   if (PQstatus(conn_) != CONNECTION_OK) {
     const std::string reason = PgReason(PQerrorMessage(conn_));

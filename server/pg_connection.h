@@ -49,13 +49,24 @@ class PgResult {
 // log gives goes to the server this way, never inside the SQL text.
 using PgParameter = std::optional<std::string>;
 
+// The names a connection gives the server's activity view
+// (pg_stat_activity.application_name) unless its URL names one.
+inline constexpr const char* kDecoderApplicationName = "kestrovan-decode";
+inline constexpr const char* kWindowApplicationName = "kestrovan-telemetry";
+
+// How long a connection may take to be made when neither its URL nor
+// PGCONNECT_TIMEOUT says: an unreachable host is then said within seconds,
+// not after the minutes TCP may take to give up.
+inline constexpr const char* kDefaultConnectTimeoutSeconds = "10";
+
 // One connection to the server, closed with the object. Every call throws
 // PgError when it fails.
 class PgConnection {
  public:
   // `conninfo`: a postgresql:// URL or keywords. The connection talks UTC
-  // and names itself "kestrovan-decode" to the server's activity view.
-  explicit PgConnection(const std::string& conninfo);
+  // and names itself `applicationName` to the server's activity view.
+  explicit PgConnection(const std::string& conninfo,
+                        const char* applicationName = kDecoderApplicationName);
   ~PgConnection();
   PgConnection(const PgConnection&) = delete;
   PgConnection& operator=(const PgConnection&) = delete;

@@ -6,12 +6,12 @@
 
 namespace kestrovan {
 
-FileResult ServerArchive::Open(const std::string& url, Access access) {
+FileResult ServerArchive::Open(const std::string& url, Access access, const char* applicationName) {
   url_ = url;
   shown_ = BytePath(UrlForDisplay(url));
   unreachable_ = false;
   try {
-    db_ = std::make_unique<PgConnection>(url);
+    db_ = std::make_unique<PgConnection>(url, applicationName);
   } catch (const PgError& e) {
     unreachable_ = true;
     return FileError{shown_, e.what()};

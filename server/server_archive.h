@@ -22,7 +22,9 @@ class ServerArchive {
   // service file) or says why not, "URL: reason" with the URL as shown
   // (no password). Unreachable() tells a server that could not be reached
   // from one that answered but holds no archive this program can use.
-  FileResult Open(const std::string& url, Access access);
+  // The server's activity view shows the connection as `applicationName`.
+  FileResult Open(const std::string& url, Access access,
+                  const char* applicationName = kDecoderApplicationName);
   bool Unreachable() const { return unreachable_; }
 
   // The URL as messages show it.

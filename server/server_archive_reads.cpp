@@ -88,15 +88,17 @@ class ReadTransaction {
 
 }  // namespace
 
-FileResult ServerArchiveReads::Open(const std::string& url) {
+FileResult ServerArchiveReads::Open(const std::string& url, const char* applicationName) {
   url_ = url;
+  applicationName_ = applicationName;
   shown_ = BytePath(UrlForDisplay(url));
   if (UrlHoldsPassword(url)) return FileError{shown_, PasswordInUrlText()};
   return Connect();
 }
 
 FileResult ServerArchiveReads::Connect() {
-  if (FileResult error = archive_.Open(url_, ServerArchive::Access::ReadOnly)) return error;
+  if (FileResult error = archive_.Open(url_, ServerArchive::Access::ReadOnly, applicationName_))
+    return error;
   try {
     // Listening before the first read: no commit after it goes unheard.
     archive_.Connection().Execute(std::string("LISTEN ") + kArchiveNotifyChannel);

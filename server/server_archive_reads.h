@@ -17,8 +17,9 @@ namespace kestrovan {
 class ServerArchiveReads final : public ArchiveReads {
  public:
   // Connects to `url` and listens, or says why not ("URL: reason", the URL
-  // without a password). A URL that holds a password is refused.
-  FileResult Open(const std::string& url);
+  // without a password). A URL that holds a password is refused. The
+  // server's activity view shows the connection as `applicationName`.
+  FileResult Open(const std::string& url, const char* applicationName = kDecoderApplicationName);
 
   const BytePath& Path() const override { return shown_; }
 
@@ -41,6 +42,7 @@ class ServerArchiveReads final : public ArchiveReads {
   ArchiveRead<T> Attempt(Read&& read);
 
   std::string url_;
+  const char* applicationName_ = kDecoderApplicationName;
   BytePath shown_;
   ServerArchive archive_;
 };

@@ -19,10 +19,19 @@ namespace {
 // COPY rows are sent a quarter of a megabyte at a time.
 constexpr std::size_t kCopyChunk = 256 * 1024;
 
+// The staged lines' receptions. A log read before may hold some of them
+// already (a followed log read again from its start): those are left out.
 constexpr const char* kInsertReceptionsSql =
     "INSERT INTO receptions (frame_id, log_id, line_number, received_utc) "
     "SELECT f.id, $1, s.line_number, s.received_utc FROM staged_frames s "
     "JOIN frames f ON f.frame_hex = s.frame_hex ON CONFLICT DO NOTHING";
+// A log row made in this transaction has no receptions yet, and its staged
+// lines are each staged once: no conflict to look for, which took half the
+// statement's time.
+constexpr const char* kInsertReceptionsOfNewLogSql =
+    "INSERT INTO receptions (frame_id, log_id, line_number, received_utc) "
+    "SELECT f.id, $1, s.line_number, s.received_utc FROM staged_frames s "
+    "JOIN frames f ON f.frame_hex = s.frame_hex";
 
 // Importers of one log wait for each other, so that the second finds the
 // first's row. A log is known by its station and head: importers of one
@@ -237,6 +246,7 @@ void ServerImport::SettleLogRow() {
     const PgResult legacy = db.Query(kFindLegacyLogSql, {source_.LogPath, station});
     if (legacy.Rows() == 1) match = legacy.Integer(0, 0);
   }
+  logRowMadeInBatch_ = !match;
   if (match) {
     // The log the archive holds: its lines read before add nothing.
     const PgResult before =
@@ -308,7 +318,8 @@ void ServerImport::Finished() {
 
 void ServerImport::WriteLogRow() {
   PgConnection& db = archive_.Connection();
-  db.Query(kInsertReceptionsSql, {std::to_string(*logId_)});
+  db.Query(logRowMadeInBatch_ ? kInsertReceptionsOfNewLogSql : kInsertReceptionsSql,
+           {std::to_string(*logId_)});
   const LogIdentity identity = identity_.Identity();
   db.Query(kUpdateLogSql,
            {std::to_string(counts_.FrameLines),
@@ -325,6 +336,7 @@ void ServerImport::CommitBatch() {
     copying_ = false;
   }
   const std::optional<std::int64_t> knownLog = logId_;
+  logRowMadeInBatch_ = false;
   try {
     // A log shorter than its head: its lock now, before the frames' rows.
     if (!logId_ && !candidatesLookedUp_) LockAndLookUpCandidates();

@@ -76,6 +76,7 @@ class ServerImport final : public DecodeObserver {
   std::optional<UtcSeconds> frameTime_;  // of the frame line whose head came last
   std::int64_t lineNumber_ = 0;
   std::optional<std::int64_t> logId_;  // known once a batch of this run committed
+  bool logRowMadeInBatch_ = false;     // logId_'s row inserted by the open batch
   LogIdentityReader identity_;         // of the run's bytes
   struct Candidate {
     std::int64_t Id = 0;

@@ -25,7 +25,9 @@ std::string CreateStagedFramesSqlText() {
 // Which frames and ids is found on the narrow columns alone; a frame's
 // values join them once, at the insert. Frame order compares bytes ("C"):
 // the archive's own order for hex digits, and a sort without the locale's
-// rules takes a fraction of the time.
+// rules takes a fraction of the time. The ids' sequence is looked up once
+// for the statement (a subquery), not once a frame: finding it by name
+// took longer than drawing the id.
 // `listNew`: the frames added are also listed in new_frames.
 std::string InsertNewFramesSql(bool listNew) {
   std::string channels;
@@ -35,7 +37,8 @@ std::string InsertNewFramesSql(bool listNew) {
   return "WITH firsts AS (SELECT frame_hex, min(line_number) AS first_line, min(received_utc) AS "
          "earliest FROM staged_frames s WHERE NOT EXISTS (SELECT 1 FROM frames f WHERE "
          "f.frame_hex = s.frame_hex) GROUP BY frame_hex), "
-         "fresh AS (SELECT nextval(pg_get_serial_sequence('frames', 'id')) AS new_id, * FROM "
+         "fresh AS (SELECT nextval((SELECT pg_get_serial_sequence('frames', 'id')::regclass)) AS "
+         "new_id, * FROM "
          "(SELECT * FROM firsts ORDER BY first_line) unheard) " +
          std::string(listNew ? ", added AS (" : "") +
          "INSERT INTO frames (id, frame_hex, bus_time, mux_slot, received_utc" + channels +
@@ -68,8 +71,9 @@ std::int64_t MergeStagedFrames(PgConnection& db, NewFrames newFrames) {
   // Sorts and hashes of a log's frames in memory, not in files: a few
   // tens of megabytes for a pass, for this transaction only.
   db.Execute("SET LOCAL work_mem = '64MB'");
-  // The planner knows nothing of a fresh temporary table.
-  db.Execute("ANALYZE staged_frames");
+  // The planner knows nothing of a fresh temporary table: it learns the
+  // columns the statements join and group on, not the channels' values.
+  db.Execute("ANALYZE staged_frames (line_number, frame_hex, received_utc)");
   // Inserted first, then the earlier times: a frame another importer commits
   // in between is then seen by the update, and its time corrected.
   const bool listNew = newFrames == NewFrames::Listed;

@@ -145,7 +145,9 @@ kestrovan::FileResult ArchiveDocument::Load(const kestrovan::BytePath& path,
   std::unique_ptr<kestrovan::ArchiveReads> reads;
   if (server) {
     auto serverReads = std::make_unique<kestrovan::ServerArchiveReads>();
-    if (kestrovan::FileResult error = serverReads->Open(path.Bytes())) return error;
+    if (kestrovan::FileResult error =
+            serverReads->Open(path.Bytes(), kestrovan::kWindowApplicationName))
+      return error;
     reads = std::move(serverReads);
   } else {
     auto fileReads = std::make_unique<kestrovan::ArchiveFileReads>();
