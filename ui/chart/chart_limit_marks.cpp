@@ -23,14 +23,6 @@ void AddBounds(const kestrovan::LimitRange& range, const QColor& colour,
   }
 }
 
-std::span<const QPointF> InView(const std::vector<QPointF>& points, XRange view) {
-  const auto low = std::lower_bound(points.begin(), points.end(), view.Low,
-                                    [](const QPointF& p, double x) { return p.x() < x; });
-  const auto high = std::upper_bound(low, points.end(), view.High,
-                                     [](double x, const QPointF& p) { return x < p.x(); });
-  return {low, high};
-}
-
 void DrawLines(QPainter& painter, const std::vector<LimitLine>& lines,
                const PixelMapping& mapping) {
   painter.save();
@@ -59,51 +51,34 @@ void DrawDots(QPainter& painter, std::span<const QPointF> points, const PixelMap
 // of a column closer than a mark's width are one stroke, so that a
 // zoomed-out view of a long violation (a million frames, a few hundred
 // columns) costs a stroke or two a column, not a dot a frame, and covers
-// every point it would.
-void DrawMarks(QPainter& painter, std::span<const QPointF> points, const PixelMapping& mapping,
-               double radius) {
-  QPen pen(painter.brush().color(), 2 * radius, Qt::SolidLine, Qt::RoundCap);
-  std::vector<double> rows;
-  const auto drawColumn = [&](double x) {
-    std::sort(rows.begin(), rows.end());
-    std::size_t first = 0;
-    for (std::size_t i = 1; i <= rows.size(); ++i) {
-      if (i < rows.size() && rows[i] - rows[i - 1] <= 2 * radius) continue;
-      if (rows[i - 1] - rows[first] < 0.5) {
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPointF(x, rows[first]), radius, radius);
-      } else {
-        painter.setPen(pen);
-        painter.drawLine(QPointF(x, rows[first]), QPointF(x, rows[i - 1]));
-      }
-      first = i;
-    }
-    rows.clear();
-  };
-  double column = 0;
-  double columnX = 0;
-  for (const QPointF& point : points) {
-    const QPointF pixel = mapping.PixelOf(point.x(), point.y());
-    const double at = std::floor(pixel.x());
-    if (!rows.empty() && at != column) drawColumn(columnX);
-    if (rows.empty()) {
-      column = at;
-      columnX = pixel.x();
-    }
-    rows.push_back(pixel.y());
-  }
-  if (!rows.empty()) drawColumn(columnX);
-}
-
-void DrawPoints(QPainter& painter, std::span<const QPointF> points, const QColor& colour,
-                const PixelMapping& mapping, double radius, bool eachPoint) {
-  if (points.empty()) return;
+// every point it would. The strokes go in one call.
+void DrawMarks(QPainter& painter, const BeyondLevelPoints& points, const QColor& colour,
+               const PixelMapping& mapping, double radius) {
+  const std::vector<BeyondMark> marks = points.MarksIn(mapping, radius);
+  if (marks.empty()) return;
+  std::vector<QLineF> strokes;
   painter.setPen(Qt::NoPen);
   painter.setBrush(colour);
+  for (const BeyondMark& mark : marks) {
+    if (mark.IsDot()) {
+      painter.drawEllipse(QPointF(mark.X, mark.Top), radius, radius);
+    } else {
+      strokes.emplace_back(mark.X, mark.Top, mark.X, mark.Bottom);
+    }
+  }
+  if (strokes.empty()) return;
+  painter.setPen(QPen(colour, 2 * radius, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLines(strokes.data(), static_cast<int>(strokes.size()));
+}
+
+void DrawPoints(QPainter& painter, const BeyondLevelPoints& points, const QColor& colour,
+                const PixelMapping& mapping, double radius, bool eachPoint) {
   if (eachPoint) {
-    DrawDots(painter, points, mapping, radius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    DrawDots(painter, points.In(mapping.X), mapping, radius);
   } else {
-    DrawMarks(painter, points, mapping, radius);
+    DrawMarks(painter, points, colour, mapping, radius);
   }
 }
 
@@ -130,31 +105,36 @@ BeyondPoints::BeyondPoints(const ChartPlacement& placement, std::span<const doub
                            std::span<const std::uint32_t> beyond) {
   const std::uint32_t bit = 1U << channel;
   const std::size_t frames = std::min(values.size(), beyond.size());
+  std::vector<BeyondPoint> yellow;
+  std::vector<BeyondPoint> red;
   for (std::size_t f = 0; f < frames; ++f) {
     if ((beyond[f] & bit) == 0) continue;
     // A counted run's level is its value's own, as the value box shows it.
-    const kestrovan::Level level = kestrovan::Judge(limits, values[f]).Severity;
-    if (level == kestrovan::Level::Within) continue;
-    const bool red = level == kestrovan::Level::Red;
-    ++(red ? whole_.Red : whole_.Yellow);
+    const kestrovan::Verdict verdict = kestrovan::Judge(limits, values[f]);
+    if (verdict.Severity == kestrovan::Level::Within) continue;
+    const bool isRed = verdict.Severity == kestrovan::Level::Red;
+    ++(isRed ? whole_.Red : whole_.Yellow);
     const std::optional<std::size_t> point = placement.PointOfFrame(static_cast<int>(f) + 1);
     if (!point) continue;
-    (red ? red_ : yellow_).emplace_back(placement.X()[*point], values[f]);
+    (isRed ? red : yellow)
+        .push_back({QPointF(placement.X()[*point], values[f]), verdict.Direction});
   }
-  const auto byX = [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); };
-  std::stable_sort(yellow_.begin(), yellow_.end(), byX);
-  std::stable_sort(red_.begin(), red_.end(), byX);
+  yellow_ = BeyondLevelPoints(std::move(yellow));
+  red_ = BeyondLevelPoints(std::move(red));
 }
 
 BeyondCounts BeyondPoints::In(XRange view) const {
-  return {static_cast<int>(InView(red_, view).size()),
-          static_cast<int>(InView(yellow_, view).size())};
+  return {static_cast<int>(red_.In(view).size()), static_cast<int>(yellow_.In(view).size())};
 }
 
 std::span<const QPointF> BeyondPoints::PointsIn(kestrovan::Level level, XRange view) const {
-  if (level == kestrovan::Level::Red) return InView(red_, view);
-  if (level == kestrovan::Level::Yellow) return InView(yellow_, view);
-  return {};
+  return Of(level).In(view);
+}
+
+const BeyondLevelPoints& BeyondPoints::Of(kestrovan::Level level) const {
+  if (level == kestrovan::Level::Red) return red_;
+  if (level == kestrovan::Level::Yellow) return yellow_;
+  return none_;
 }
 
 void ChartLimitMarks::SetLimits(std::shared_ptr<const kestrovan::LimitSet> limits,
@@ -200,10 +180,10 @@ void ChartLimitMarks::Draw(QPainter& painter, std::size_t plotted, const PixelMa
   // Red over yellow, where both fall on one pixel.
   const double radius = pointsShown ? pointRadius : kMarkRadius;
   const BeyondPoints& beyond = beyond_[plotted];
-  DrawPoints(painter, beyond.PointsIn(kestrovan::Level::Yellow, mapping.X), VbColor(kLimitAmber),
-             mapping, radius, pointsShown);
-  DrawPoints(painter, beyond.PointsIn(kestrovan::Level::Red, mapping.X), VbColor(kLimitRed),
-             mapping, radius, pointsShown);
+  DrawPoints(painter, beyond.Of(kestrovan::Level::Yellow), VbColor(kLimitAmber), mapping, radius,
+             pointsShown);
+  DrawPoints(painter, beyond.Of(kestrovan::Level::Red), VbColor(kLimitRed), mapping, radius,
+             pointsShown);
 }
 
 }  // namespace kestrovan::ui

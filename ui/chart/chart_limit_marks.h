@@ -11,6 +11,7 @@
 
 #include "limits/frame_levels.h"
 #include "limits/limit_set.h"
+#include "ui/chart/beyond_level_points.h"
 #include "ui/chart/chart_lines.h"
 #include "ui/chart/chart_source.h"
 
@@ -49,7 +50,8 @@ QString BeyondCountsText(const BeyondCounts& counts);
 // window's value boxes colour (`beyond`: FrameLevels::Beyond, so a run
 // counts only once it is as long as its persistence asks), each at its value
 // and its x along the axis. Made once per plot and limits; sorted by x, so
-// that a view finds its own by binary search at every paint.
+// that a view finds its own by binary search at every paint, and summarised
+// so that a zoomed-out view draws them column by column (BeyondLevelPoints).
 class BeyondPoints {
  public:
   BeyondPoints() = default;
@@ -63,10 +65,13 @@ class BeyondPoints {
   // The points (x, value) beyond `level` alone (yellow: not red) in `view`,
   // ascending in x.
   std::span<const QPointF> PointsIn(kestrovan::Level level, XRange view) const;
+  // The points beyond `level` alone (Within: none).
+  const BeyondLevelPoints& Of(kestrovan::Level level) const;
 
  private:
-  std::vector<QPointF> yellow_;
-  std::vector<QPointF> red_;
+  BeyondLevelPoints none_;
+  BeyondLevelPoints yellow_;
+  BeyondLevelPoints red_;
   BeyondCounts whole_;
 };
 
