@@ -84,6 +84,10 @@ class ColumnCache {
     return answer;
   }
 
+  // The archive changed (another view of it saw so): the next Refresh reads
+  // the order without asking.
+  void MarkChanged() { unread_ = true; }
+
   const ArchiveOrder& Order() const { return order_; }
 
   // A channel's values of every frame in archive order, read once. When the
@@ -103,6 +107,26 @@ class ColumnCache {
     answer.Busy = values.Busy;
     answer.Value = std::move(column);
     if (!answer.Error) channels_.emplace(channel, answer.Value);
+    return answer;
+  }
+
+  // One column's values as the snapshots hold them: a channel's, or with
+  // kBusTimeColumn the frames' BusTimes; read once, as ChannelColumn.
+  ArchiveRead<std::shared_ptr<const std::vector<double>>> Values(ArchiveReads& reads, int column) {
+    ArchiveRead<std::shared_ptr<const std::vector<double>>> answer;
+    if (column == kBusTimeColumn) {
+      ArchiveRead<std::shared_ptr<const Frames>> frames = FrameColumns(reads);
+      answer.Error = std::move(frames.Error);
+      answer.Busy = frames.Busy;
+      answer.Value =
+          std::shared_ptr<const std::vector<double>>(frames.Value, &frames.Value->BusTimes);
+    } else {
+      ArchiveRead<std::shared_ptr<const Column>> values = ChannelColumn(reads, column);
+      answer.Error = std::move(values.Error);
+      answer.Busy = values.Busy;
+      answer.Value =
+          std::shared_ptr<const std::vector<double>>(values.Value, &values.Value->Values);
+    }
     return answer;
   }
 

@@ -11,6 +11,8 @@
 
 #include "archive/archive_file_reads.h"
 #include "archive/archive_import.h"
+#include "archive/column_cache.h"
+#include "archive/held_archive.h"
 #include "archive/mission_archive.h"
 #include "support/frame_encoder.h"
 #include "support/test_files.h"
@@ -54,6 +56,71 @@ std::vector<int> BusTimes(ArchiveReads& reads, const ArchiveOrder& order) {
   const ArchiveRead<std::vector<double>> column = reads.Column(kBusTimeColumn, order.Size());
   EXPECT_FALSE(column.Error);
   return std::vector<int>(column.Value.begin(), column.Value.end());
+}
+
+// The reads of an archive, counting the whole reads (order, columns) made
+// through them.
+class CountingReads final : public ArchiveReads {
+ public:
+  explicit CountingReads(ArchiveReads& all) : all_(all) {}
+  int OrderReads = 0;
+  int ColumnReads = 0;
+
+  const BytePath& Path() const override { return all_.Path(); }
+  ArchiveRead<bool> Changed() override { return all_.Changed(); }
+  ArchiveRead<ArchiveOrder::Change> LoadOrder(ArchiveOrder& order) override {
+    ++OrderReads;
+    return all_.LoadOrder(order);
+  }
+  ArchiveRead<std::vector<double>> Column(int column, std::uint64_t count) override {
+    ++ColumnReads;
+    return all_.Column(column, count);
+  }
+  ArchiveRead<std::vector<double>> ValuesOf(int column,
+                                            std::span<const std::int64_t> ids) override {
+    return all_.ValuesOf(column, ids);
+  }
+  ArchiveRead<std::optional<ArchivedFrame>> FrameWithId(std::int64_t id) override {
+    return all_.FrameWithId(id);
+  }
+  ArchiveRead<std::vector<ArchivedReception>> ReceptionsOf(std::int64_t id) override {
+    return all_.ReceptionsOf(id);
+  }
+  ArchiveRead<std::uint64_t> LogCount() override { return all_.LogCount(); }
+  ArchiveRead<Receptions> AllReceptions() override { return all_.AllReceptions(); }
+  std::unique_ptr<FrameLineStream> FrameLines(const FrameIdSet* only) override {
+    return all_.FrameLines(only);
+  }
+  ArchiveRead<std::vector<std::int64_t>> FramesReceivedBy(
+      const std::vector<std::string>& stations) override {
+    return all_.FramesReceivedBy(stations);
+  }
+
+ private:
+  ArchiveReads& all_;
+};
+
+struct HeldColumn {
+  std::vector<double> Values;
+};
+struct HeldFrames {
+  std::vector<double> BusTimes;
+  std::vector<double> ReceiveTimes;
+};
+using HeldCache = ColumnCache<HeldColumn, HeldFrames>;
+
+HeldCache NewHeldCache() {
+  return HeldCache({[](int) { return HeldColumn(); }, [] { return HeldFrames(); }});
+}
+
+// A channel some frames carry.
+constexpr int kChannel = 3;
+
+// A column as text, so that frames without a value compare ("-").
+std::vector<std::string> Texts(const std::vector<double>& values) {
+  std::vector<std::string> texts;
+  for (const double value : values) texts.push_back(value == value ? std::to_string(value) : "-");
+  return texts;
 }
 
 std::vector<int> Range(int first, int last) {
@@ -154,6 +221,76 @@ TEST_F(StationFilterReadsTest, OnlyTheChosenStationsImportsChangeTheView) {
     EXPECT_EQ(look.Value, step.change);
     EXPECT_EQ(BusTimes(filter, order), step.busTimes);
   }
+}
+
+// A view that holds the whole archive lends it: each choice of stations
+// picks its order and columns from it, reading neither again, and equals the
+// choice made by reading them.
+TEST_F(StationFilterReadsTest, AChoiceOverAHeldArchiveReadsNoOrderNorColumnAgain) {
+  CountingReads counting(reads);
+  HeldCache whole = NewHeldCache();
+  ASSERT_FALSE(whole.Load(counting));
+  ASSERT_FALSE(whole.FrameColumns(counting).Error);
+  ASSERT_FALSE(whole.ChannelColumn(counting, kChannel).Error);
+  HeldColumns<HeldColumn, HeldFrames> held(whole, counting);
+  counting.OrderReads = 0;
+  counting.ColumnReads = 0;
+
+  const std::vector<std::string> choices[] = {
+      {"DK0KSV"}, {"G4XYZ"}, {""}, {"G4XYZ", "DK0KSV"}, {"nobody"}};
+  for (const std::vector<std::string>& stations : choices) {
+    SCOPED_TRACE(::testing::PrintToString(stations));
+    StationFilterReads lent(counting, stations, held);
+    HeldCache chosen = NewHeldCache();
+    ASSERT_FALSE(chosen.Load(lent));
+    const auto busTimes = chosen.FrameColumns(lent);
+    const auto values = chosen.ChannelColumn(lent, kChannel);
+    ASSERT_FALSE(busTimes.Error);
+    ASSERT_FALSE(values.Error);
+
+    StationFilterReads own(reads, stations);
+    ArchiveOrder order;
+    ASSERT_FALSE(own.LoadOrder(order).Error);
+    EXPECT_EQ(chosen.Order().Size(), order.Size());
+    EXPECT_EQ(chosen.Order().TimedCount(), order.TimedCount());
+    EXPECT_EQ(std::vector<int>(busTimes.Value->BusTimes.begin(), busTimes.Value->BusTimes.end()),
+              BusTimes(own, order));
+    const auto expected = own.Column(kChannel, order.Size());
+    ASSERT_FALSE(expected.Error);
+    EXPECT_EQ(Texts(values.Value->Values), Texts(expected.Value));
+    EXPECT_EQ(counting.OrderReads, 0);
+    EXPECT_EQ(counting.ColumnReads, 0);
+  }
+
+  // Another program's import is seen through the choice, and the held
+  // archive follows it.
+  StationFilterReads lent(counting, {"DK0KSV"}, held);
+  StationFilterReads before(counting, {"G4XYZ"}, held);
+  HeldCache chosen = NewHeldCache();
+  ArchiveOrder beforeOrder;
+  ASSERT_FALSE(chosen.Load(lent));
+  ASSERT_FALSE(before.LoadOrder(beforeOrder).Error);
+  ASSERT_FALSE(chosen.FrameColumns(lent).Error);
+  Import(writer, StampedLog(60, 61), "later.txt", "DK0KSV");
+  const ArchiveRead<ArchiveOrder::Change> look = chosen.Refresh(lent);
+  ASSERT_FALSE(look.Error);
+  EXPECT_EQ(look.Value, ArchiveOrder::Change::Appended);
+  const auto busTimes = chosen.FrameColumns(lent);
+  EXPECT_EQ(std::vector<int>(busTimes.Value->BusTimes.begin(), busTimes.Value->BusTimes.end()),
+            Joined(Range(0, 9), {40, 41, 60, 61}));
+  // The chosen frames' new values were read by id, the whole order once.
+  EXPECT_EQ(counting.ColumnReads, 0);
+  EXPECT_EQ(counting.OrderReads, 1);
+  EXPECT_EQ(whole.Order().Size(), 22u);
+  EXPECT_EQ(whole.FrameColumns(counting).Value->BusTimes.size(), 22u);
+
+  // A choice whose order was picked before that change gives no values
+  // until its order is read again: they would land on other frames.
+  const auto stale = before.Column(kBusTimeColumn, beforeOrder.Size());
+  EXPECT_TRUE(stale.Error);
+  EXPECT_TRUE(stale.Busy);
+  ASSERT_FALSE(before.LoadOrder(beforeOrder).Error);
+  EXPECT_EQ(BusTimes(before, beforeOrder), Joined(Range(5, 14), {20}));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "decoder/utc_time.h"
 #include "support/frame_encoder.h"
 #include "support/run_program.h"
+#include "ui/document/archive_document.h"
 #include "ui/passes/passes_window.h"
 #include "ui_test_support.h"
 
@@ -292,6 +293,43 @@ TEST_F(StationsWindowTest, ShowAllStationsAndAnotherOpeningGiveEveryFrameBack) {
     Trigger(form, "MenuExportFrames");
     EXPECT_EQ(ReadBytes(platform.NextSaveFile), BatchLines().join('\n'));
   }
+}
+
+TEST_F(StationsWindowTest, ImportsWhileStationsAreChosenAreSeenThenAndWithEveryStationAgain) {
+  form.OpenLog(archive.toStdString());
+  ShowOnly({"CC3"});
+  ASSERT_EQ(Text("Text2"), QStringLiteral("#1 / 5"));
+  auto* document = form.findChild<ArchiveDocument*>();
+  ASSERT_NE(document, nullptr);
+  struct Step {
+    const char* what;
+    std::string log;
+    const char* station;
+    int shown;
+  };
+  const Step steps[] = {
+      {"another station's later frames", Log(3000, 3001, kTen + 9000, 5), "AA1", 5},
+      {"the chosen station's later frames", Log(4000, 4002, kTen + 9600, 5), "CC3", 8},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    Import(step.log, std::string(step.what) + ".txt", step.station);
+    document->LookForNewFrames();
+    EXPECT_EQ(Bar()->maximum(), step.shown);
+  }
+  Bar()->setValue(8);
+  EXPECT_TRUE(Text("Text4").startsWith(QStringLiteral("Received 2026-12-01 12:40:10 UTC by CC3.")))
+      << Text("Text4").toStdString();
+
+  // Every station's frames again: the whole archive with both imports.
+  Control<QPushButton>(*form.Stations(), "ShowAllStations")->click();
+  EXPECT_EQ(Bar()->maximum(), 1125);
+  Trigger(form, "MenuAxisFrames");
+  const ChartProbe probe(Control<QChartView>(form, "MSChart1"));
+  EXPECT_DOUBLE_EQ(probe.View().High, 1125.5);
+  platform.NextSaveFile = dir.filePath(QStringLiteral("all.csv"));
+  Trigger(form, "MenuExportFrames");
+  EXPECT_EQ(ReadBytes(platform.NextSaveFile), BatchLines().join('\n'));
 }
 
 }  // namespace

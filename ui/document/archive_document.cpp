@@ -46,6 +46,10 @@ ChartFrames NewChartFrames() {
   return frames;
 }
 
+kestrovan::ColumnShapes<ChartColumn, ChartFrames> ChartShapes() {
+  return {&NewChannelColumn, &NewChartFrames};
+}
+
 QString StationName(const kestrovan::ArchivedReception& reception) {
   if (reception.Station) return QString::fromStdString(*reception.Station);
   const QString log = DisplayText(reception.LogPath);
@@ -123,7 +127,7 @@ void AppendChannelsRow(std::string& csv, std::uint64_t number, const kestrovan::
 }  // namespace
 
 ArchiveDocument::ArchiveDocument(QObject* parent)
-    : ShownDocument(parent), columns_({&NewChannelColumn, &NewChartFrames}) {
+    : ShownDocument(parent), whole_(std::make_unique<ChartCache>(ChartShapes())) {
   timer_.setInterval(kLookMilliseconds);
   connect(&timer_, &QTimer::timeout, this, &ArchiveDocument::LookForNewFrames);
 }
@@ -154,18 +158,24 @@ kestrovan::FileResult ArchiveDocument::Load(const kestrovan::BytePath& path,
     if (kestrovan::FileResult error = fileReads->Open(path, kBusyWait)) return error;
     reads = std::move(fileReads);
   }
-  auto filter = stations.All()
-                    ? nullptr
-                    : std::make_unique<kestrovan::StationFilterReads>(*reads, stations.Chosen);
-  if (filter != nullptr) {
-    if (kestrovan::FileResult error = columns_.Load(*filter)) return error;
-  } else if (kestrovan::FileResult error = columns_.Load(*reads)) {
-    return error;
+  auto whole = std::make_unique<ChartCache>(ChartShapes());
+  if (kestrovan::FileResult error = whole->Load(*reads)) return error;
+  auto held = std::make_unique<HeldChart>(*whole, *reads);
+  std::unique_ptr<kestrovan::StationFilterReads> filter;
+  std::unique_ptr<ChartCache> chosen;
+  if (!stations.All()) {
+    filter = std::make_unique<kestrovan::StationFilterReads>(*reads, stations.Chosen, *held);
+    chosen = std::make_unique<ChartCache>(ChartShapes());
+    if (kestrovan::FileResult error = chosen->Load(*filter)) return error;
   }
-  // The filter reads through the reads it was made over: it goes first.
-  filter_.reset();
+  // Each reads through the ones it was made over: it goes first.
+  chosen_.reset();
+  Disconnect();
   reads_ = std::move(reads);
+  whole_ = std::move(whole);
+  held_ = std::move(held);
   filter_ = std::move(filter);
+  chosen_ = std::move(chosen);
   stations_ = stations;
   path_ = path;
   server_ = server;
@@ -180,12 +190,18 @@ kestrovan::FileResult ArchiveDocument::Load(const kestrovan::BytePath& path,
   return std::nullopt;
 }
 
+void ArchiveDocument::Disconnect() {
+  filter_.reset();
+  held_.reset();
+  reads_.reset();
+}
+
 void ArchiveDocument::Close() {
   timer_.stop();
-  filter_.reset();
-  reads_.reset();
+  chosen_.reset();
+  Disconnect();
   stations_ = {};
-  columns_.Clear();
+  whole_->Clear();
   path_ = {};
   identity_.reset();
   sharedIndex_.reset();
@@ -210,17 +226,28 @@ void ArchiveDocument::ShowStations(const StationChoice& choice) {
       anyShown ? std::optional<std::int64_t>(Order().IdAt(shownAt)) : std::nullopt;
   const std::optional<kestrovan::UtcSeconds> shownTime =
       anyShown ? Order().ReceivedAt(shownAt) : std::nullopt;
-  auto filter = choice.All()
-                    ? nullptr
-                    : std::make_unique<kestrovan::StationFilterReads>(*reads_, choice.Chosen);
-  const kestrovan::FileResult error =
-      filter != nullptr ? columns_.Load(*filter) : columns_.Load(*reads_);
+  // The whole archive's order and columns are held: a choice picks from
+  // them, after one look for what another program changed meanwhile.
+  std::unique_ptr<kestrovan::StationFilterReads> filter;
+  std::unique_ptr<ChartCache> chosen;
+  kestrovan::FileResult error;
+  if (choice.All()) {
+    error = held_->Refresh().Error;
+  } else {
+    filter = std::make_unique<kestrovan::StationFilterReads>(*reads_, choice.Chosen, *held_);
+    chosen = std::make_unique<ChartCache>(ChartShapes());
+    error = chosen->Load(*filter);
+  }
   if (error) {
-    // The order before stays, and so does the choice it was read by.
+    // The order before stays, and so does the choice it was read by; the
+    // whole archive's may have changed under it: the next look reads it.
+    if (chosen_ != nullptr) chosen_->MarkChanged();
     TellFailure(error);
     return;
   }
+  chosen_.reset();
   filter_ = std::move(filter);
+  chosen_ = std::move(chosen);
   stations_ = choice;
   FollowShownFrame(shownId);
   // A frame the choice hides gives way to the shown frame received nearest
@@ -319,14 +346,14 @@ std::optional<int> ArchiveDocument::FrameNearest(kestrovan::UtcSeconds time) con
 
 std::shared_ptr<const ChartColumn> ArchiveDocument::ChartColumnOf(int channel) {
   if (reads_ == nullptr) return std::make_shared<ChartColumn>(NewChannelColumn(channel));
-  auto read = columns_.ChannelColumn(View(), channel);
+  auto read = Shown().ChannelColumn(View(), channel);
   TellFailure(read.Error);
   return std::move(read.Value);
 }
 
 std::shared_ptr<const ChartFrames> ArchiveDocument::ChartFramesOf() {
   if (reads_ == nullptr) return std::make_shared<ChartFrames>(NewChartFrames());
-  auto read = columns_.FrameColumns(View());
+  auto read = Shown().FrameColumns(View());
   TellFailure(read.Error);
   return std::move(read.Value);
 }
@@ -464,8 +491,7 @@ void ArchiveDocument::LookForNewFrames() {
   // while this one lives. A shared index that is not the one read is a sign
   // of that: the connection is closed before the archive is opened afresh.
   if (!server_ && kestrovan::IdentityOf(SharedIndexPath(path_)) != sharedIndex_) {
-    filter_.reset();
-    reads_.reset();
+    Disconnect();
     OpenAfresh();
     return;
   }
@@ -477,7 +503,7 @@ void ArchiveDocument::LookForNewFrames() {
           ? std::optional<std::int64_t>(
                 Order().IdAt(static_cast<std::uint64_t>(framePosition_ - 1)))
           : std::nullopt;
-  const kestrovan::ArchiveRead<Change> look = columns_.Refresh(View());
+  const kestrovan::ArchiveRead<Change> look = Shown().Refresh(View());
   if (!look) {
     // Busy (another program finishing its import): the next look tries
     // again, and meanwhile there is nothing to tell.

@@ -12,6 +12,7 @@
 #include "archive/archive_reads.h"
 #include "archive/column_cache.h"
 #include "archive/frame_receipts.h"
+#include "archive/held_archive.h"
 #include "archive/station_filter_reads.h"
 #include "decoder/decoder.h"
 #include "decoder/log_follower.h"
@@ -99,14 +100,23 @@ class ArchiveDocument final : public ShownDocument {
   void AddReceiveTimeBounds(FrameIndex& index) const;
   // Open without a word, showing the frames `stations` chose.
   kestrovan::FileResult Load(const kestrovan::BytePath& path, const StationChoice& stations);
+  using ChartCache = kestrovan::ColumnCache<ChartColumn, ChartFrames>;
+  using HeldChart = kestrovan::HeldColumns<ChartColumn, ChartFrames>;
+
   // What the view reads: the archive, or the chosen stations' part of it.
   kestrovan::ArchiveReads& View();
+  // The order and columns shown: the whole archive's, or the chosen
+  // stations' part of them.
+  ChartCache& Shown() { return chosen_ != nullptr ? *chosen_ : *whole_; }
+  const ChartCache& Shown() const { return chosen_ != nullptr ? *chosen_ : *whole_; }
+  // Lets go of the archive's connection, keeping what was read of it.
+  void Disconnect();
   // The frames the exports read: all, or the chosen stations'.
   const kestrovan::FrameIdSet* ShownFrames() const;
   // Opens the archive again (another file under its name, or a connection
   // gone stale) and says so, or says why it cannot.
   void OpenAfresh();
-  const kestrovan::ArchiveOrder& Order() const { return columns_.Order(); }
+  const kestrovan::ArchiveOrder& Order() const { return Shown().Order(); }
   // The receptions of the frame at `position`; none when they cannot be read.
   std::vector<kestrovan::ArchivedReception> ReceptionsAt(std::uint64_t position);
   void TellFailure(const kestrovan::FileResult& error);
@@ -121,12 +131,16 @@ class ArchiveDocument final : public ShownDocument {
   std::optional<kestrovan::FileIdentity> sharedIndex_;
   std::unique_ptr<kestrovan::ArchiveReads> reads_;
   bool server_ = false;  // an archive on a PostgreSQL server
+  // The whole archive's order and the columns the chart has asked for, kept
+  // while stations are chosen too: another choice picks from them rather
+  // than reading the archive again.
+  std::unique_ptr<ChartCache> whole_;
+  std::unique_ptr<HeldChart> held_;  // whole_ over reads_, lent to the filter
   // The stations chosen, and over reads_ the part of the archive they
-  // received (null: every frame).
+  // received with its order and columns (both null: every frame).
   StationChoice stations_;
   std::unique_ptr<kestrovan::StationFilterReads> filter_;
-  // The archive order and the columns the chart has asked for.
-  kestrovan::ColumnCache<ChartColumn, ChartFrames> columns_;
+  std::unique_ptr<ChartCache> chosen_;
   kestrovan::FrameRecord frame_;
   int framePosition_ = 0;  // the position frame_ holds; 0: none
   // The last frame asked for, before and after the last reorder.
