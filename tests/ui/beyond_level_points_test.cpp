@@ -31,9 +31,10 @@ std::vector<BeyondPoint> Points(std::initializer_list<std::tuple<double, double,
 
 std::string Describe(const std::vector<BeyondMark>& marks) {
   std::string text;
-  for (const BeyondMark& m : marks)
-    text += "(" + std::to_string(m.X) + ": " + std::to_string(m.Top) + ".." +
-            std::to_string(m.Bottom) + ") ";
+  for (const BeyondMark& m : marks) {
+    text.append("(").append(std::to_string(m.X)).append(": ").append(std::to_string(m.Top));
+    text.append("..").append(std::to_string(m.Bottom)).append(") ");
+  }
   return text;
 }
 
