@@ -37,14 +37,14 @@ class StationFilterReads::OwnHeld {
 };
 
 StationFilterReads::StationFilterReads(ArchiveReads& all, std::vector<std::string> stations)
-    : all_(all),
+    : ForwardedReads(all),
       stations_(std::move(stations)),
       own_(std::make_unique<OwnHeld>(all)),
       held_(own_->Held()) {}
 
 StationFilterReads::StationFilterReads(ArchiveReads& all, std::vector<std::string> stations,
                                        HeldArchive& held)
-    : all_(all), stations_(std::move(stations)), held_(held) {}
+    : ForwardedReads(all), stations_(std::move(stations)), held_(held) {}
 
 StationFilterReads::~StationFilterReads() = default;
 

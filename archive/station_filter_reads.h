@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_reads.h"
+#include "archive/forwarded_reads.h"
 #include "archive/frame_id_set.h"
 #include "archive/held_archive.h"
 
@@ -23,7 +23,7 @@ namespace kestrovan {
 // held in memory (HeldArchive): a view that already holds them (the window's
 // view of every station) lends them, so that choosing stations reads no
 // column again; without one, the filter holds them itself.
-class StationFilterReads final : public ArchiveReads {
+class StationFilterReads final : public ForwardedReads {
  public:
   // `all` (and `held`, made over `all`) must outlive this. `stations` as the
   // archive names them ("" for a station nobody named).
@@ -35,7 +35,6 @@ class StationFilterReads final : public ArchiveReads {
   // The frames shown, as the last LoadOrder found them.
   const FrameIdSet& Shown() const { return shown_; }
 
-  const BytePath& Path() const override { return all_.Path(); }
   // The whole archive held is brought up to date: whether it changed.
   ArchiveRead<bool> Changed() override { return held_.Refresh(); }
   // The whole order brought up to date, then the chosen stations' frames
@@ -44,31 +43,14 @@ class StationFilterReads final : public ArchiveReads {
   ArchiveRead<ArchiveOrder::Change> LoadOrder(ArchiveOrder& order) override;
   // The whole column held, the shown frames' values picked.
   ArchiveRead<std::vector<double>> Column(int column, std::uint64_t count) override;
-  ArchiveRead<std::vector<double>> ValuesOf(int column,
-                                            std::span<const std::int64_t> ids) override {
-    return all_.ValuesOf(column, ids);
-  }
-  ArchiveRead<std::optional<ArchivedFrame>> FrameWithId(std::int64_t id) override {
-    return all_.FrameWithId(id);
-  }
-  ArchiveRead<std::vector<ArchivedReception>> ReceptionsOf(std::int64_t id) override {
-    return all_.ReceptionsOf(id);
-  }
-  ArchiveRead<std::uint64_t> LogCount() override { return all_.LogCount(); }
-  ArchiveRead<Receptions> AllReceptions() override { return all_.AllReceptions(); }
   // The shown frames' lines, unless asked for fewer.
   std::unique_ptr<FrameLineStream> FrameLines(const FrameIdSet* only) override {
     return all_.FrameLines(only != nullptr ? only : &shown_);
-  }
-  ArchiveRead<std::vector<std::int64_t>> FramesReceivedBy(
-      const std::vector<std::string>& stations) override {
-    return all_.FramesReceivedBy(stations);
   }
 
  private:
   class OwnHeld;
 
-  ArchiveReads& all_;
   std::vector<std::string> stations_;
   std::unique_ptr<OwnHeld> own_;  // when no view lends the whole archive
   HeldArchive& held_;

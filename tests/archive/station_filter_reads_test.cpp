@@ -12,6 +12,7 @@
 #include "archive/archive_file_reads.h"
 #include "archive/archive_import.h"
 #include "archive/column_cache.h"
+#include "archive/forwarded_reads.h"
 #include "archive/held_archive.h"
 #include "archive/mission_archive.h"
 #include "support/frame_encoder.h"
@@ -60,14 +61,12 @@ std::vector<int> BusTimes(ArchiveReads& reads, const ArchiveOrder& order) {
 
 // The reads of an archive, counting the whole reads (order, columns) made
 // through them.
-class CountingReads final : public ArchiveReads {
+class CountingReads final : public ForwardedReads {
  public:
-  explicit CountingReads(ArchiveReads& all) : all_(all) {}
+  explicit CountingReads(ArchiveReads& all) : ForwardedReads(all) {}
   int OrderReads = 0;
   int ColumnReads = 0;
 
-  const BytePath& Path() const override { return all_.Path(); }
-  ArchiveRead<bool> Changed() override { return all_.Changed(); }
   ArchiveRead<ArchiveOrder::Change> LoadOrder(ArchiveOrder& order) override {
     ++OrderReads;
     return all_.LoadOrder(order);
@@ -76,28 +75,6 @@ class CountingReads final : public ArchiveReads {
     ++ColumnReads;
     return all_.Column(column, count);
   }
-  ArchiveRead<std::vector<double>> ValuesOf(int column,
-                                            std::span<const std::int64_t> ids) override {
-    return all_.ValuesOf(column, ids);
-  }
-  ArchiveRead<std::optional<ArchivedFrame>> FrameWithId(std::int64_t id) override {
-    return all_.FrameWithId(id);
-  }
-  ArchiveRead<std::vector<ArchivedReception>> ReceptionsOf(std::int64_t id) override {
-    return all_.ReceptionsOf(id);
-  }
-  ArchiveRead<std::uint64_t> LogCount() override { return all_.LogCount(); }
-  ArchiveRead<Receptions> AllReceptions() override { return all_.AllReceptions(); }
-  std::unique_ptr<FrameLineStream> FrameLines(const FrameIdSet* only) override {
-    return all_.FrameLines(only);
-  }
-  ArchiveRead<std::vector<std::int64_t>> FramesReceivedBy(
-      const std::vector<std::string>& stations) override {
-    return all_.FramesReceivedBy(stations);
-  }
-
- private:
-  ArchiveReads& all_;
 };
 
 struct HeldColumn {
