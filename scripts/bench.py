@@ -2,6 +2,7 @@
 """Prints speed and peak memory of kestrovan-decode on large logs.
 
   scripts/bench.py [--build DIR] [--frames N] [--floor-only] [--limits-only]
+  scripts/bench.py --upgrade N
 
 Targets: the batch decoder within 64 MB and the window within 300 MB of
 memory on any input; the batch decoder within twice the I/O floor in CPU time
@@ -13,7 +14,9 @@ step of the chart within 16 ms of work, its repaint included. The mission
 archive: an import of 200,000 frames at 100,000 frames a second or more,
 within 6 times the CPU of a plain decode of the log, under 100 MB of memory
 whatever the log's size (--import-scaling: the CPU a frame at 3,000,000
-frames within 1.25 times that at 100,000); an archive of a million frames under 400 bytes a
+frames within 1.25 times that at 100,000; --upgrade N: the first import into
+an archive of schema version 1 of N frames, which upgrades it, beside the same
+import into one already current); an archive of a million frames under 400 bytes a
 frame, made by a first import whose peak disk (archive, WAL and journal) is
 at most about 1.2 times the archive, and a query of one channel over all of it under 0.5 s. With
 --mission (an archive, or "make" for a new one of --archive-frames frames from
@@ -214,6 +217,77 @@ def archive_figures(decode, tmp, million):
         best = min(cpu_seconds([sqlite, "-batch", mission, sql]) for _ in range(3))
         print("  SELECT received_utc, battery_voltage FROM frames, %s: %.2f s CPU" % (name, best))
     os.remove(mission)
+
+
+def write_version1_archive(path, count):
+    """An archive of schema version 1 holding `count` frames of one log, one
+    reception each: the frozen version-1 fixture (its tables and channel rows)
+    with the frames put in by Python's sqlite3, as an archive of a station
+    that has not upgraded since would hold them."""
+    import sqlite3
+    shutil.copyfile(os.path.join(HERE, "..", "tests", "fixtures", "archive-v1.sqlite"), path)
+    db = sqlite3.connect(path)
+    db.execute("PRAGMA journal_mode=OFF")
+    db.execute("PRAGMA synchronous=OFF")
+    db.execute("DELETE FROM receptions")
+    db.execute("DELETE FROM frames")
+    db.execute("DELETE FROM logs")
+    db.execute("INSERT INTO logs VALUES (1, 'old.txt', 'DL1ABC', '2026-06-01T00:00:00Z', ?, ?, 0)",
+               (count, count))
+    # A frame as a station logs it: the bus time (its first three bytes, low
+    # byte first) rising 10 s a line, one of four multiplexer slots, and the
+    # values of its slot's channels. Made inside SQLite: row by row from
+    # Python a million frames take minutes.
+    columns = [r[1] for r in db.execute("PRAGMA table_info(frames)")][5:]
+    values = ", ".join("CASE WHEN i %% 4 = %d THEN (random() %% 5000) / 100.0 END" % (c % 4)
+                       for c in range(len(columns)))
+    db.execute("WITH RECURSIVE n(i, bt) AS (SELECT 0, 0 UNION ALL SELECT i + 1, 10 * (i + 1) %% 16777216 "
+               "FROM n WHERE i < ?) "
+               "INSERT INTO frames SELECT i + 1, "
+               "printf('%%02X%%02X%%02X', bt & 255, bt >> 8 & 255, bt >> 16) || hex(randomblob(22)), "
+               "bt, i %% 4, strftime('%%Y-%%m-%%dT%%H:%%M:%%SZ', '2026-01-01', '+' || (10 * i) || ' seconds'), "
+               "%s FROM n" % values, (count - 1,))
+    db.execute("INSERT INTO receptions SELECT id, 1, id, received_utc FROM frames")
+    db.commit()
+    # Archives of that version that hold frames are in WAL mode.
+    db.execute("PRAGMA journal_mode=WAL")
+    db.close()
+
+
+def upgrade_figures(decode, tmp, count):
+    """The first import into an archive of schema version 1 (which upgrades it)
+    against the same import into an archive of the same frames already
+    current: CPU, wall seconds and peak disk (archive, WAL and journal)."""
+    old = os.path.join(tmp, "version1.sqlite")
+    made = time.monotonic()
+    write_version1_archive(old, count)
+    print("archive of schema version 1, %d frames: %d bytes (made in %.0f s)"
+          % (count, os.path.getsize(old), time.monotonic() - made))
+    log, other = os.path.join(tmp, "upgrade-log.txt"), os.path.join(tmp, "upgrade-other.txt")
+    write_stamped_log(log, 10_000, 5, bus_time_rising=True)
+    write_stamped_log(other, 10_000, 6, bus_time_rising=True)
+    upgraded, current = os.path.join(tmp, "upgraded.sqlite"), os.path.join(tmp, "current.sqlite")
+    shutil.copyfile(old, upgraded)
+    shutil.copyfile(old, current)
+    os.remove(old)
+    # The current archive: the same frames, upgraded by a first import of
+    # another log, so that both timed imports add the same 10,000 frames to an
+    # archive of the same size.
+    subprocess.run([decode, "--archive", current, "--no-report", other], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for name, archive in (("upgrading it", upgraded), ("already current", current)):
+        before = os.path.getsize(archive)
+        wall, _, code, usage, disk = import_with_peak_disk(decode, archive, log)
+        print("  import of 10000 frames, %s: %.2f s CPU (%.2f user, %.2f system), %.2f s wall, "
+              "peak disk %d MB (%.2fx the archive before)%s"
+              % (name, usage.ru_utime + usage.ru_stime, usage.ru_utime, usage.ru_stime, wall,
+                 disk // 1_000_000, disk / before, "" if code == 0 else " (exit %d)" % code))
+        sys.stdout.flush()
+        for suffix in ("", "-wal", "-shm", "-journal"):
+            if os.path.exists(archive + suffix):
+                os.remove(archive + suffix)
+    os.remove(log)
+    os.remove(other)
 
 
 def import_scaling(decode, tmp, sizes):
@@ -496,6 +570,10 @@ def main():
     parser.add_argument("--import-scaling", metavar="N,N...",
                         help="only the import's CPU a frame, speed, peak memory and disk at these "
                              "log sizes (100000,3000000 for the goal: the last within 1.25x the first)")
+    parser.add_argument("--upgrade", type=int, metavar="N",
+                        help="only the first import into an archive of schema version 1 of N "
+                             "frames (1000000 for the goal), which upgrades it, against the same "
+                             "import into one already current")
     parser.add_argument("--mission", help="an archive to time the window's reads on, or 'make'")
     parser.add_argument("--mission-only", action="store_true",
                         help="only the figures of --mission")
@@ -520,6 +598,9 @@ def main():
 
     window = os.path.join(args.build, "bin", "window-load")
     with tempfile.TemporaryDirectory(dir=os.environ.get("BENCH_TMP")) as tmp:
+        if args.upgrade:
+            upgrade_figures(decode, tmp, args.upgrade)
+            return
         if args.import_scaling:
             import_scaling(decode, tmp, [int(n) for n in args.import_scaling.split(",")])
             return
