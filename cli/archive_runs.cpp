@@ -104,9 +104,11 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
   } else if (archiving) {
     archive.WaitForWriters({[&stop] { return stop.Requested(); },
                             [&] {
-                              PrintError(err, "waiting for another program writing " +
+                              // A reader holds a new archive's rollback journal
+                              // as a writer does: the text names neither.
+                              PrintError(err, "waiting for another program using " +
                                                   a.ArchivePath.Bytes() +
-                                                  " to finish (Ctrl+C ends the wait)");
+                                                  " to let go (Ctrl+C ends the wait)");
                             }});
     // A followed log's frames are watched as they come: the window must
     // not wait for the first import, however long it follows.

@@ -838,47 +838,83 @@ TEST_F(ArchiveProgramTest, AfterTheRunTheArchivesFileAloneIsTheArchiveOrTheRunSa
   }
 }
 
-// A second writer waits for the first however long it takes, says so after
-// a few seconds, and Ctrl+C still ends it at once.
-TEST_F(ArchiveProgramTest, AnImportWaitsForAnotherWriterAndCtrlCEndsTheWait) {
-  const std::string m = File("m.sqlite");
+// An import waits for another program that holds the archive however long
+// it takes, says so after a few seconds, and Ctrl+C still ends it at once.
+// The other program is a writer in the middle of a long import, or a reader
+// of a new archive, which takes its first import with a rollback journal:
+// there a reader keeps the importer from committing, as a writer would.
+TEST_F(ArchiveProgramTest, AnImportWaitsForAnotherProgramAndCtrlCEndsTheWait) {
+  struct Holder {
+    const char* name;
+    const char* archive;
+    const char* sql;  // what the other program has begun and not ended
+  };
+  const Holder holders[] = {
+      {"a writer", "m.sqlite", "BEGIN IMMEDIATE"},
+      {"a reader of a new archive", "new.sqlite", "BEGIN; SELECT count(*) FROM sqlite_schema"},
+  };
   WriteFile(File("a.txt"), StampedLog(Frames(28, 10), 36000));
   WriteFile(File("b.txt"), StampedLog(Frames(29, 10), 36000));
-  ASSERT_EQ(Decode({"--archive", m, "--no-report", File("a.txt")}).exitCode, 0);
-  const std::string waiting =
-      "kestrovan-decode: waiting for another program writing " + m + " to finish";
-  for (const bool interrupt : {false, true}) {
-    SCOPED_TRACE(interrupt ? "interrupted" : "waited for");
-    TempDir streams;
-    std::optional<testing::BackgroundProgram> decoder;
-    {
-      // Another writer, in the middle of a long import.
-      SqliteDatabase other(m, SqliteAccess::ReadWrite);
-      other.Execute("BEGIN IMMEDIATE");
-      testing::Launch launch;
-      launch.args = {"--archive", m, "--no-report", File("b.txt")};
-      decoder.emplace(KESTROVAN_DECODE_PROGRAM, streams, launch);
-      for (int i = 0; i < 1000 && decoder->Err().find(waiting) == std::string::npos; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(Decode({"--archive", File("m.sqlite"), "--no-report", File("a.txt")}).exitCode, 0);
+  for (const Holder& holder : holders) {
+    const std::string m = File(holder.archive);
+    const bool fresh = std::string(holder.archive) == "new.sqlite";
+    const std::string waiting = "kestrovan-decode: waiting for another program using " + m +
+                                " to let go (Ctrl+C ends the wait)";
+    for (const bool interrupt : {false, true}) {
+      SCOPED_TRACE(std::string(holder.name) + (interrupt ? ", interrupted" : ", waited for"));
+      if (fresh) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+          std::filesystem::remove(m + suffix);
+        }
+        WriteFile(m, "");
       }
-      EXPECT_NE(decoder->Err().find(waiting), std::string::npos) << decoder->Err();
+      TempDir streams;
+      std::optional<testing::BackgroundProgram> decoder;
+      {
+        SqliteDatabase other(m, SqliteAccess::ReadWrite);
+        other.Execute(holder.sql);
+        testing::Launch launch;
+        launch.args = {"--archive", m, "--no-report", File("b.txt")};
+        decoder.emplace(KESTROVAN_DECODE_PROGRAM, streams, launch);
+        for (int i = 0; i < 1000 && decoder->Err().find(waiting) == std::string::npos; ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_NE(decoder->Err().find(waiting), std::string::npos) << decoder->Err();
+        if (interrupt) {
+          decoder->Signal(SIGINT);
+          const std::optional<int> code = decoder->EndsWithin(std::chrono::seconds(2));
+          ASSERT_TRUE(code.has_value()) << "still waiting two seconds after SIGINT";
+          EXPECT_EQ(*code, 1);
+        }
+        other.Execute("ROLLBACK");
+      }
+      const std::optional<int> code = decoder->EndsWithin(std::chrono::seconds(60));
+      ASSERT_TRUE(code.has_value());
       if (interrupt) {
-        decoder->Signal(SIGINT);
-        const std::optional<int> code = decoder->EndsWithin(std::chrono::seconds(2));
-        ASSERT_TRUE(code.has_value()) << "still waiting two seconds after SIGINT";
-        EXPECT_EQ(*code, 1);
+        // A new archive is still being made when the wait ends: no log has
+        // begun, and the run ends as a whole.
+        if (fresh) {
+          EXPECT_EQ(decoder->Out(), "");
+          EXPECT_NE(decoder->Err().find("kestrovan-decode: interrupted\n"), std::string::npos)
+              << decoder->Err();
+        } else {
+          EXPECT_EQ(decoder->Out(), File("b.txt") + ": not imported (interrupted)\n");
+        }
+        EXPECT_EQ(decoder->Err().find("cannot write archive"), std::string::npos) << decoder->Err();
+        // The existing archive keeps b.txt from the first round; the new
+        // one is left as it was, without a table.
+        if (fresh) {
+          EXPECT_EQ(SqliteDatabase(m, SqliteAccess::ReadOnly)
+                        .QueryInteger("SELECT count(*) FROM sqlite_schema"),
+                    0);
+        } else {
+          EXPECT_EQ(Count(m, "logs"), 2);
+        }
+      } else {
+        EXPECT_EQ(*code, 0) << decoder->Err();
+        EXPECT_EQ(Count(m, "logs"), fresh ? 1 : 2);
       }
-      other.Execute("ROLLBACK");
-    }
-    const std::optional<int> code = decoder->EndsWithin(std::chrono::seconds(60));
-    ASSERT_TRUE(code.has_value());
-    if (interrupt) {
-      EXPECT_EQ(decoder->Out(), File("b.txt") + ": not imported (interrupted)\n");
-      EXPECT_EQ(decoder->Err().find("cannot write archive"), std::string::npos) << decoder->Err();
-      EXPECT_EQ(Count(m, "logs"), 2);  // b.txt from the first round
-    } else {
-      EXPECT_EQ(*code, 0) << decoder->Err();
-      EXPECT_EQ(Count(m, "logs"), 2);
     }
   }
 }
