@@ -88,6 +88,15 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
     PrintError(err, why);
     return kExitUsage;
   }
+  const bool stdoutTaken = options.CsvPath.IsStandardStream() ||
+                           (options.WriteReport && options.ReportPath.IsStandardStream());
+  // Each log's line: what it brought, or why it brought nothing.
+  auto tell = [&](const BytePath& log, const std::string& what) {
+    const std::string name = log.IsStandardStream()     ? "standard input"
+                             : IsServerUrl(log.Bytes()) ? UrlForDisplay(log.Bytes())
+                                                        : log.Bytes();
+    std::fprintf(stdoutTaken ? err : out, "%s: %s\n", name.c_str(), what.c_str());
+  };
   // One for every log: a stop signal ends the run over all of them.
   StopSignals stop;
   MissionArchive archive;
@@ -114,8 +123,13 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
     // not wait for the first import, however long it follows.
     if (options.Follow) archive.WalFromTheStart();
     if (FileResult error = archive.Open(a.ArchivePath, MissionArchive::Access::Writable)) {
-      PrintError(err, stop.Requested() ? std::string("interrupted")
-                                       : "cannot use archive " + error->Text());
+      if (!stop.Requested()) {
+        PrintError(err, "cannot use archive " + error->Text());
+        return kExitFailure;
+      }
+      // Stopped while waiting for the archive: no log was begun.
+      PrintError(err, "interrupted");
+      for (const BytePath& log : logs) tell(log, "not imported (interrupted before it was read)");
       return kExitFailure;
     }
     destination.File = &archive;
@@ -123,15 +137,6 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
   // The archive as the closing lines name it: a server without a password.
   const std::string archiveName =
       destination.Server ? server.Path().Bytes() : a.ArchivePath.Bytes();
-  const bool stdoutTaken = options.CsvPath.IsStandardStream() ||
-                           (options.WriteReport && options.ReportPath.IsStandardStream());
-  // Each log's line: what it brought, or why it brought nothing.
-  auto tell = [&](const BytePath& log, const std::string& what) {
-    const std::string name = log.IsStandardStream()     ? "standard input"
-                             : IsServerUrl(log.Bytes()) ? UrlForDisplay(log.Bytes())
-                                                        : log.Bytes();
-    std::fprintf(stdoutTaken ? err : out, "%s: %s\n", name.c_str(), what.c_str());
-  };
   int exitCode = kExitOk;
   std::optional<std::string> noMoreLogs;  // why the logs after a stop are not started
   for (const BytePath& log : logs) {

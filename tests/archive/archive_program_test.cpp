@@ -893,9 +893,10 @@ TEST_F(ArchiveProgramTest, AnImportWaitsForAnotherProgramAndCtrlCEndsTheWait) {
       ASSERT_TRUE(code.has_value());
       if (interrupt) {
         // A new archive is still being made when the wait ends: no log has
-        // begun, and the run ends as a whole.
+        // begun, and each says so.
         if (fresh) {
-          EXPECT_EQ(decoder->Out(), "");
+          EXPECT_EQ(decoder->Out(),
+                    File("b.txt") + ": not imported (interrupted before it was read)\n");
           EXPECT_NE(decoder->Err().find("kestrovan-decode: interrupted\n"), std::string::npos)
               << decoder->Err();
         } else {
