@@ -487,7 +487,64 @@ def write_overlapping_logs(tmp, stations, share, seed):
     return logs, len(pool)
 
 
-def server_figures(decode, tmp, frames, upload_frames):
+def write_half_known_log(path, count, known_seed, new_seed):
+    """A log of `count` lines alternating a frame of write_stamped_log(.., known_seed)'s log
+    with a new one, stamped apart from both; a new frame comes first, so that the log's head
+    is its own and it is not taken for the known log."""
+    known = random.Random(known_seed)
+    fresh = random.Random(new_seed)
+    start = datetime.datetime(2026, 11, 1)
+    with open(path, "w", newline="") as out:
+        out.write("# pass, AOS 2026-11-01 00:00:00 UTC\r\n")
+        for i in range(count):
+            frame = "%050X" % (fresh if i % 2 == 0 else known).getrandbits(200)
+            stamp = (start + datetime.timedelta(seconds=10 * i)).strftime("%Y-%m-%dT%H:%M:%SZ")
+            out.write("%s kestrovan.org %s\r\n" % (stamp, frame))
+
+
+def timed_server_import(decode, url, log):
+    """Wall seconds, the server's CPU seconds (None when unreadable) and the exit code."""
+    server_before = server_cpu_seconds()
+    start = time.monotonic()
+    code = subprocess.run([decode, "--archive", url, "--no-report", log],
+                          stdout=subprocess.DEVNULL).returncode
+    wall = time.monotonic() - start
+    time.sleep(0.5)  # the backend ends after the client
+    server_after = server_cpu_seconds()
+    server = None if server_before is None or server_after is None else server_after - server_before
+    return wall, server, code
+
+
+def server_big_figures(decode, tmp, big_frames):
+    """Imports of new and of half-known frames into a server archive already holding
+    `big_frames` frames: what the lookups of a log's frames among the archive's cost."""
+    url = fresh_database("kestrovan_big")
+    big_seed = 11
+    big_log = os.path.join(tmp, "server-big.txt")
+    write_stamped_log(big_log, big_frames, big_seed)
+    wall, server, code = timed_server_import(decode, url, big_log)
+    os.remove(big_log)
+    print("  filling an archive of %d frames: %.1f s, the server's CPU %s%s"
+          % (big_frames, wall, "?" if server is None else "%.1f s" % server,
+             "" if code == 0 else " (exit %d)" % code))
+    print("  imports into it (wall s, the server's CPU s):")
+    seed = 100
+    for count in (20_000, 100_000):
+        for kind in ("new", "half-known"):
+            seed += 1
+            log = os.path.join(tmp, "server-into-big.txt")
+            if kind == "new":
+                write_stamped_log(log, count, seed)
+            else:
+                write_half_known_log(log, count, big_seed, seed)
+            wall, server, code = timed_server_import(decode, url, log)
+            print("    %6d %-10s frames: %6.2f s wall, %s server CPU%s"
+                  % (count, kind, wall, "?" if server is None else "%6.2f s" % server,
+                     "" if code == 0 else " (exit %d)" % code))
+    psql("DROP DATABASE IF EXISTS kestrovan_big")
+
+
+def server_figures(decode, tmp, frames, upload_frames, big_frames=0, big_only=False):
     """Imports and an upload into a server archive on this machine."""
     if not server_reachable():
         if os.environ.get("KESTROVAN_BENCH_CLUSTER") is None and shutil.which("pg_virtualenv"):
@@ -496,11 +553,18 @@ def server_figures(decode, tmp, frames, upload_frames):
             subprocess.run(["pg_virtualenv", sys.executable, os.path.abspath(__file__),
                             "--server-only", "--build", os.path.dirname(os.path.dirname(decode)),
                             "--server-frames", str(frames), "--archive-frames",
-                            str(upload_frames)], env=env, check=True)
+                            str(upload_frames), "--server-big", str(big_frames)]
+                           + (["--server-big-only"] if big_only else []),
+                           env=env, check=True)
         else:
             print("server archive: skipped, no PostgreSQL server reachable and no pg_virtualenv "
                   "(apt-get install postgresql)")
         return
+    if big_frames:
+        print("server archive of %d frames:" % big_frames)
+        server_big_figures(decode, tmp, big_frames)
+        if big_only:
+            return
     log = os.path.join(tmp, "server-import.txt")
     write_stamped_log(log, frames, 3)
     best = None
@@ -589,6 +653,11 @@ def main():
                         help="only the figures of --server")
     parser.add_argument("--server-frames", type=int, default=200_000,
                         help="frames of the server's import figures")
+    parser.add_argument("--server-big", type=int, default=0, metavar="N",
+                        help="with --server, also imports of 20,000 and 100,000 new and half-known "
+                             "frames into a server archive of N frames (10^6 takes minutes)")
+    parser.add_argument("--server-big-only", action="store_true",
+                        help="of the server's figures, only those of --server-big")
     args = parser.parse_args()
     decode = os.path.join(args.build, "bin", "kestrovan-decode")
     if not os.access("/usr/bin/time", os.X_OK):
@@ -615,7 +684,8 @@ def main():
             limits_figures(decode, tmp, args.limits_archive)
             return
         if args.server or args.server_only:
-            server_figures(decode, tmp, args.server_frames, args.archive_frames)
+            server_figures(decode, tmp, args.server_frames, args.archive_frames, args.server_big,
+                           args.server_big_only)
             if args.server_only:
                 return
         archive_figures(decode, tmp, args.archive_frames)

@@ -34,9 +34,11 @@ std::string InsertNewFramesSql(bool listNew) {
   for (const std::string& column : ChannelColumnNames()) channels += ", " + column;
   std::string staged;
   for (const std::string& column : ChannelColumnNames()) staged += ", s." + column;
-  return "WITH firsts AS (SELECT frame_hex, min(line_number) AS first_line, min(received_utc) AS "
-         "earliest FROM staged_frames s WHERE NOT EXISTS (SELECT 1 FROM frames f WHERE "
-         "f.frame_hex = s.frame_hex) GROUP BY frame_hex), "
+  return std::string("WITH known AS MATERIALIZED (SELECT f.frame_hex FROM frames f WHERE ") +
+         kStagedFramesOnlySql +
+         "), firsts AS (SELECT frame_hex, min(line_number) AS first_line, min(received_utc) AS "
+         "earliest FROM staged_frames s WHERE NOT EXISTS (SELECT 1 FROM known k WHERE "
+         "k.frame_hex = s.frame_hex) GROUP BY frame_hex), "
          "fresh AS (SELECT nextval((SELECT pg_get_serial_sequence('frames', 'id')::regclass)) AS "
          "new_id, * FROM "
          "(SELECT * FROM firsts ORDER BY first_line) unheard) " +

@@ -14,6 +14,16 @@ namespace kestrovan {
 std::string CreateStagedFramesSql();
 inline constexpr const char* kCopyStagedFramesSql = "COPY staged_frames FROM STDIN";
 
+// A condition keeping the rows of `frames` (as `f`) of the staged frames.
+// Joined on frame_hex alone, the planner hashes the whole frames table to
+// find which staged frames the archive holds, which on an archive of
+// millions of frames costs far more than the log; this array of the staged
+// frames is looked up through the frame_hex index instead, one descent a
+// frame, whatever the archive's size. (Its row count is unknown to the
+// planner, so it serves where its rows are only hashed, not joined.)
+inline constexpr const char* kStagedFramesOnlySql =
+    "f.frame_hex = ANY(ARRAY(SELECT frame_hex FROM staged_frames))";
+
 // Adds the staged frames the archive lacks, in frame order, each with its
 // earliest staged receive time, and gives frames held before an earlier
 // time when one was staged. Returns how many frames were new. Listed: the
