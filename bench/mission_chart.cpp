@@ -63,6 +63,7 @@ struct Mission {
   ChartInput With(std::size_t channels) const {
     return {Frames,
             std::vector<Column>(Channels.begin(), Channels.begin() + static_cast<long>(channels)),
+            {},
             {}};
   }
 };

@@ -24,6 +24,12 @@
 
 namespace kestrovan::ui::testing {
 
+// A legend line's swatch: the colour and stroke of the lines it names.
+struct LegendSwatch {
+  QColor Colour;
+  Qt::PenStyle Stroke = Qt::NoPen;
+};
+
 class ChartProbe {
  public:
   explicit ChartProbe(QChartView* view) : view_(view), chart_(view->chart()) {}
@@ -170,6 +176,32 @@ class ChartProbe {
     QStringList lines;
     for (auto* text : texts) lines << text->text();
     return lines;
+  }
+  // The swatch beside each line of the legend, top to bottom: a short line in
+  // the colour and stroke it stands for (none where a line has no such swatch).
+  std::vector<LegendSwatch> LegendSwatches() const {
+    std::vector<std::pair<QGraphicsSimpleTextItem*, LegendSwatch>> lines;
+    for (QGraphicsItem* item : view_->scene()->items()) {
+      auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+      if (text != nullptr && text->isVisible() && text->parentItem() == chart_)
+        lines.push_back({text, {}});
+    }
+    std::sort(lines.begin(), lines.end(),
+              [](const auto& a, const auto& b) { return a.first->pos().y() < b.first->pos().y(); });
+    for (QGraphicsItem* item : view_->scene()->items()) {
+      auto* swatch = dynamic_cast<QGraphicsLineItem*>(item);
+      if (swatch == nullptr || !swatch->isVisible() || swatch->parentItem() != chart_) continue;
+      const QLineF line = swatch->line().translated(swatch->pos());
+      if (line.dy() != 0) continue;  // the marker stands upright
+      for (auto& [text, found] : lines) {
+        const QRectF box = text->mapRectToParent(text->boundingRect());
+        if (line.y1() > box.top() && line.y1() < box.bottom() && line.x2() <= box.left())
+          found = {swatch->pen().color(), swatch->pen().style()};
+      }
+    }
+    std::vector<LegendSwatch> swatches;
+    for (const auto& line : lines) swatches.push_back(line.second);
+    return swatches;
   }
   // The read-out in view, or "".
   QString Readout() const {

@@ -56,7 +56,7 @@ struct Mission {
     return column;
   }
   ChartInput Input(std::vector<std::shared_ptr<const ChartColumn>> channels) const {
-    return {Frames(), std::move(channels), {}};
+    return {Frames(), std::move(channels), {}, {}};
   }
 };
 

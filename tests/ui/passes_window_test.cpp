@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -20,6 +22,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QtCharts/QChartView>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -30,6 +33,7 @@
 #include "support/run_program.h"
 #include "ui/chart/chart_style.h"
 #include "ui/passes/compare_window.h"
+#include "ui/widgets/colours.h"
 #include "ui_test_support.h"
 
 namespace kestrovan::ui::testing {
@@ -389,8 +393,8 @@ TEST_F(PassesWindowTest, CompareLaysThePassesOverEachOtherFromTheirAos) {
   QTest::mouseClick(compare->Chart()->viewport(), Qt::LeftButton, Qt::NoModifier, bb2Start);
   EXPECT_EQ(Text("Text2"), QStringLiteral("#6 / 30"));
 
-  // Two channels: each pass in its colour, the second channel dashed, the
-  // legend naming the channel too.
+  // Two channels: each pass in its colour, the second channel dashed; the
+  // legend names each pass once and then each channel once.
   const int other = EveryFrameChannel(1);
   compare->Compare({}, {});
   passes->CompareSelected();
@@ -398,9 +402,14 @@ TEST_F(PassesWindowTest, CompareLaysThePassesOverEachOtherFromTheirAos) {
   EXPECT_EQ(compare->ChosenChannels(), (std::vector<int>{k, other}));
   ASSERT_EQ(probe.Plot()->Lines().size(), 6u);
   const QString otherName = compare->ChannelList()->item(other)->text();
-  EXPECT_TRUE(
-      probe.Legend().at(1).startsWith(QStringLiteral("AA1 2026-12-01 10:00:00 ") + otherName))
-      << probe.Legend().at(1).toStdString();
+  const QStringList twoChannels = probe.Legend();
+  ASSERT_EQ(twoChannels.size(), 5) << twoChannels.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(twoChannels.mid(0, 3),
+            QStringList(
+                {"AA1 2026-12-01 10:00:00", "BB2 2026-12-01 10:00:26", "CC3 2026-12-01 12:00:00"}));
+  EXPECT_TRUE(twoChannels[3].startsWith(compare->ChannelList()->item(k)->text()))
+      << twoChannels[3].toStdString();
+  EXPECT_TRUE(twoChannels[4].startsWith(otherName)) << twoChannels[4].toStdString();
   EXPECT_EQ(probe.Points(2), expected[1]);
   // A fifth channel is refused, and the window says why.
   for (int c = 0; c < 5; ++c) compare->ChannelList()->item(c)->setCheckState(Qt::Checked);
@@ -428,6 +437,68 @@ TEST_F(PassesWindowTest, ALogsPassesByBusTimeAreComparedFromTheirFirstBusTime) {
       << legend[1].toStdString();
 }
 
+// Ten passes of four channels: the legend names each pass once, in its
+// colour, and each channel once, in its stroke, rather than a line for every
+// pass and channel (40 lines that leave the plot no room).
+TEST_F(PassesWindowTest, TenPassesOfFourChannelsAreNamedOncePerPassAndOncePerChannel) {
+  // Ten passes of three frames, an hour apart, received from 10:00:00.
+  std::string log;
+  for (int p = 0; p < 10; ++p)
+    log += Log(10 * p, 10 * p + 2, [p](int i) { return kTen + 3600 * p + 5 * (i - 10 * p); });
+  const QString path = dir.filePath(QStringLiteral("ten-passes.txt"));
+  WriteBytes(path, QByteArray::fromStdString(log));
+  Open(path);
+  PassesWindow* passes = OpenPasses();
+  ASSERT_EQ(passes->Table()->model()->rowCount(), 10);
+  Select(passes, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  CompareWindow* compare = passes->CompareSelected();
+  ASSERT_NE(compare, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(compare));
+  std::vector<int> channels;
+  for (int n = 0; n < 4; ++n) channels.push_back(EveryFrameChannel(n));
+  for (int k = 0; k < kestrovan::kChannelCount; ++k) {
+    const bool chosen = std::find(channels.begin(), channels.end(), k) != channels.end();
+    compare->ChannelList()->item(k)->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
+  }
+  ASSERT_EQ(compare->ChosenChannels(), channels);
+  const ChartProbe probe(compare->Chart());
+  ASSERT_EQ(probe.Plot()->Lines().size(), 40u);
+
+  struct Entry {
+    QString text;  // the line's text, or how it starts
+    QColor colour;
+    Qt::PenStyle stroke;
+  };
+  std::vector<Entry> expected;
+  for (int p = 0; p < 10; ++p) {
+    expected.push_back({QStringLiteral("(no station) 2026-12-01 %1:00:00").arg(10 + p),
+                        chart_style::PassColour(static_cast<std::size_t>(p)), Qt::SolidLine});
+  }
+  for (std::size_t c = 0; c < channels.size(); ++c) {
+    expected.push_back({compare->ChannelList()->item(channels[c])->text(),
+                        QColor(chart_style::kLegendStrokeColour),
+                        chart_style::kChannelStrokes.at(c)});
+  }
+  const QStringList legend = probe.Legend();
+  const std::vector<LegendSwatch> swatches = probe.LegendSwatches();
+  ASSERT_EQ(legend.size(), 14) << legend.join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(swatches.size(), 14u);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const QString& line = legend[static_cast<int>(i)];
+    if (i < 10) {
+      EXPECT_EQ(line, expected[i].text) << i;
+    } else {
+      EXPECT_TRUE(line.startsWith(expected[i].text + QLatin1Char(' ')) || line == expected[i].text)
+          << line.toStdString();
+    }
+    EXPECT_EQ(swatches[i].Colour, expected[i].colour) << i;
+    EXPECT_EQ(swatches[i].Stroke, expected[i].stroke) << i;
+  }
+  // The plot keeps more than half the window's height.
+  EXPECT_GT(compare->Chart()->chart()->plotArea().height(),
+            compare->Chart()->viewport()->height() / 2);
+}
+
 TEST_F(PassesWindowTest, TheComparisonSavesAsAPicture) {
   form.OpenLog(archive.toStdString());
   PassesWindow* passes = OpenPasses();
@@ -440,6 +511,81 @@ TEST_F(PassesWindowTest, TheComparisonSavesAsAPicture) {
   const QImage picture(platform.NextSaveFile);
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.size(), compare->Chart()->viewport()->size() * picture.devicePixelRatio());
+}
+
+// With limits in force, the comparison draws the limits of its channel as
+// the main chart does: a dashed line in the limit's colour across the plot.
+// Channels of one unit share a y axis and keep the lines; with a channel of
+// another unit there is no one axis to draw them on, so none; No Limits takes
+// them away. The sample limits bound the battery [16] at 6.6 and 8.12
+// (yellow) and 6.0 and 8.15 (red).
+TEST_F(PassesWindowTest, TheComparisonDrawsTheLimitsOfChannelsOfOneUnit) {
+  const QString log = dir.filePath(QStringLiteral("sample.txt"));
+  WriteBytes(log, ReadBytes(QStringLiteral(KESTROVAN_EXAMPLES "/ground-station-log.txt")));
+  Open(log);
+  constexpr int kBattery = 16;
+  form.SelectChannel(kBattery);
+  PassesWindow* passes = OpenPasses();
+  Select(passes, {1, 2});
+  CompareWindow* compare = passes->CompareSelected();
+  ASSERT_NE(compare, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(compare));
+  // How many of the chart's rows are mostly the limit's colour: lines across
+  // the plot, not a curve's points.
+  const auto limitRows = [compare](QRgb colour) {
+    QCoreApplication::processEvents();
+    const QImage image =
+        compare->Chart()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      int count = 0;
+      for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == VbColor(colour).rgb();
+      rows += count > image.width() / 4;
+    }
+    return rows;
+  };
+  EXPECT_EQ(limitRows(kLimitAmber), 0);
+  EXPECT_EQ(limitRows(kLimitRed), 0);
+
+  form.UseLimitsFile(
+      QFile::encodeName(QStringLiteral(KESTROVAN_EXAMPLES "/limits.toml")).toStdString());
+  const auto& table = kestrovan::DefaultChannels();
+  int sameUnit = -1;
+  int otherUnit = -1;
+  for (int k = 0; k < kestrovan::kChannelCount; ++k) {
+    const bool same = table[static_cast<std::size_t>(k)].Unit == table[kBattery].Unit;
+    if (k != kBattery && same && sameUnit < 0) sameUnit = k;
+    if (!same && otherUnit < 0) otherUnit = k;
+  }
+  ASSERT_GE(sameUnit, 0);
+  ASSERT_GE(otherUnit, 0);
+  struct Case {
+    const char* what;
+    std::vector<int> channels;
+    bool lines;
+  };
+  const Case cases[] = {
+      {"the battery alone", {kBattery}, true},
+      {"the battery and a channel of its unit", {kBattery, sameUnit}, true},
+      {"the battery and a channel of another unit", {kBattery, otherUnit}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int k = 0; k < kestrovan::kChannelCount; ++k) {
+      const bool chosen = std::find(c.channels.begin(), c.channels.end(), k) != c.channels.end();
+      compare->ChannelList()->item(k)->setCheckState(chosen ? Qt::Checked : Qt::Unchecked);
+    }
+    std::vector<int> inTableOrder = c.channels;
+    std::sort(inTableOrder.begin(), inTableOrder.end());
+    ASSERT_EQ(compare->ChosenChannels(), inTableOrder);
+    EXPECT_EQ(limitRows(kLimitAmber) > 0, c.lines);
+    EXPECT_EQ(limitRows(kLimitRed) > 0, c.lines);
+  }
+  for (int k = 0; k < kestrovan::kChannelCount; ++k)
+    compare->ChannelList()->item(k)->setCheckState(k == kBattery ? Qt::Checked : Qt::Unchecked);
+  ASSERT_GT(limitRows(kLimitAmber), 0);
+  Trigger(form, "MenuNoLimits");
+  EXPECT_EQ(limitRows(kLimitAmber), 0);
+  EXPECT_EQ(limitRows(kLimitRed), 0);
 }
 
 // With limits in force, each pass's worst limit level, for the sample log and

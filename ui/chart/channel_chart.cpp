@@ -60,7 +60,7 @@ bool SameInput(const ChartInput& a, const ChartInput& b) {
   if (a.Frames == nullptr || b.Frames == nullptr || a.Channels.size() != b.Channels.size())
     return false;
   if (!a.Frames->SameAs(*b.Frames) || a.Frames->NotWhole != b.Frames->NotWhole ||
-      a.Frames->Labels != b.Frames->Labels || a.Looks != b.Looks)
+      a.Frames->Labels != b.Frames->Labels || a.Looks != b.Looks || a.Legend != b.Legend)
     return false;
   for (std::size_t i = 0; i < a.Channels.size(); ++i) {
     if (a.Channels[i] != b.Channels[i] && !SameColumn(*a.Channels[i], *b.Channels[i])) return false;
@@ -525,14 +525,17 @@ void ChannelChart::UpdateLegend() {
   const bool whole = Frames().Labels == FrameLabels::BusTimes;
   const std::vector<ChartStatistics>& counted = whole ? whole_ : inView_;
   std::vector<ChartOverlay::LegendLine> legend;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
+  for (const ChartLegendEntry& entry : input_.Legend)
+    legend.push_back({entry.Look.Colour, entry.Text, entry.Look.Stroke});
+  for (std::size_t i = 0; i < lines_.size() && input_.Legend.empty(); ++i) {
     const ChartColumn& column = *input_.Channels[i];
     // The frames beyond the limits, counted as the statistics are.
     const BeyondCounts beyond =
         whole ? limitMarks_.WholeCounts(i) : limitMarks_.CountsIn(i, viewport_.View());
-    legend.push_back(
-        {series_.LookOf(i).Colour, LegendText(column.Name, column.Unit, counted[i],
-                                              decimalSeparator_, BeyondCountsText(beyond))});
+    legend.push_back({series_.LookOf(i).Colour,
+                      LegendText(column.Name, column.Unit, counted[i], decimalSeparator_,
+                                 BeyondCountsText(beyond)),
+                      std::nullopt});
   }
   const int legendHeight = overlay_->SetLegend(legend, font());
   const int m = chart_style::kMargin;

@@ -101,10 +101,13 @@ QString ChartTitle(const QString& paddedName, const QString& unit) {
   return paddedName + QLatin1Char('[') + unit + QLatin1Char(']');
 }
 
+QString NameWithUnit(const QString& name, const QString& unit) {
+  return unit.isEmpty() ? name : name + QStringLiteral(" [%1]").arg(unit);
+}
+
 QString LegendText(const QString& name, const QString& unit, const ChartStatistics& statistics,
                    char decimalSeparator, const QString& note) {
-  QString named = name;
-  if (!unit.isEmpty()) named += QStringLiteral(" [%1]").arg(unit);
+  QString named = NameWithUnit(name, unit);
   if (!note.isEmpty()) named += QLatin1Char(' ') + note;
   return (named.isEmpty() ? QString() : named + QStringLiteral("      ")) +
          StatisticsLine(statistics, decimalSeparator);

@@ -68,6 +68,9 @@ QString StatisticsLine(const ChartStatistics& statistics, char decimalSeparator)
 // gets its name alone, without the padding ("Bus Pow Port Stat").
 QString ChartTitle(const QString& paddedName, const QString& unit);
 
+// A channel's name and unit as the legend shows them: "Bus Voltage [V]".
+QString NameWithUnit(const QString& name, const QString& unit);
+
 // The legend's line of a channel: its name and unit, then `note` when there
 // is one (its frames beyond the limits), then its statistics.
 QString LegendText(const QString& name, const QString& unit, const ChartStatistics& statistics,

@@ -22,6 +22,10 @@ constexpr int kSwatchWidth = 10;
 constexpr int kSwatchHeight = 3;
 constexpr int kSwatchLeft = 8;
 constexpr int kLegendTextLeft = 22;
+// A stroke's swatch: long enough for a dash, a dot and a dash.
+constexpr int kStrokeSwatchWidth = 28;
+constexpr int kStrokeSwatchPen = 2;
+constexpr int kStrokeTextLeft = kSwatchLeft + kStrokeSwatchWidth + 6;
 
 }  // namespace
 
@@ -74,16 +78,29 @@ int ChartOverlay::SetLegend(const std::vector<LegendLine>& lines, const QFont& f
   small.setPointSizeF(std::max(kLegendMinPoints, font.pointSizeF() - kLegendShrink));
   const int lineHeight = QFontMetrics(small).height();
   const int top = chart_style::kMargin;
+  const bool strokes =
+      std::any_of(lines.begin(), lines.end(), [](const LegendLine& l) { return l.Stroke; });
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int y = top + static_cast<int>(i) * lineHeight;
-    auto* swatch = new QGraphicsRectItem(0, 0, kSwatchWidth, kSwatchHeight, chart_);
-    swatch->setPen(Qt::NoPen);
-    swatch->setBrush(lines[i].Colour);
-    swatch->setPos(kSwatchLeft, y + lineHeight / 2 - 1);
+    QGraphicsItem* swatch = nullptr;
+    if (strokes) {
+      const int middle = y + lineHeight / 2;
+      auto* line = new QGraphicsLineItem(kSwatchLeft, middle, kSwatchLeft + kStrokeSwatchWidth,
+                                         middle, chart_);
+      line->setPen(QPen(lines[i].Colour, kStrokeSwatchPen, lines[i].Stroke.value_or(Qt::SolidLine),
+                        Qt::FlatCap));
+      swatch = line;
+    } else {
+      auto* box = new QGraphicsRectItem(0, 0, kSwatchWidth, kSwatchHeight, chart_);
+      box->setPen(Qt::NoPen);
+      box->setBrush(lines[i].Colour);
+      box->setPos(kSwatchLeft, y + lineHeight / 2 - 1);
+      swatch = box;
+    }
     auto* text = new QGraphicsSimpleTextItem(chart_);
     text->setFont(small);
     text->setText(lines[i].Text);
-    text->setPos(kLegendTextLeft, y);
+    text->setPos(strokes ? kStrokeTextLeft : kLegendTextLeft, y);
     text->setZValue(chart_style::kOverlayZ);
     legend_.push_back(swatch);
     legend_.push_back(text);

@@ -41,10 +41,13 @@ class ChartOverlay {
   const ChartReadout& Readout() const { return *readout_; }
 
   // One line per channel: a swatch of its colour and its text. Returns the
-  // room the lines take above the plot.
+  // room the lines take above the plot. When any line has a stroke, every
+  // swatch is a longer line drawn in its stroke (solid where none is given),
+  // so that dashes and dots can be told apart.
   struct LegendLine {
     QColor Colour;
     QString Text;
+    std::optional<Qt::PenStyle> Stroke;
   };
   int SetLegend(const std::vector<LegendLine>& lines, const QFont& font);
 

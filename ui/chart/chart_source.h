@@ -77,6 +77,14 @@ struct ChartLook {
   bool operator==(const ChartLook&) const = default;
 };
 
+// A line of a legend that names looks rather than columns: a pass in its
+// colour, or a channel in its stroke.
+struct ChartLegendEntry {
+  ChartLook Look;
+  QString Text;
+  bool operator==(const ChartLegendEntry&) const = default;
+};
+
 // A plot: the frames and up to the chart's limit of channels over them, each
 // in the colour of its place; or as many columns as `Looks` gives looks
 // (passes compared: a column per pass and channel).
@@ -84,6 +92,9 @@ struct ChartInput {
   std::shared_ptr<const ChartFrames> Frames;
   std::vector<std::shared_ptr<const ChartColumn>> Channels;
   std::vector<ChartLook> Looks;  // per column; empty: the channels' colours in order
+  // When not empty, the legend's lines (each look named once) instead of a
+  // line per column with its statistics.
+  std::vector<ChartLegendEntry> Legend;
 };
 
 }  // namespace kestrovan::ui

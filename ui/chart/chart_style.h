@@ -30,6 +30,10 @@ inline QColor PassColour(std::size_t i) {
 inline constexpr std::array<Qt::PenStyle, 4> kChannelStrokes = {Qt::SolidLine, Qt::DashLine,
                                                                 Qt::DotLine, Qt::DashDotLine};
 
+// The legend of a comparison of several channels shows each channel's stroke
+// once, in a grey that belongs to no pass.
+inline constexpr QRgb kLegendStrokeColour = qRgb(0x40, 0x40, 0x40);
+
 // Points of the lines (shown once they stand apart), and the hollow points of
 // frames that are not whole: white inside, the channel's colour around.
 inline constexpr int kPointSize = 5;

@@ -99,10 +99,25 @@ void CompareWindow::ChannelToggled(QListWidgetItem* item) {
   Draw();
 }
 
+void CompareWindow::JudgeBy(std::shared_ptr<const kestrovan::LimitSet> limits) {
+  if (limits == limits_) return;
+  limits_ = std::move(limits);
+  Draw();
+}
+
 void CompareWindow::Draw() {
   const std::vector<int> channels = ChosenChannels();
   channelsDrawn_ = channels.size();
-  chart_->Plot(ComparisonOf(passes_, shown_().ChartInputFor(channels)));
+  const ChartInput document = shown_().ChartInputFor(channels);
+  // Limit lines of channels of different units would stand on different y
+  // axes over one another; the comparison draws them only on one axis. The
+  // compared frames are the passes' own, not the document's, so the points
+  // beyond are left to the main chart (no levels).
+  const bool oneUnit = std::all_of(
+      document.Channels.begin(), document.Channels.end(),
+      [&document](const auto& column) { return column->Unit == document.Channels.front()->Unit; });
+  chart_->Plot(ComparisonOf(passes_, document));
+  chart_->SetLimits(oneUnit ? limits_ : nullptr, nullptr);
   // The compared frames stand on the seconds since their pass's AOS.
   chart_->SetAxis(ChartAxis::BusTime);
 }

@@ -2,8 +2,10 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "limits/limit_set.h"
 #include "ui/document/shown_document.h"
 #include "ui/document/shown_passes.h"
 
@@ -33,6 +35,10 @@ class CompareWindow final : public QWidget {
   // indices, at most kMostComparedChannels).
   void Compare(std::vector<ShownPass> passes, const std::vector<int>& channels);
 
+  // The limits in force (null: none). Their lines are drawn when the chart
+  // has one y axis: one channel, or channels of one unit.
+  void JudgeBy(std::shared_ptr<const kestrovan::LimitSet> limits);
+
   // The channels checked in the list, in the table's order.
   std::vector<int> ChosenChannels() const;
 
@@ -52,6 +58,7 @@ class CompareWindow final : public QWidget {
 
   std::function<ShownDocument&()> shown_;
   std::vector<ShownPass> passes_;
+  std::shared_ptr<const kestrovan::LimitSet> limits_;
   std::size_t channelsDrawn_ = 0;  // per pass, in the chart's columns
   QListWidget* channels_;
   QLabel* note_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "ui/chart/chart_data.h"
 #include "ui/chart/chart_lines.h"
 #include "ui/texts/window_texts.h"
 
@@ -66,6 +67,14 @@ ChartInput ComparisonOf(const std::vector<ShownPass>& passes, const ChartInput& 
       input.Channels.push_back(std::move(column));
       input.Looks.push_back({chart_style::PassColour(p), chart_style::kChannelStrokes.at(c)});
     }
+    if (channelCount > 1)
+      input.Legend.push_back({{chart_style::PassColour(p), Qt::SolidLine}, passName});
+  }
+  for (std::size_t c = 0; channelCount > 1 && c < channelCount; ++c) {
+    const ChartColumn& channel = *document.Channels[c];
+    input.Legend.push_back(
+        {{QColor(chart_style::kLegendStrokeColour), chart_style::kChannelStrokes.at(c)},
+         NameWithUnit(channel.Name, channel.Unit)});
   }
   return input;
 }

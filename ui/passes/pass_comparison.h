@@ -23,9 +23,11 @@ QString ComparedPassName(const ShownPass& pass, const ChartFrames& documentFrame
 // pass's AOS (ShownPass::SinceAos), a column per pass and channel (pass by
 // pass, each pass's channels in turn) holding the document's values of the
 // pass's frames and nothing elsewhere, each pass in its colour and each
-// channel in its stroke. `document` is the document's chart input of the
-// channels compared; passes beyond kMostComparedPasses and channels beyond
-// kMostComparedChannels are left out.
+// channel in its stroke. With more than one channel the legend names each
+// pass once (its colour) and each channel once (its stroke) rather than every
+// column. `document` is the document's chart input of the channels compared;
+// passes beyond kMostComparedPasses and channels beyond kMostComparedChannels
+// are left out.
 ChartInput ComparisonOf(const std::vector<ShownPass>& passes, const ChartInput& document);
 
 }  // namespace kestrovan::ui

@@ -102,6 +102,7 @@ void PassesWindow::Refresh() {
 
 void PassesWindow::JudgeBy(std::shared_ptr<const kestrovan::LimitSet> limits) {
   limits_ = std::move(limits);
+  if (comparison_ != nullptr) comparison_->JudgeBy(limits_);
 }
 
 void PassesWindow::FilterByStation(int entry) {
@@ -148,6 +149,7 @@ CompareWindow* PassesWindow::CompareSelected() {
     connect(comparison_, &CompareWindow::FrameChosen, this, &PassesWindow::PassChosen);
     comparison_->move(frameGeometry().bottomLeft() + QPoint(0, 8));
   }
+  comparison_->JudgeBy(limits_);
   std::vector<int> channels = chartChannels_ ? chartChannels_() : std::vector<int>{};
   if (channels.empty()) channels.push_back(0);
   comparison_->Compare(std::move(passes), channels);
