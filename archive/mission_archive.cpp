@@ -202,14 +202,14 @@ void MissionArchive::Prepare(Access access, bool fresh) {
   // free disk. A rollback journal keeps only what a page held before, and a
   // new archive's pages held nothing, so the new archive keeps SQLite's
   // default journal until its import is in (SwitchNewArchiveToWal).
-  walPending_ = !walFromTheStart_ && HoldsNoFrames(kind) && !InWalMode();
+  const bool holdsTables = kind.Ours && kind.Version >= 1;
+  walPending_ = !walFromTheStart_ && !(holdsTables && HoldsFrames()) && !InWalMode();
   if (!walPending_) SwitchToWal();
   if (!kind.Ours || kind.Version < kArchiveSchemaVersion) UpgradeArchive(*db_);
 }
 
-bool MissionArchive::HoldsNoFrames(const ArchiveKind& kind) {
-  if (!kind.Ours || kind.Version < 1) return true;
-  return db_->QueryInteger("SELECT NOT EXISTS (SELECT 1 FROM frames)") != 0;
+bool MissionArchive::HoldsFrames() {
+  return db_->QueryInteger("SELECT EXISTS (SELECT 1 FROM frames)") != 0;
 }
 
 bool MissionArchive::InWalMode() {
@@ -259,7 +259,7 @@ bool MissionArchive::SwitchNewArchiveToWal(std::chrono::milliseconds wait) {
   try {
     // A run whose logs all failed leaves the archive new: the next run's
     // first import still needs no second copy.
-    if (db_->QueryInteger("SELECT EXISTS (SELECT 1 FROM frames)") != 0) {
+    if (HoldsFrames()) {
       SwitchToWal();
       walPending_ = false;
     }

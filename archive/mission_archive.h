@@ -145,7 +145,7 @@ class MissionArchive {
   bool KeepWaiting(int count);
   // Switching a new archive to WAL, which SQLite answers without waiting.
   void SwitchToWal();
-  bool HoldsNoFrames(const ArchiveKind& kind);
+  bool HoldsFrames();
   bool InWalMode();
 
   std::vector<std::optional<double>> NumberColumn(const std::string& column, std::uint64_t first,
