@@ -487,15 +487,18 @@ TEST_F(ArchiveWindowTest, FramesAsCsvAreTheBatchDecodersBytesOfTheArchive) {
   EXPECT_EQ(ReadBytes(platform.NextSaveFile), ReadBytes(batch));
 }
 
-TEST_F(ArchiveWindowTest, FramesAsCsvShowProgressAndCancelLeavesEveryFileAsItWas) {
+TEST_F(ArchiveWindowTest, CsvExportsShowProgressAndCancelLeavesEveryFileAsItWas) {
   form.OpenLog(path.toStdString());
   struct Case {
+    const char* entry;
     const char* name;
     const char* before;  // a previous good export there, or nullptr for none
   };
-  for (const Case& c :
-       {Case{"new.csv", nullptr}, Case{"good.csv", "Frame,BusTime\r\n1,1000\r\n"}}) {
-    SCOPED_TRACE(c.name);
+  for (const Case& c : {Case{"MenuExportFrames", "new.csv", nullptr},
+                        Case{"MenuExportFrames", "good.csv", "Frame,BusTime\r\n1,1000\r\n"},
+                        Case{"ExportShownChannels", "new-channels.csv", nullptr},
+                        Case{"ExportShownChannels", "good-channels.csv", "Frame,BusTime\r\n"}}) {
+    SCOPED_TRACE(std::string(c.entry) + " " + c.name);
     platform.NextSaveFile = dir.filePath(QLatin1String(c.name));
     if (c.before != nullptr) WriteBytes(platform.NextSaveFile, c.before);
     // Cancel at the first sign of progress, with the archive half read.
@@ -508,7 +511,7 @@ TEST_F(ArchiveWindowTest, FramesAsCsvShowProgressAndCancelLeavesEveryFileAsItWas
       value = progress->value();
       progress->cancel();
     });
-    Trigger(form, "MenuExportFrames");
+    Trigger(form, c.entry);
     EXPECT_EQ(maximum, 1200);
     EXPECT_EQ(value, 1024);
     if (c.before != nullptr) {

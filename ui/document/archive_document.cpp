@@ -390,19 +390,40 @@ QString ArchiveDocument::ExportFramesDialogTitle() const {
 }
 
 QByteArray ArchiveDocument::FramesCsv(const ReadProgress& progress) {
+  // The batch decoder's bytes for --csv FILE ARCHIVE.
+  return ExportEveryFrame(
+      kestrovan::CsvHeader(kestrovan::DefaultChannels()), progress,
+      [](std::string& csv, std::uint64_t number, const kestrovan::FrameRecord& frame,
+         const kestrovan::FrameReceipt& receipt) {
+        kestrovan::AppendCsvRow(csv, number, frame, receipt);
+      });
+}
+
+QByteArray ArchiveDocument::ShownChannelsCsv(const std::vector<int>& channels,
+                                             const ReadProgress& progress) {
+  // A log's header: the receive time and stations stand after BusTime.
+  return ExportEveryFrame(
+      kestrovan::CsvOfChannels(kestrovan::DefaultChannels(), {}, {}, channels), progress,
+      [&channels](std::string& csv, std::uint64_t number, const kestrovan::FrameRecord& frame,
+                  const kestrovan::FrameReceipt& receipt) {
+        AppendChannelsRow(csv, number, frame, receipt, channels);
+      });
+}
+
+QByteArray ArchiveDocument::ExportEveryFrame(std::string csv, const ReadProgress& progress,
+                                             const AppendRow& appendRow) {
   if (reads_ == nullptr) return QByteArray();
   // The progress lets events through: no look for new frames may reload or
   // reopen the archive while its frames are read.
   const bool looking = timer_.isActive();
   timer_.stop();
   bool stopped = false;
-  // The batch decoder's bytes for --csv FILE ARCHIVE.
-  std::string csv = kestrovan::CsvHeader(kestrovan::DefaultChannels());
   const kestrovan::FileResult error = EachFrame(
       *reads_, path_, ShownFrames(),
-      [&csv, &progress, &stopped](std::uint64_t number, const kestrovan::FrameRecord& frame,
-                                  const kestrovan::FrameReceipt& receipt) {
-        kestrovan::AppendCsvRow(csv, number, frame, receipt);
+      [&csv, &progress, &stopped, &appendRow](std::uint64_t number,
+                                              const kestrovan::FrameRecord& frame,
+                                              const kestrovan::FrameReceipt& receipt) {
+        appendRow(csv, number, frame, receipt);
         if (progress && number % kFramesBetweenProgress == 0 && !stopped) {
           stopped = !progress(number);
         }
@@ -429,23 +450,6 @@ kestrovan::FrameLevels ArchiveDocument::JudgeFrames(const kestrovan::LimitSet& l
                           const kestrovan::FrameReceipt&) { levels.Add(frame); });
   if (error) emit Message(DisplayText(error->Text()));
   return levels.Take();
-}
-
-QByteArray ArchiveDocument::ShownChannelsCsv(const std::vector<int>& channels) {
-  if (reads_ == nullptr) return QByteArray();
-  // A log's header: the receive time and stations stand after BusTime.
-  std::string csv = kestrovan::CsvOfChannels(kestrovan::DefaultChannels(), {}, {}, channels);
-  const kestrovan::FileResult error =
-      EachFrame(*reads_, path_, ShownFrames(),
-                [&csv, &channels](std::uint64_t number, const kestrovan::FrameRecord& frame,
-                                  const kestrovan::FrameReceipt& receipt) {
-                  AppendChannelsRow(csv, number, frame, receipt, channels);
-                });
-  if (error) {
-    emit Message(DisplayText(error->Text()));
-    return QByteArray();
-  }
-  return QByteArray::fromStdString(csv);
 }
 
 QString ArchiveDocument::SummaryText() {

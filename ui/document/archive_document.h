@@ -69,7 +69,8 @@ class ArchiveDocument final : public ShownDocument {
   // and the shown channels with each frame's receive time and stations.
   // Empty, with a Message, when the archive cannot be read to its end.
   QByteArray FramesCsv(const ReadProgress& progress) override;
-  QByteArray ShownChannelsCsv(const std::vector<int>& channels) override;
+  QByteArray ShownChannelsCsv(const std::vector<int>& channels,
+                              const ReadProgress& progress) override;
 
   // The position (1-based) of the frame received nearest to `time`.
   std::optional<int> FrameNearest(kestrovan::UtcSeconds time) const;
@@ -96,6 +97,13 @@ class ArchiveDocument final : public ShownDocument {
   // ones.
 
  private:
+  using AppendRow = std::function<void(std::string& csv, std::uint64_t number,
+                                       const kestrovan::FrameRecord& frame,
+                                       const kestrovan::FrameReceipt& receipt)>;
+  // Every shown frame's row appended to `csv` after its header; empty when
+  // `progress` stopped it or the archive could not be read to its end.
+  QByteArray ExportEveryFrame(std::string csv, const ReadProgress& progress,
+                              const AppendRow& appendRow);
   // Go to Frame's bounds of the frames' receive times.
   void AddReceiveTimeBounds(FrameIndex& index) const;
   // Open without a word, showing the frames `stations` chose.

@@ -201,7 +201,8 @@ QByteArray LogDocument::FramesCsv(const ReadProgress& /*progress*/) {
       telemetry_.Channels, telemetry_.StoredFrames(), receipts_.KeptReceipts()));
 }
 
-QByteArray LogDocument::ShownChannelsCsv(const std::vector<int>& channels) {
+QByteArray LogDocument::ShownChannelsCsv(const std::vector<int>& channels,
+                                         const ReadProgress& /*progress*/) {
   return QByteArray::fromStdString(kestrovan::CsvOfChannels(
       telemetry_.Channels, telemetry_.StoredFrames(), receipts_.KeptReceipts(), channels));
 }

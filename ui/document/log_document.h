@@ -54,7 +54,8 @@ class LogDocument final : public ShownDocument {
   QString ExportFramesDialogTitle() const override;
   // At most 999 frames: too few to need progress.
   QByteArray FramesCsv(const ReadProgress& progress) override;
-  QByteArray ShownChannelsCsv(const std::vector<int>& channels) override;
+  QByteArray ShownChannelsCsv(const std::vector<int>& channels,
+                              const ReadProgress& progress) override;
 
   // What the status line adds after a run of this log (see RunNotes).
   QString RunNotesOf(const kestrovan::LogCounts& counts) const;

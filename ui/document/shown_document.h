@@ -107,8 +107,10 @@ class ShownDocument : public QObject {
   // The frames as the batch decoder's --csv writes them; empty when
   // `progress` stopped it.
   virtual QByteArray FramesCsv(const ReadProgress& progress) = 0;
-  // The chart's channels, one column each, for every frame.
-  virtual QByteArray ShownChannelsCsv(const std::vector<int>& channels) = 0;
+  // The chart's channels, one column each, for every frame; empty when
+  // `progress` stopped it.
+  virtual QByteArray ShownChannelsCsv(const std::vector<int>& channels,
+                                      const ReadProgress& progress) = 0;
   // The frames numbered `numbers` (ascending), as the batch decoder's --csv
   // writes frames, each under its number here.
   QByteArray FramesCsvOf(const std::vector<int>& numbers);
