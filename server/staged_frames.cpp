@@ -38,7 +38,11 @@ const std::string kStagedFrameIdsSql =
 // rules takes a fraction of the time. The ids' sequence is looked up once
 // for the statement (a subquery), not once a frame: finding it by name
 // took longer than drawing the id. The rows added join staged_frame_ids.
+// Which staged frames that table holds is found comparing bytes too: the
+// planner, knowing nothing of it, may sort both sides to merge them.
 // `listNew`: the frames added are also listed in new_frames.
+// Answers how many frames were added, and how many the archive lacked
+// when looked for (more when another importer added some meanwhile).
 std::string InsertNewFramesSql(bool listNew) {
   std::string channels;
   for (const std::string& column : ChannelColumnNames()) channels += ", " + column;
@@ -47,7 +51,8 @@ std::string InsertNewFramesSql(bool listNew) {
   return std::string(
              "WITH firsts AS (SELECT frame_hex, min(line_number) AS first_line, "
              "min(received_utc) AS earliest FROM staged_frames s WHERE NOT EXISTS (SELECT 1 FROM "
-             "staged_frame_ids k WHERE k.frame_hex = s.frame_hex) GROUP BY frame_hex), "
+             "staged_frame_ids k WHERE k.frame_hex = s.frame_hex COLLATE \"C\") GROUP BY "
+             "frame_hex), "
              "fresh AS (SELECT nextval((SELECT pg_get_serial_sequence('frames', 'id')::regclass)) "
              "AS new_id, * FROM (SELECT * FROM firsts ORDER BY first_line) unheard), "
              "added AS (INSERT INTO frames (id, frame_hex, bus_time, mux_slot, received_utc") +
@@ -59,15 +64,17 @@ std::string InsertNewFramesSql(bool listNew) {
          "n.frame_hex ORDER BY s.frame_hex COLLATE \"C\" ON CONFLICT (frame_hex) DO NOTHING "
          "RETURNING id, frame_hex, received_utc)" +
          (listNew ? ", listed AS (INSERT INTO new_frames SELECT frame_hex FROM added)" : "") +
-         " INSERT INTO staged_frame_ids SELECT id, frame_hex, received_utc FROM added";
+         ", found AS (INSERT INTO staged_frame_ids SELECT id, frame_hex, received_utc FROM added "
+         "RETURNING 1) SELECT (SELECT count(*) FROM found), (SELECT count(*) FROM fresh)";
 }
 
 // The staged frames another importer inserted while this one looked: left
-// out by ON CONFLICT above, their rows are looked up now.
+// out by ON CONFLICT above, their rows are looked up now. Byte comparison
+// as above.
 const std::string kStagedFramesInsertedMeanwhileSql =
     "INSERT INTO staged_frame_ids SELECT f.id, f.frame_hex, f.received_utc FROM frames f WHERE "
     "f.frame_hex = ANY(ARRAY(SELECT s.frame_hex FROM staged_frames s WHERE NOT EXISTS (SELECT 1 "
-    "FROM staged_frame_ids i WHERE i.frame_hex = s.frame_hex)))";
+    "FROM staged_frame_ids i WHERE i.frame_hex = s.frame_hex COLLATE \"C\")))";
 
 // Frames held before whose staged reception is earlier than their time.
 // Keyed by id, so that the update below finds each row in `frames` through
@@ -108,8 +115,9 @@ std::int64_t MergeStagedFrames(PgConnection& db, NewFrames newFrames) {
   const bool listNew = newFrames == NewFrames::Listed;
   if (listNew) db.Execute("CREATE TEMP TABLE new_frames (frame_hex text) ON COMMIT DROP");
   db.Execute(kStagedFrameIdsSql);
-  const std::int64_t added = db.Query(InsertNewFramesSql(listNew)).Affected();
-  db.Execute(kStagedFramesInsertedMeanwhileSql);
+  const PgResult inserted = db.Query(InsertNewFramesSql(listNew));
+  const std::int64_t added = inserted.Integer(0, 0);
+  if (inserted.Integer(0, 1) > added) db.Execute(kStagedFramesInsertedMeanwhileSql);
   db.Execute(kCreateEarlierTimesSql);
   // A log of frames new to the archive has no earlier time to give.
   if (db.Query(kListEarlierTimesSql).Affected() > 0) db.Execute(kEarlierTimesSql);
