@@ -111,7 +111,8 @@ std::int64_t MergeStagedFrames(PgConnection& db, NewFrames newFrames) {
   // columns the statements join and group on, not the channels' values.
   db.Execute("ANALYZE staged_frames (line_number, frame_hex, received_utc)");
   // Inserted first, then the earlier times: a frame another importer commits
-  // in between is then seen by the update, and its time corrected.
+  // in between is then looked up, and its time corrected; a time found
+  // before the insert is judged again on the locked row.
   const bool listNew = newFrames == NewFrames::Listed;
   if (listNew) db.Execute("CREATE TEMP TABLE new_frames (frame_hex text) ON COMMIT DROP");
   db.Execute(kStagedFrameIdsSql);
