@@ -24,14 +24,14 @@ constexpr std::size_t kCopyChunk = 256 * 1024;
 constexpr const char* kInsertReceptionsSql =
     "INSERT INTO receptions (frame_id, log_id, line_number, received_utc) "
     "SELECT f.id, $1, s.line_number, s.received_utc FROM staged_frames s "
-    "JOIN frames f ON f.frame_hex = s.frame_hex ON CONFLICT DO NOTHING";
+    "JOIN staged_frame_ids f ON f.frame_hex = s.frame_hex ON CONFLICT DO NOTHING";
 // A log row made in this transaction has no receptions yet, and its staged
 // lines are each staged once: no conflict to look for, which took half the
 // statement's time.
 constexpr const char* kInsertReceptionsOfNewLogSql =
     "INSERT INTO receptions (frame_id, log_id, line_number, received_utc) "
     "SELECT f.id, $1, s.line_number, s.received_utc FROM staged_frames s "
-    "JOIN frames f ON f.frame_hex = s.frame_hex";
+    "JOIN staged_frame_ids f ON f.frame_hex = s.frame_hex";
 
 // Importers of one log wait for each other, so that the second finds the
 // first's row. A log is known by its station and head: importers of one

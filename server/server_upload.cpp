@@ -169,8 +169,8 @@ UploadCounts UploadArchiveFile(PgConnection& db, const BytePath& file, const Tim
   db.Execute(
       "INSERT INTO receptions (frame_id, log_id, line_number, received_utc) SELECT f.id, "
       "s.main_id, r.line_number, r.received_utc FROM staged_receptions r JOIN staged_logs s ON "
-      "s.source_id = r.source_log JOIN frames f ON f.frame_hex = r.frame_hex ON CONFLICT DO "
-      "NOTHING");
+      "s.source_id = r.source_log JOIN staged_frame_ids f ON f.frame_hex = r.frame_hex "
+      "ON CONFLICT DO NOTHING");
   if (range.Limited()) db.Execute(kCountRangedLogsSql);
   db.Query("SELECT pg_notify($1, 'merge')", {std::string(kArchiveNotifyChannel)});
   db.Execute("COMMIT");

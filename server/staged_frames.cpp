@@ -15,6 +15,16 @@ std::string CreateStagedFramesSqlText() {
   return sql + ") ON COMMIT DROP";
 }
 
+// Each staged frame the archive holds already, with its row's id and time,
+// found through the frame_hex index: one descent a frame, whatever the
+// archive's size. The statements after it join this small table, not
+// `frames`, which the planner would hash whole.
+const std::string kStagedFrameIdsSql =
+    std::string(
+        "CREATE TEMP TABLE staged_frame_ids ON COMMIT DROP AS SELECT f.id, f.frame_hex, "
+        "f.received_utc FROM frames f WHERE ") +
+    kStagedFramesOnlySql;
+
 // The frames the archive lacks, with the values of their first line and
 // the earliest reception's time. Their ids are drawn in the order of their
 // first lines, so that frames enter the archive in log order as they do a
@@ -27,40 +37,64 @@ std::string CreateStagedFramesSqlText() {
 // the archive's own order for hex digits, and a sort without the locale's
 // rules takes a fraction of the time. The ids' sequence is looked up once
 // for the statement (a subquery), not once a frame: finding it by name
-// took longer than drawing the id.
+// took longer than drawing the id. The rows added join staged_frame_ids.
+// Which staged frames that table holds is found comparing bytes too: the
+// planner, knowing nothing of it, may sort both sides to merge them.
 // `listNew`: the frames added are also listed in new_frames.
+// Answers how many frames were added, and how many the archive lacked
+// when looked for (more when another importer added some meanwhile).
 std::string InsertNewFramesSql(bool listNew) {
   std::string channels;
   for (const std::string& column : ChannelColumnNames()) channels += ", " + column;
   std::string staged;
   for (const std::string& column : ChannelColumnNames()) staged += ", s." + column;
-  return std::string("WITH known AS MATERIALIZED (SELECT f.frame_hex FROM frames f WHERE ") +
-         kStagedFramesOnlySql +
-         "), firsts AS (SELECT frame_hex, min(line_number) AS first_line, min(received_utc) AS "
-         "earliest FROM staged_frames s WHERE NOT EXISTS (SELECT 1 FROM known k WHERE "
-         "k.frame_hex = s.frame_hex) GROUP BY frame_hex), "
-         "fresh AS (SELECT nextval((SELECT pg_get_serial_sequence('frames', 'id')::regclass)) AS "
-         "new_id, * FROM "
-         "(SELECT * FROM firsts ORDER BY first_line) unheard) " +
-         std::string(listNew ? ", added AS (" : "") +
-         "INSERT INTO frames (id, frame_hex, bus_time, mux_slot, received_utc" + channels +
+  return std::string(
+             "WITH firsts AS (SELECT frame_hex, min(line_number) AS first_line, "
+             "min(received_utc) AS earliest FROM staged_frames s WHERE NOT EXISTS (SELECT 1 FROM "
+             "staged_frame_ids k WHERE k.frame_hex = s.frame_hex COLLATE \"C\") GROUP BY "
+             "frame_hex), "
+             "fresh AS (SELECT nextval((SELECT pg_get_serial_sequence('frames', 'id')::regclass)) "
+             "AS new_id, * FROM (SELECT * FROM firsts ORDER BY first_line) unheard), "
+             "added AS (INSERT INTO frames (id, frame_hex, bus_time, mux_slot, received_utc") +
+         channels +
          ") OVERRIDING SYSTEM VALUE SELECT n.new_id, s.frame_hex, s.bus_time, s.mux_slot, "
          "n.earliest" +
          staged +
          " FROM fresh n JOIN staged_frames s ON s.line_number = n.first_line AND s.frame_hex = "
-         "n.frame_hex ORDER BY s.frame_hex COLLATE \"C\" ON CONFLICT (frame_hex) DO NOTHING" +
-         (listNew ? " RETURNING frame_hex) INSERT INTO new_frames SELECT frame_hex FROM added"
-                  : "");
+         "n.frame_hex ORDER BY s.frame_hex COLLATE \"C\" ON CONFLICT (frame_hex) DO NOTHING "
+         "RETURNING id, frame_hex, received_utc)" +
+         (listNew ? ", listed AS (INSERT INTO new_frames SELECT frame_hex FROM added)" : "") +
+         ", found AS (INSERT INTO staged_frame_ids SELECT id, frame_hex, received_utc FROM added "
+         "RETURNING 1) SELECT (SELECT count(*) FROM found), (SELECT count(*) FROM fresh)";
 }
 
-// Frames held before get this run's reception time when it is earlier; the
-// rows are locked in frame order too.
+// The staged frames another importer inserted while this one looked: left
+// out by ON CONFLICT above, their rows are looked up now. Byte comparison
+// as above.
+const std::string kStagedFramesInsertedMeanwhileSql =
+    "INSERT INTO staged_frame_ids SELECT f.id, f.frame_hex, f.received_utc FROM frames f WHERE "
+    "f.frame_hex = ANY(ARRAY(SELECT s.frame_hex FROM staged_frames s WHERE NOT EXISTS (SELECT 1 "
+    "FROM staged_frame_ids i WHERE i.frame_hex = s.frame_hex COLLATE \"C\")))";
+
+// Frames held before whose staged reception is earlier than their time.
+// Keyed by id, so that the update below finds each row in `frames` through
+// its primary key and each earlier time through this key, whichever way the
+// planner joins them (it cannot know how many ids the array holds).
+constexpr const char* kCreateEarlierTimesSql =
+    "CREATE TEMP TABLE earlier_times (id bigint PRIMARY KEY, t timestamptz NOT NULL) ON COMMIT "
+    "DROP";
+constexpr const char* kListEarlierTimesSql =
+    "INSERT INTO earlier_times SELECT i.id, e.t FROM staged_frame_ids i JOIN (SELECT frame_hex, "
+    "min(received_utc) AS t FROM staged_frames GROUP BY frame_hex) e ON e.frame_hex = i.frame_hex "
+    "WHERE e.t IS NOT NULL AND (i.received_utc IS NULL OR i.received_utc > e.t)";
+
+// Those frames get the earlier time. Their time is judged again on the row
+// as locked (another importer may have given an earlier one since), and
+// the rows are locked in frame order too.
 constexpr const char* kEarlierTimesSql =
-    "WITH earliest AS (SELECT frame_hex, min(received_utc) AS t FROM staged_frames "
-    "GROUP BY frame_hex), "
-    "later AS (SELECT f.id, e.t FROM frames f JOIN earliest e ON e.frame_hex = f.frame_hex "
-    "WHERE e.t IS NOT NULL AND (f.received_utc IS NULL OR f.received_utc > e.t) "
-    "ORDER BY f.frame_hex FOR NO KEY UPDATE OF f) "
+    "WITH later AS (SELECT f.id, e.t FROM frames f JOIN earlier_times e ON e.id = f.id "
+    "WHERE f.id = ANY(ARRAY(SELECT id FROM earlier_times)) AND (f.received_utc IS NULL OR "
+    "f.received_utc > e.t) ORDER BY f.frame_hex FOR NO KEY UPDATE OF f) "
     "UPDATE frames SET received_utc = later.t FROM later WHERE frames.id = later.id";
 
 }  // namespace
@@ -77,11 +111,17 @@ std::int64_t MergeStagedFrames(PgConnection& db, NewFrames newFrames) {
   // columns the statements join and group on, not the channels' values.
   db.Execute("ANALYZE staged_frames (line_number, frame_hex, received_utc)");
   // Inserted first, then the earlier times: a frame another importer commits
-  // in between is then seen by the update, and its time corrected.
+  // in between is then looked up, and its time corrected; a time found
+  // before the insert is judged again on the locked row.
   const bool listNew = newFrames == NewFrames::Listed;
   if (listNew) db.Execute("CREATE TEMP TABLE new_frames (frame_hex text) ON COMMIT DROP");
-  const std::int64_t added = db.Query(InsertNewFramesSql(listNew)).Affected();
-  db.Execute(kEarlierTimesSql);
+  db.Execute(kStagedFrameIdsSql);
+  const PgResult inserted = db.Query(InsertNewFramesSql(listNew));
+  const std::int64_t added = inserted.Integer(0, 0);
+  if (inserted.Integer(0, 1) > added) db.Execute(kStagedFramesInsertedMeanwhileSql);
+  db.Execute(kCreateEarlierTimesSql);
+  // A log of frames new to the archive has no earlier time to give.
+  if (db.Query(kListEarlierTimesSql).Affected() > 0) db.Execute(kEarlierTimesSql);
   return added;
 }
 

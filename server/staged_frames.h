@@ -29,6 +29,10 @@ inline constexpr const char* kStagedFramesOnlySql =
 // time when one was staged. Returns how many frames were new. Listed: the
 // new frames are also listed in the temporary table new_frames (frame_hex),
 // dropped at the commit (a merge within a time range counts them per log).
+// Afterwards the temporary table staged_frame_ids (id, frame_hex, and
+// received_utc as first found) holds each staged frame's row of `frames`
+// once, until the commit: the receptions join it rather than `frames`,
+// which the planner would hash whole.
 enum class NewFrames { Counted, Listed };
 std::int64_t MergeStagedFrames(PgConnection& db, NewFrames newFrames = NewFrames::Counted);
 
