@@ -154,30 +154,38 @@ SqliteStatement::~SqliteStatement() {
   sqlite3_finalize(statement_);
 }
 
+// An import binds some forty values a frame: the check of each stays here,
+// without a call, until one fails.
+void SqliteStatement::Bound(int code) {
+  if (code != SQLITE_OK) [[unlikely]] {
+    db_.Check(code);
+  }
+}
+
 void SqliteStatement::Bind(int index, std::int64_t value) {
-  db_.Check(sqlite3_bind_int64(statement_, index, value));
+  Bound(sqlite3_bind_int64(statement_, index, value));
 }
 
 void SqliteStatement::Bind(int index, double value) {
-  db_.Check(sqlite3_bind_double(statement_, index, value));
+  Bound(sqlite3_bind_double(statement_, index, value));
 }
 
 void SqliteStatement::Bind(int index, std::string_view text) {
-  db_.Check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
-                              SQLITE_TRANSIENT));
+  Bound(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT));
 }
 
 void SqliteStatement::BindWithoutCopy(int index, std::string_view text) {
-  db_.Check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
-                              SQLITE_STATIC));
+  Bound(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_STATIC));
 }
 
 void SqliteStatement::BindBlob(int index, std::string_view bytes) {
-  db_.Check(sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+  Bound(sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
 }
 
 void SqliteStatement::BindNull(int index) {
-  db_.Check(sqlite3_bind_null(statement_, index));
+  Bound(sqlite3_bind_null(statement_, index));
 }
 
 bool SqliteStatement::Step() {

@@ -127,6 +127,8 @@ class SqliteStatement {
   std::string_view Text(int column) const;
 
  private:
+  void Bound(int code);  // a bind's result
+
   SqliteDatabase& db_;
   sqlite3_stmt* statement_ = nullptr;
 };
