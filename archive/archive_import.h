@@ -135,7 +135,8 @@ class ArchiveImport final : public DecodeObserver {
   ImportCounts runsBefore_;  // counts of the runs before the last
   bool attached_ = false;
   bool lastFrameCut_ = false;
-  std::string hex_;  // reused for every frame
+  std::string hex_;       // reused for every frame
+  std::string timeText_;  // reused for every frame
 };
 
 }  // namespace kestrovan

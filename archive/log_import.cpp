@@ -3,7 +3,9 @@
 #include "archive/archive_import.h"
 #include "archive/channel_columns.h"
 #include "archive/utf8_text.h"
+#include "decoder/channels.h"
 #include "decoder/frame.h"
+#include "decoder/utc_time.h"
 
 namespace kestrovan {
 
@@ -353,28 +355,38 @@ void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumbe
   hex_.assign(frame.FrameText, kFrameMarker.size(), kFrameHexDigits);
   for (char& c : hex_) c = UpperHex(c);
 
-  std::optional<std::string> time;
+  // The digits and the time are bound without a copy: both stay as they are
+  // until this frame's statements have run, and each is bound anew for every
+  // frame.
+  bool timed = true;
   if (source_.SourceArchive) {
-    time = SourceTime(static_cast<std::int64_t>(frame.BusTime));
+    std::optional<std::string> time = SourceTime(static_cast<std::int64_t>(frame.BusTime));
+    timed = time.has_value();
+    if (timed) timeText_ = std::move(*time);
   } else if (frameTime_) {
-    time = FormatUtc(*frameTime_);
+    FormatUtc(*frameTime_, timeText_);
+  } else {
+    timed = false;
   }
+  const std::string_view time = timeText_;
 
-  if (!time) ++counts_.WithoutTime;
+  if (!timed) ++counts_.WithoutTime;
 
   SqliteStatement& insert = s.insertFrame;
-  insert.Bind(1, std::string_view(hex_));
+  insert.BindWithoutCopy(1, hex_);
   insert.Bind(2, static_cast<std::int64_t>(frame.BusTime));
   const int slot = frame.MuxSlot();
   insert.Bind(3, static_cast<std::int64_t>(slot));
-  if (time) {
-    insert.Bind(4, std::string_view(*time));
+  if (timed) {
+    insert.BindWithoutCopy(4, time);
   } else {
     insert.BindNull(4);
   }
+  const ChannelTable& channels = DefaultChannels();
   for (int c = 0; c < kChannelCount; ++c) {
-    if (CarriesChannel(slot, c)) {
-      insert.Bind(kFirstChannelParameter + c, frame.Values[static_cast<std::size_t>(c)]);
+    const auto channel = static_cast<std::size_t>(c);
+    if (channels[channel].CarriedIn(slot)) {
+      insert.Bind(kFirstChannelParameter + c, frame.Values[channel]);
     } else {
       insert.BindNull(kFirstChannelParameter + c);
     }
@@ -389,13 +401,13 @@ void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumbe
   } else {
     // Known already: this reception may be the earliest.
     s.findFrame.Bind(1, static_cast<std::int64_t>(frame.BusTime));
-    s.findFrame.Bind(2, std::string_view(hex_));
+    s.findFrame.BindWithoutCopy(2, hex_);
     s.findFrame.Step();
     id = s.findFrame.Integer(0);
-    const bool earlier = time && (s.findFrame.IsNull(1) || *time < s.findFrame.Text(1));
+    const bool earlier = timed && (s.findFrame.IsNull(1) || time < s.findFrame.Text(1));
     s.findFrame.Reset();
     if (earlier) {
-      s.setFrameTime.Bind(1, std::string_view(*time));
+      s.setFrameTime.BindWithoutCopy(1, time);
       s.setFrameTime.Bind(2, id);
       s.setFrameTime.Step();
       s.setFrameTime.Reset();
@@ -405,8 +417,8 @@ void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumbe
   s.insertReception.Bind(1, id);
   s.insertReception.Bind(2, logId_);
   s.insertReception.Bind(3, lineNumber);
-  if (time) {
-    s.insertReception.Bind(4, std::string_view(*time));
+  if (timed) {
+    s.insertReception.BindWithoutCopy(4, time);
   } else {
     s.insertReception.BindNull(4);
   }
@@ -420,8 +432,8 @@ void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumbe
     SqliteStatement& keep = *s.keepReception;
     keep.Bind(1, id);
     keep.Bind(2, lineNumber);
-    if (time) {
-      keep.Bind(3, std::string_view(*time));
+    if (timed) {
+      keep.BindWithoutCopy(3, time);
     } else {
       keep.BindNull(3);
     }

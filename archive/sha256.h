@@ -12,7 +12,11 @@ namespace kestrovan {
 // weaker hash would merge two stations' logs into one.
 class Sha256 {
  public:
-  Sha256();
+  // How the blocks are hashed: with the processor's SHA instructions where it
+  // has them (an import hashes every byte of its log), or in plain C++.
+  enum class Engine { Fastest, Portable };
+
+  explicit Sha256(Engine engine = Engine::Fastest);
   void Add(std::string_view bytes);
   // The digest of everything added so far; the object can go on taking bytes.
   std::array<std::uint8_t, 32> Digest() const;
@@ -20,9 +24,11 @@ class Sha256 {
   std::string HexDigest() const;
 
  private:
+  void Blocks(const std::uint8_t* data, std::size_t count);
   void Block(const std::uint8_t* block);
 
   std::array<std::uint32_t, 8> state_;
+  bool shaInstructions_;
   std::array<std::uint8_t, 64> pending_{};
   std::size_t pendingSize_ = 0;
   std::uint64_t length_ = 0;  // bytes added

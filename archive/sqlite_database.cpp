@@ -22,6 +22,15 @@ int OpenFlags(SqliteAccess access) {
   return flags | SQLITE_OPEN_READONLY;
 }
 
+// SQLite counts every allocation under one process-wide mutex for
+// sqlite3_memory_used(), which nothing here asks; an import allocates a few
+// times a frame. This can only be said before SQLite's first use, so it is
+// said before the first database opens (all of them open here).
+void LeaveAllocationsUncounted() {
+  static const int said = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  static_cast<void>(said);
+}
+
 }  // namespace
 
 bool SqliteError::Busy() const {
@@ -47,6 +56,7 @@ SqliteDatabase::SqliteDatabase(const std::string& name, SqliteAccess access, Sql
   // is a URI, so that is all a path must not begin with.
   const std::string opened =
       kind == SqliteName::Path && name.rfind("file:", 0) == 0 ? "./" + name : name;
+  LeaveAllocationsUncounted();
   const int code = sqlite3_open_v2(opened.c_str(), &db_, OpenFlags(access), nullptr);
   if (code != SQLITE_OK) {
     const std::string why = db_ != nullptr ? ErrorText() : sqlite3_errstr(code);
@@ -144,25 +154,38 @@ SqliteStatement::~SqliteStatement() {
   sqlite3_finalize(statement_);
 }
 
+// An import binds some forty values a frame: the check of each stays here,
+// without a call, until one fails.
+void SqliteStatement::Bound(int code) {
+  if (code != SQLITE_OK) [[unlikely]] {
+    db_.Check(code);
+  }
+}
+
 void SqliteStatement::Bind(int index, std::int64_t value) {
-  db_.Check(sqlite3_bind_int64(statement_, index, value));
+  Bound(sqlite3_bind_int64(statement_, index, value));
 }
 
 void SqliteStatement::Bind(int index, double value) {
-  db_.Check(sqlite3_bind_double(statement_, index, value));
+  Bound(sqlite3_bind_double(statement_, index, value));
 }
 
 void SqliteStatement::Bind(int index, std::string_view text) {
-  db_.Check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
-                              SQLITE_TRANSIENT));
+  Bound(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT));
+}
+
+void SqliteStatement::BindWithoutCopy(int index, std::string_view text) {
+  Bound(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_STATIC));
 }
 
 void SqliteStatement::BindBlob(int index, std::string_view bytes) {
-  db_.Check(sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+  Bound(sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
 }
 
 void SqliteStatement::BindNull(int index) {
-  db_.Check(sqlite3_bind_null(statement_, index));
+  Bound(sqlite3_bind_null(statement_, index));
 }
 
 bool SqliteStatement::Step() {

@@ -108,6 +108,9 @@ class SqliteStatement {
   void Bind(int index, double value);
   // SQLite keeps its own copy of the text.
   void Bind(int index, std::string_view text);
+  // Without a copy, for text bound anew before every Step: it must stay
+  // unchanged until that Step has run.
+  void BindWithoutCopy(int index, std::string_view text);
   // The bytes as a BLOB, for text that is not UTF-8.
   void BindBlob(int index, std::string_view bytes);
   void BindNull(int index);
@@ -124,6 +127,8 @@ class SqliteStatement {
   std::string_view Text(int column) const;
 
  private:
+  void Bound(int code);  // a bind's result
+
   SqliteDatabase& db_;
   sqlite3_stmt* statement_ = nullptr;
 };

@@ -16,6 +16,12 @@ FrameIntegrity CheckFrameText(std::string_view t) {
   const std::size_t first = kFrameMarker.size();
   const std::size_t end = std::min(t.size(), first + kFrameHexDigits);
   integrity.DigitsPresent = end > first ? static_cast<int>(end - first) : 0;
+  // Every frame is checked, and nearly every one is all digits: that is
+  // asked first, with no branch a character; only a frame that is not looks
+  // for where.
+  bool allDigits = true;
+  for (std::size_t i = first; i < end; ++i) allDigits &= IsHexDigit(t[i]);
+  if (allDigits) return integrity;
   for (std::size_t i = first; i < end; ++i) {
     if (IsHexDigit(t[i])) continue;
     const int position = static_cast<int>(i) + 1;

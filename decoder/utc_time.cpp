@@ -37,7 +37,7 @@ std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
   return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
-std::string FormatUtc(UtcSeconds time) {
+void FormatUtc(UtcSeconds time, std::string& text) {
   std::int64_t days = time / kSecondsPerDay;
   std::int64_t second = time % kSecondsPerDay;
   if (second < 0) {
@@ -45,11 +45,46 @@ std::string FormatUtc(UtcSeconds time) {
     --days;
   }
   const CivilDate date = CivilFromDays(days);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02dZ",
-                static_cast<long long>(date.Year), date.Month, date.Day,
-                static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
-                static_cast<int>(second % 60));
+  const auto hour = static_cast<unsigned>(second / 3600);
+  const auto minute = static_cast<unsigned>(second / 60 % 60);
+  const auto sec = static_cast<unsigned>(second % 60);
+  if (date.Year < 0 || date.Year > 9999) {
+    char wide[40];
+    std::snprintf(wide, sizeof wide, "%04lld-%02u-%02uT%02u:%02u:%02uZ",
+                  static_cast<long long>(date.Year), date.Month, date.Day, hour, minute, sec);
+    text = wide;
+    return;
+  }
+  // An import formats a time for every frame: digits by hand, not printf.
+  const auto year = static_cast<unsigned>(date.Year);
+  const auto digit = [](unsigned value) { return static_cast<char>('0' + value % 10); };
+  text.resize(20);
+  char* out = text.data();
+  out[0] = digit(year / 1000);
+  out[1] = digit(year / 100);
+  out[2] = digit(year / 10);
+  out[3] = digit(year);
+  out[4] = '-';
+  out[5] = digit(date.Month / 10);
+  out[6] = digit(date.Month);
+  out[7] = '-';
+  out[8] = digit(date.Day / 10);
+  out[9] = digit(date.Day);
+  out[10] = 'T';
+  out[11] = digit(hour / 10);
+  out[12] = digit(hour);
+  out[13] = ':';
+  out[14] = digit(minute / 10);
+  out[15] = digit(minute);
+  out[16] = ':';
+  out[17] = digit(sec / 10);
+  out[18] = digit(sec);
+  out[19] = 'Z';
+}
+
+std::string FormatUtc(UtcSeconds time) {
+  std::string text;
+  FormatUtc(time, text);
   return text;
 }
 

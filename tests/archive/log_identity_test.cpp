@@ -21,12 +21,30 @@ TEST(Sha256, KnownDigestsWholeAndInPieces) {
   };
   for (const auto& [text, digest] : cases) {
     EXPECT_EQ(Sha256Hex(text), digest) << text.size();
-    // Fed in uneven pieces, across block boundaries.
-    Sha256 pieces;
-    for (std::size_t pos = 0, step = 1; pos < text.size(); pos += step, step = step % 97 + 13) {
-      pieces.Add(std::string_view(text).substr(pos, step));
+    for (const Sha256::Engine engine : {Sha256::Engine::Fastest, Sha256::Engine::Portable}) {
+      // Fed in uneven pieces, across block boundaries.
+      Sha256 pieces(engine);
+      for (std::size_t pos = 0, step = 1; pos < text.size(); pos += step, step = step % 97 + 13) {
+        pieces.Add(std::string_view(text).substr(pos, step));
+      }
+      EXPECT_EQ(pieces.HexDigest(), digest) << text.size();
     }
-    EXPECT_EQ(pieces.HexDigest(), digest) << text.size();
+  }
+}
+
+// The processor's SHA instructions, where this machine has them, and the
+// plain rounds give one digest for every length around the block sizes and
+// every byte value, whole and after a first piece that leaves bytes pending.
+TEST(Sha256, BothEnginesAgree) {
+  std::string bytes;
+  for (std::size_t i = 0; i < 4200; ++i) bytes += static_cast<char>(i * 131 + i / 256 * 7);
+  for (std::size_t size = 0; size <= bytes.size(); size += size < 300 ? 1 : 61) {
+    const std::string_view text = std::string_view(bytes).substr(0, size);
+    Sha256 fastest(Sha256::Engine::Fastest), portable(Sha256::Engine::Portable);
+    fastest.Add(text.substr(0, size / 3));
+    fastest.Add(text.substr(size / 3));
+    portable.Add(text);
+    EXPECT_EQ(fastest.HexDigest(), portable.HexDigest()) << size;
   }
 }
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "decoder/utc_time.h"
 
 namespace kestrovan {
 namespace {
@@ -179,6 +182,28 @@ TEST(ReceiveTime, SmallLogsWithTimestamps) {
        {"", "2026-12-05T08:00:00Z"}},
   };
   for (const LogCase& c : cases) EXPECT_EQ(ReceiveTimes(c.lines), c.expected) << c.name;
+}
+
+// The one form times are written in, at the ends of the years four digits
+// hold, before 1970, and beyond (where the year takes what it needs); the
+// form that fills a reused string writes the same over a longer text.
+TEST(ReceiveTime, FormatUtcEdges) {
+  const std::pair<UtcSeconds, const char*> cases[] = {
+      {0, "1970-01-01T00:00:00Z"},
+      {-1, "1969-12-31T23:59:59Z"},
+      {1796119445, "2026-12-01T10:04:05Z"},
+      {951782400, "2000-02-29T00:00:00Z"},
+      {DaysFromCivil(0, 1, 1) * kSecondsPerDay, "0000-01-01T00:00:00Z"},
+      {DaysFromCivil(9999, 12, 31) * kSecondsPerDay + 86399, "9999-12-31T23:59:59Z"},
+      {DaysFromCivil(10000, 1, 1) * kSecondsPerDay + 61, "10000-01-01T00:01:01Z"},
+      {DaysFromCivil(-1, 12, 31) * kSecondsPerDay, "-001-12-31T00:00:00Z"},
+  };
+  std::string reused = "a longer text than any time, left from before";
+  for (const auto& [time, expected] : cases) {
+    EXPECT_EQ(FormatUtc(time), expected) << time;
+    FormatUtc(time, reused);
+    EXPECT_EQ(reused, expected) << time;
+  }
 }
 
 }  // namespace
