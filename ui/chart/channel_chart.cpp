@@ -189,9 +189,11 @@ void ChannelChart::Plot(ChartInput input) {
   HideReadout();
   input_ = std::move(input);
   if (!sameFrames && !grew) {
-    // A new source starts on its receive times when it has any; along an
-    // axis it does not offer, on its frames.
-    if (Frames().AnyReceiveTime()) {
+    // A new source starts on the one axis it stands on, else on its receive
+    // times when it has any; along an axis it does not offer, on its frames.
+    if (Frames().OnlyAxis) {
+      axis_ = *Frames().OnlyAxis;
+    } else if (Frames().AnyReceiveTime()) {
       axis_ = ChartAxis::ReceiveTime;
     } else if (axis_ == ChartAxis::ReceiveTime || Frames().Labels == FrameLabels::Numbers) {
       axis_ = ChartAxis::Frames;
