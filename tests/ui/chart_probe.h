@@ -6,6 +6,7 @@
 // through members of its own.
 #include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QPen>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
@@ -202,6 +203,26 @@ class ChartProbe {
     std::vector<LegendSwatch> swatches;
     for (const auto& line : lines) swatches.push_back(line.second);
     return swatches;
+  }
+  // Where the legend's lines and the axes' labels and titles are drawn, in
+  // the scene (Qt Charts draws axis texts as text items of their own).
+  std::vector<QRectF> LegendBoxes() const {
+    std::vector<QRectF> boxes;
+    for (QGraphicsItem* item : view_->scene()->items()) {
+      auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+      if (text != nullptr && text->isVisible() && text->parentItem() == chart_)
+        boxes.push_back(text->sceneBoundingRect());
+    }
+    return boxes;
+  }
+  std::vector<QRectF> AxisTextBoxes() const {
+    std::vector<QRectF> boxes;
+    for (QGraphicsItem* item : view_->scene()->items()) {
+      auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+      if (text != nullptr && text->isVisible() && !text->toPlainText().trimmed().isEmpty())
+        boxes.push_back(text->sceneBoundingRect());
+    }
+    return boxes;
   }
   // The read-out in view, or "".
   QString Readout() const {

@@ -21,9 +21,11 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTime>
 #include <QtCharts/QChartView>
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <set>
 
 #include "chart_probe.h"
@@ -437,6 +439,89 @@ TEST_F(PassesWindowTest, ALogsPassesByBusTimeAreComparedFromTheirFirstBusTime) {
       << legend[1].toStdString();
 }
 
+// Every comparison stands on the seconds since each pass's start, and the x
+// axis says which start, at every moment: an archive's and a log's passes
+// with receive times count from their AOS, a log's passes by BusTime from
+// their first BusTime. Each pass runs from 0 to its duration in the table.
+// Comparing again, and a channel taken away and chosen again, must never
+// show the frame axis on the way (its title stood in pictures of the chart).
+TEST_F(PassesWindowTest, ComparedPassesStandOnSecondsFromTheirStartAndTheAxisSaysSo) {
+  struct Case {
+    const char* what;
+    std::function<QString()> open;  // the log or archive, ready to open
+    int passes;
+    const char* title;  // how the x axis's title starts
+  };
+  const Case cases[] = {
+      {"archive", [this] { return archive; }, 4, "Since AOS ["},
+      {"log with receive times",
+       [this] {
+         const QString path = dir.filePath(QStringLiteral("timed.txt"));
+         WriteBytes(path, QByteArray::fromStdString(
+                              Log(0, 5, [](int i) { return kTen + 7 * i; }) +
+                              Log(6, 9, [](int i) { return kTen + 3600 + 4 * (i - 6); })));
+         return path;
+       },
+       2, "Since AOS ["},
+      {"log with times of day under dated pass headers",
+       [this] { return Copy("../../examples/ground-station-log.txt", QStringLiteral("day.txt")); },
+       3, "Since AOS ["},
+      {"log without receive times",
+       [this] {
+         const QString path = dir.filePath(QStringLiteral("untimed.txt"));
+         WriteBytes(path, QByteArray::fromStdString(Log(0, 3, nullptr) + Log(400, 401, nullptr)));
+         return path;
+       },
+       2, "BusTime since pass start ["},
+  };
+  const int k = EveryFrameChannel(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(c.open());
+    form.SelectChannel(k);
+    PassesWindow* passes = OpenPasses();
+    ASSERT_EQ(passes->Table()->model()->rowCount(), c.passes);
+    std::vector<int> rows(static_cast<std::size_t>(c.passes));
+    std::iota(rows.begin(), rows.end(), 0);
+    Select(passes, rows);
+    CompareWindow* compare = passes->CompareSelected();
+    ASSERT_NE(compare, nullptr);
+    QAbstractAxis* x = compare->Chart()->chart()->axes(Qt::Horizontal).front();
+    QStringList seen;
+    const auto note = [&seen, x] { seen << x->objectName() + QLatin1Char('|') + x->titleText(); };
+    note();
+    const auto titled = QObject::connect(x, &QAbstractAxis::titleTextChanged, x, note);
+    const auto named = QObject::connect(x, &QObject::objectNameChanged, x, note);
+    compare->Compare({}, {});
+    passes->CompareSelected();
+    compare->ChannelList()->item(k)->setCheckState(Qt::Unchecked);
+    compare->ChannelList()->item(k)->setCheckState(Qt::Checked);
+    QObject::disconnect(titled);
+    QObject::disconnect(named);
+    for (const QString& state : seen)
+      EXPECT_TRUE(state.startsWith(QLatin1String("TimeAxis|") + QLatin1String(c.title)))
+          << state.toStdString();
+
+    const ChartProbe probe(compare->Chart());
+    ASSERT_NE(probe.TimeAxis(), nullptr);
+    EXPECT_TRUE(probe.TimeAxis()->titleText().startsWith(QLatin1String(c.title)))
+        << probe.TimeAxis()->titleText().toStdString();
+    const QStringList durations = Column(passes->Table(), kDuration);
+    for (int p = 0; p < c.passes; ++p) {
+      const QList<QPointF> points = probe.Points(p);
+      ASSERT_FALSE(points.isEmpty()) << p;
+      const QTime duration = QTime::fromString(durations[p], QStringLiteral("H:mm:ss"));
+      EXPECT_EQ(points.front().x(), 0) << p;
+      EXPECT_EQ(points.back().x(), QTime(0, 0).secsTo(duration))
+          << p << " " << durations[p].toStdString();
+      EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
+                                 [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }))
+          << p;
+    }
+    compare->close();
+  }
+}
+
 // Ten passes of four channels: the legend names each pass once, in its
 // colour, and each channel once, in its stroke, rather than a line for every
 // pass and channel (40 lines that leave the plot no room).
@@ -494,6 +579,21 @@ TEST_F(PassesWindowTest, TenPassesOfFourChannelsAreNamedOncePerPassAndOncePerCha
     EXPECT_EQ(swatches[i].Colour, expected[i].colour) << i;
     EXPECT_EQ(swatches[i].Stroke, expected[i].stroke) << i;
   }
+  // No line of the legend covers a label or title of an axis (the top label
+  // of the y axis stands half above the plot), as drawn at once and once the
+  // window has laid itself out.
+  const auto legendClear = [&probe](const char* when) {
+    const std::vector<QRectF> axisTexts = probe.AxisTextBoxes();
+    ASSERT_FALSE(axisTexts.empty()) << when;
+    for (const QRectF& line : probe.LegendBoxes()) {
+      for (const QRectF& text : axisTexts)
+        EXPECT_FALSE(line.intersects(text))
+            << when << ": legend line at y " << line.top() << ", axis text at y " << text.top();
+    }
+  };
+  legendClear("at once");
+  QCoreApplication::processEvents();
+  legendClear("laid out");
   // The plot keeps more than half the window's height.
   EXPECT_GT(compare->Chart()->chart()->plotArea().height(),
             compare->Chart()->viewport()->height() / 2);

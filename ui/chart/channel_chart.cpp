@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QGraphicsLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -189,9 +190,11 @@ void ChannelChart::Plot(ChartInput input) {
   HideReadout();
   input_ = std::move(input);
   if (!sameFrames && !grew) {
-    // A new source starts on its receive times when it has any; along an
-    // axis it does not offer, on its frames.
-    if (Frames().AnyReceiveTime()) {
+    // A new source starts on the one axis it stands on, else on its receive
+    // times when it has any; along an axis it does not offer, on its frames.
+    if (Frames().OnlyAxis) {
+      axis_ = *Frames().OnlyAxis;
+    } else if (Frames().AnyReceiveTime()) {
       axis_ = ChartAxis::ReceiveTime;
     } else if (axis_ == ChartAxis::ReceiveTime || Frames().Labels == FrameLabels::Numbers) {
       axis_ = ChartAxis::Frames;
@@ -540,7 +543,15 @@ void ChannelChart::UpdateLegend() {
   const int legendHeight = overlay_->SetLegend(legend, font());
   const int m = chart_style::kMargin;
   const QMargins margins(m, m + legendHeight, m, m);
-  if (chart()->margins() != margins) chart()->setMargins(margins);
+  if (chart()->margins() != margins) {
+    chart()->setMargins(margins);
+    // A shown chart's plot area and axis labels make room at once, not at
+    // the next layout pass: until then the y axis's top label would stand
+    // over the legend's last lines, in a picture taken now too. A hidden
+    // chart is laid out when shown, at its real size.
+    if (QGraphicsLayout* layout = chart()->layout(); layout != nullptr && isVisible())
+      layout->activate();
+  }
 }
 
 void ChannelChart::resizeEvent(QResizeEvent* event) {

@@ -49,6 +49,10 @@ struct ChartFrames {
   // What BusTimes count, as the time axis and the read-out name them: the
   // frames' BusTime, or the seconds since each pass's AOS (passes compared).
   QString TimeName = QStringLiteral("BusTime");
+  // The one axis these frames stand on, whatever the chart showed before
+  // (passes compared: BusTimes hold their seconds since each pass's start);
+  // none: a new source starts on its receive times, else on its frames.
+  std::optional<ChartAxis> OnlyAxis;
 
   std::size_t Count() const { return BusTimes.size(); }
   // The document's number of frame i (1-based).

@@ -118,8 +118,6 @@ void CompareWindow::Draw() {
       [&document](const auto& column) { return column->Unit == document.Channels.front()->Unit; });
   chart_->Plot(ComparisonOf(passes_, document));
   chart_->SetLimits(oneUnit ? limits_ : nullptr, nullptr);
-  // The compared frames stand on the seconds since their pass's AOS.
-  chart_->SetAxis(ChartAxis::BusTime);
 }
 
 void CompareWindow::ChoosePoint(int column, int frame) {

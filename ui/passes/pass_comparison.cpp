@@ -29,7 +29,13 @@ ChartInput ComparisonOf(const std::vector<ShownPass>& passes, const ChartInput& 
 
   auto frames = std::make_shared<ChartFrames>();
   frames->Labels = FrameLabels::Numbers;
-  frames->TimeName = QStringLiteral("Since AOS");
+  // Passes by BusTime have no AOS: they count from their first BusTime.
+  const bool byBusTime =
+      std::any_of(passes.begin(), passes.begin() + static_cast<std::ptrdiff_t>(passCount),
+                  [](const ShownPass& pass) { return !pass.Row.Aos; });
+  frames->TimeName =
+      byBusTime ? QStringLiteral("BusTime since pass start") : QStringLiteral("Since AOS");
+  frames->OnlyAxis = ChartAxis::BusTime;
   // Where each pass's frames start among the compared frames.
   std::vector<std::size_t> starts;
   for (std::size_t p = 0; p < passCount; ++p) {

@@ -19,8 +19,10 @@ inline constexpr int kMostComparedChannels = static_cast<int>(chart_style::kChan
 // BusTime 1200 sec").
 QString ComparedPassName(const ShownPass& pass, const ChartFrames& documentFrames);
 
-// The chart that lays passes over each other: along x the seconds since each
-// pass's AOS (ShownPass::SinceAos), a column per pass and channel (pass by
+// The chart that lays passes over each other: along x, and only there, the
+// seconds since each pass's AOS (ShownPass::SinceAos; passes by BusTime: the
+// BusTime since their first frame, and the axis is titled so), a column per
+// pass and channel (pass by
 // pass, each pass's channels in turn) holding the document's values of the
 // pass's frames and nothing elsewhere, each pass in its colour and each
 // channel in its stroke. With more than one channel the legend names each
