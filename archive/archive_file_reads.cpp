@@ -8,6 +8,7 @@
 
 #include "archive/archive_log_stream.h"
 #include "archive/channel_columns.h"
+#include "archive/frame_lines_by_id.h"
 
 namespace kestrovan {
 
@@ -109,6 +110,10 @@ ArchiveRead<Receptions> ArchiveFileReads::AllReceptions() {
 std::unique_ptr<FrameLineStream> ArchiveFileReads::FrameLines(const FrameIdSet* only) {
   return std::make_unique<ArchiveLogStream>(archive_, TimeRange{},
                                             ArchiveLogStream::Receipts::WithReceipts, only);
+}
+
+std::unique_ptr<FrameLineStream> ArchiveFileReads::FrameLinesOf(std::vector<std::int64_t> ids) {
+  return std::make_unique<ArchiveFramesById>(archive_, std::move(ids));
 }
 
 ArchiveRead<std::vector<std::int64_t>> ArchiveFileReads::FramesReceivedBy(

@@ -31,6 +31,7 @@ class ArchiveFileReads final : public ArchiveReads {
   ArchiveRead<std::uint64_t> LogCount() override;
   ArchiveRead<Receptions> AllReceptions() override;
   std::unique_ptr<FrameLineStream> FrameLines(const FrameIdSet* only) override;
+  std::unique_ptr<FrameLineStream> FrameLinesOf(std::vector<std::int64_t> ids) override;
   ArchiveRead<std::vector<std::int64_t>> FramesReceivedBy(
       const std::vector<std::string>& stations) override;
 

@@ -67,6 +67,12 @@ class ArchiveReads {
   // why it ended early. With `only` (which must outlive the stream), the
   // frames it holds alone.
   virtual std::unique_ptr<FrameLineStream> FrameLines(const FrameIdSet* only) = 0;
+  // The frames with these ids, in that order, as FrameLines gives their
+  // lines (without receipts), each found by its id: the frames a Load found
+  // Appended, read without the ones before them. A frame that is gone ends
+  // the stream with a Failure. One FrameWithId a frame unless the store
+  // fetches them its own way.
+  virtual std::unique_ptr<FrameLineStream> FrameLinesOf(std::vector<std::int64_t> ids);
   // The ids of the frames that at least one of `stations` received ("" is
   // a station nobody named), ascending. From AllReceptions unless the store
   // can answer it faster.

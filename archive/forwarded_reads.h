@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/archive_reads.h"
@@ -40,6 +41,9 @@ class ForwardedReads : public ArchiveReads {
   ArchiveRead<Receptions> AllReceptions() override { return all_.AllReceptions(); }
   std::unique_ptr<FrameLineStream> FrameLines(const FrameIdSet* only) override {
     return all_.FrameLines(only);
+  }
+  std::unique_ptr<FrameLineStream> FrameLinesOf(std::vector<std::int64_t> ids) override {
+    return all_.FrameLinesOf(std::move(ids));
   }
   ArchiveRead<std::vector<std::int64_t>> FramesReceivedBy(
       const std::vector<std::string>& stations) override {

@@ -1,5 +1,7 @@
 #include "limits/frame_levels.h"
 
+#include <utility>
+
 namespace kestrovan {
 
 static_assert(kChannelCount <= 32, "a frame's channels are the bits of one word");
@@ -23,6 +25,21 @@ void FrameLevelsBuilder::Add(const FrameRecord& frame) {
   }
   levels_.Beyond.push_back(beyond);
   levels_.TurnedRed.push_back(turnedRed);
+}
+
+FrameLevels FrameLevelsBuilder::Take() {
+  FrameLevels taken = std::move(levels_);
+  levels_ = {};
+  return taken;
+}
+
+bool FrameLevelsBuilder::Resume(FrameLevels levels) {
+  if (levels.Count() != number_ || levels.Beyond.size() != number_ ||
+      levels.TurnedRed.size() != number_) {
+    return false;
+  }
+  levels_ = std::move(levels);
+  return true;
 }
 
 std::array<Verdict, kChannelCount> VerdictsOf(const LimitSet& limits, const FrameLevels& levels,

@@ -25,12 +25,22 @@ struct FrameLevels {
   std::size_t Count() const { return Worst.size(); }
 };
 
-// Feeds frames in order and keeps what FrameLevels holds of each.
+// Feeds frames in order and keeps what FrameLevels holds of each. Each
+// frame's level follows from the frames before it only through the runs
+// under way, which the builder keeps: frames added after a Take are judged
+// on from where the last one stopped.
 class FrameLevelsBuilder {
  public:
   explicit FrameLevelsBuilder(const LimitSet& limits);
   void Add(const FrameRecord& frame);
-  FrameLevels Take() { return std::move(levels_); }
+  // The levels of the frames added since the last Take (or Resume).
+  FrameLevels Take();
+  // Every frame added so far.
+  std::uint64_t Judged() const { return number_; }
+  // Goes on after `levels`, what the last Take gave (or a copy): the frames
+  // added next are appended to them. False, changing nothing, when they are
+  // not the levels of all Judged() frames.
+  bool Resume(FrameLevels levels);
 
  private:
   EpisodeTracker tracker_;

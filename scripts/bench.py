@@ -30,7 +30,8 @@ empty window (target: under 100 MB). Limits (--limits-only for just these): a
 of CPU over the same run without them (report, CSV, and no output but the
 violations); with --limits-archive N, the same for a mission archive of N
 frames given as the log, and the window's F8 on it (limits-window, target
-under 50 ms). With --mission, also the pass table (kestrovan-decode
+under 50 ms), and the levels judged again after 1,000 frames are appended.
+With --mission, also the pass table (kestrovan-decode
 --passes) under 1 s, and the Passes window on it (open under 1 s, a station
 filter under 500 ms, ten passes of four channels compared under 200 ms). With --server, the archive on a
 PostgreSQL server on this machine (a throwaway cluster of pg_virtualenv when
@@ -430,7 +431,16 @@ def limits_figures(decode, tmp, archive_frames):
         print("the window on the %d-frame archive with these limits (target: F8 under 50 ms):"
               % archive_frames)
         sys.stdout.flush()
-        subprocess.run([window, archive, limits], check=True)
+        # A pass of 1,000 frames received after the archive's last ones,
+        # imported while the window has it open: the levels judged again.
+        appended = os.path.join(tmp, "limits-append.txt")
+        lines = subprocess.run([sys.executable, os.path.join(HERE, "make-log.py"), "synthetic",
+                                "--frames", "1000", "--seed", "4242"], check=True,
+                               capture_output=True, text=True).stdout.splitlines()
+        with open(appended, "w") as out:
+            for i, line in enumerate(lines):
+                out.write("2030-01-01T00:%02d:%02dZ %s\n" % (2 * i // 60, 2 * i % 60, line))
+        subprocess.run([window, archive, limits, decode, appended], check=True)
     sys.stdout.flush()
 
 

@@ -6,12 +6,15 @@
 
 #include <chrono>
 #include <cmath>
+#include <istream>
+#include <memory>
 #include <sstream>
 
 #include "archive/archive_file_reads.h"
 #include "archive/archive_import.h"
 #include "archive/archive_order.h"
 #include "archive/archive_summary.h"
+#include "archive/frame_lines_by_id.h"
 #include "archive/mission_archive.h"
 #include "cli/decode_program.h"
 #include "support/frame_encoder.h"
@@ -347,6 +350,64 @@ TEST(ArchiveOrderChange, AppendedFramesAreToldApartFromAReorderedArchive) {
         << step.what;
     EXPECT_EQ(order.BusTimes(reader, first, 100), reader.BusTimeColumn(first, order.Size()))
         << step.what;
+  }
+}
+
+// Every line a stream of frames hands the decode loop, and why it ended early.
+struct StreamedLines {
+  std::vector<std::string> Lines;
+  std::string Failure;
+};
+
+StreamedLines ReadAll(std::unique_ptr<FrameLineStream> stream) {
+  StreamedLines read;
+  std::istream in(stream.get());
+  for (std::string line; std::getline(in, line);) read.Lines.push_back(line);
+  read.Failure = stream->Failure();
+  return read;
+}
+
+// Frames picked by id come as the lines the whole archive's stream gives
+// them, in the order asked, from a file's reads and from any store's
+// (FrameWithId); a frame that is gone ends the stream there and says so.
+TEST_F(ArchiveReadingTest, FramesPickedByIdAreTheLinesOfTheWholeArchive) {
+  ArchiveFileReads reads;
+  ASSERT_FALSE(reads.Open(BytePath(path), std::chrono::milliseconds(50)));
+  ArchiveOrder order;
+  ASSERT_TRUE(reads.LoadOrder(order));
+  const std::vector<std::string> whole = ReadAll(reads.FrameLines(nullptr)).Lines;
+  ASSERT_EQ(whole.size(), order.Size());
+  ASSERT_EQ(whole.size(), 16u);
+
+  constexpr std::int64_t kGone = 1000;
+  struct Case {
+    const char* what;
+    std::vector<std::uint64_t> positions;
+    bool gone;  // a frame that is not in the archive follows them
+  };
+  const Case cases[] = {
+      {"the frames appended after position 12", {12, 13, 14, 15}, false},
+      {"the last frame, the one without a receive time", {15}, false},
+      {"none", {}, false},
+      {"any order", {9, 0, 15, 4}, false},
+      {"a frame that is gone after two", {3, 4}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::int64_t> ids;
+    std::vector<std::string> expected;
+    for (const std::uint64_t position : c.positions) {
+      ids.push_back(order.IdAt(position));
+      expected.push_back(whole[position]);
+    }
+    if (c.gone) ids.push_back(kGone);
+    const std::string failure = c.gone ? "frame 1000 is no longer in the archive" : "";
+    const StreamedLines file = ReadAll(reads.FrameLinesOf(ids));
+    EXPECT_EQ(file.Lines, expected);
+    EXPECT_EQ(file.Failure, failure);
+    const StreamedLines any = ReadAll(std::make_unique<FramesReadById>(reads, ids));
+    EXPECT_EQ(any.Lines, expected);
+    EXPECT_EQ(any.Failure, failure);
   }
 }
 

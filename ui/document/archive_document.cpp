@@ -86,6 +86,37 @@ class FrameRows final : public kestrovan::DecodeObserver {
 // A long export tells how far it is this often.
 constexpr std::uint64_t kFramesBetweenProgress = 1024;
 
+// The frames of `stream` through the decode loop both programs make, so they
+// are decoded as the batch decoder decodes an archive given as a log. Says
+// why the stream ended early.
+kestrovan::FileResult DecodeLines(kestrovan::FrameLineStream& stream,
+                                  const kestrovan::BytePath& path,
+                                  std::span<kestrovan::DecodeObserver* const> observers,
+                                  std::function<bool()> stopRequested = {}) {
+  std::istream lines(&stream);
+  kestrovan::LogInput log;
+  log.Adopt(lines, path);
+  kestrovan::DecodeOptions options;
+  options.StopRequested = std::move(stopRequested);
+  kestrovan::DecodeLog(log, observers, options);
+  if (!stream.Failure().empty()) return kestrovan::FileError{path, stream.Failure()};
+  return std::nullopt;
+}
+
+// Each frame the decode loop reads, added to the levels.
+class LevelsOfFrames final : public kestrovan::DecodeObserver {
+ public:
+  explicit LevelsOfFrames(kestrovan::FrameLevelsBuilder& levels) : levels_(levels) {}
+  void Started(const kestrovan::BytePath&) override {}
+  void FrameDecoded(std::uint64_t, const kestrovan::FrameRecord& frame) override {
+    levels_.Add(frame);
+  }
+  void Finished() override {}
+
+ private:
+  kestrovan::FrameLevelsBuilder& levels_;
+};
+
 // Every frame of the archive in archive order with its receipt, read as the
 // batch decoder reads an archive given as a log (the same lines through the
 // same decode loop), so the exports hold the same frames and cells as its
@@ -97,17 +128,10 @@ kestrovan::FileResult EachFrame(kestrovan::ArchiveReads& reads, const kestrovan:
                                 std::function<bool()> stopRequested = {}) {
   const std::unique_ptr<kestrovan::FrameLineStream> stream = reads.FrameLines(only);
   kestrovan::FrameReceipts receipts(*stream);
-  std::istream lines(stream.get());
-  kestrovan::LogInput log;
-  log.Adopt(lines, path);
   FrameRows rows(receipts, std::move(row));
   // The receipts first: the rows read the current one.
   kestrovan::DecodeObserver* observers[] = {&receipts, &rows};
-  kestrovan::DecodeOptions options;
-  options.StopRequested = std::move(stopRequested);
-  kestrovan::DecodeLog(log, observers, options);
-  if (!stream->Failure().empty()) return kestrovan::FileError{path, stream->Failure()};
-  return std::nullopt;
+  return DecodeLines(*stream, path, observers, std::move(stopRequested));
 }
 
 // The shown channels' CSV row of one frame (report/csv.h), numbered in
@@ -439,17 +463,31 @@ QByteArray ArchiveDocument::ExportEveryFrame(std::string csv, const ReadProgress
   return QByteArray::fromStdString(csv);
 }
 
-kestrovan::FrameLevels ArchiveDocument::JudgeFrames(const kestrovan::LimitSet& limits) {
-  kestrovan::FrameLevelsBuilder levels(limits);
-  if (reads_ == nullptr) return levels.Take();
+void ArchiveDocument::JudgeFrames(kestrovan::FrameLevelsBuilder& levels) {
+  if (reads_ == nullptr) return;
   // Read as the batch decoder's --violations reads the archive, so both
   // count the same episodes.
-  const kestrovan::FileResult error =
-      EachFrame(*reads_, path_, ShownFrames(),
-                [&levels](std::uint64_t, const kestrovan::FrameRecord& frame,
-                          const kestrovan::FrameReceipt&) { levels.Add(frame); });
-  if (error) emit Message(DisplayText(error->Text()));
-  return levels.Take();
+  const std::unique_ptr<kestrovan::FrameLineStream> stream = reads_->FrameLines(ShownFrames());
+  LevelsOfFrames judge(levels);
+  kestrovan::DecodeObserver* observers[] = {&judge};
+  TellFailure(DecodeLines(*stream, path_, observers));
+}
+
+bool ArchiveDocument::JudgeFramesFrom(kestrovan::FrameLevelsBuilder& levels, int first) {
+  if (reads_ == nullptr || first < 1) return false;
+  // Only an append (LookForNewFrames' Change::Appended) keeps the frames
+  // before `first` in their places; the frames after them are read by id,
+  // through the same decode loop, without a pass over the ones before.
+  std::vector<std::int64_t> ids;
+  for (auto position = static_cast<std::uint64_t>(first - 1); position < Order().Size();
+       ++position) {
+    ids.push_back(Order().IdAt(position));
+  }
+  const std::unique_ptr<kestrovan::FrameLineStream> stream = reads_->FrameLinesOf(std::move(ids));
+  LevelsOfFrames judge(levels);
+  kestrovan::DecodeObserver* observers[] = {&judge};
+  TellFailure(DecodeLines(*stream, path_, observers));
+  return true;
 }
 
 QString ArchiveDocument::SummaryText() {

@@ -128,7 +128,8 @@ class ArchiveDocument final : public ShownDocument {
   // The receptions of the frame at `position`; none when they cannot be read.
   std::vector<kestrovan::ArchivedReception> ReceptionsAt(std::uint64_t position);
   void TellFailure(const kestrovan::FileResult& error);
-  kestrovan::FrameLevels JudgeFrames(const kestrovan::LimitSet& limits) override;
+  void JudgeFrames(kestrovan::FrameLevelsBuilder& levels) override;
+  bool JudgeFramesFrom(kestrovan::FrameLevelsBuilder& levels, int first) override;
   // Where the frame with `id` stands after a reorder (see NumberAfterReorder).
   void FollowShownFrame(std::optional<std::int64_t> id);
 

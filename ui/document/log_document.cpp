@@ -151,10 +151,8 @@ const kestrovan::FrameRecord& LogDocument::Frame(int n) {
   return telemetry_.Frames[static_cast<std::size_t>(n)];
 }
 
-kestrovan::FrameLevels LogDocument::JudgeFrames(const kestrovan::LimitSet& limits) {
-  kestrovan::FrameLevelsBuilder levels(limits);
+void LogDocument::JudgeFrames(kestrovan::FrameLevelsBuilder& levels) {
   for (int n = 1; n <= FrameCount(); ++n) levels.Add(Frame(n));
-  return levels.Take();
 }
 
 QString LogDocument::ReceptionText(int n) {

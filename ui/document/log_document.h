@@ -102,7 +102,7 @@ class LogDocument final : public ShownDocument {
   void SayReportProblem();
   void Say(const QString& text);
   QString FollowStatus() const;
-  kestrovan::FrameLevels JudgeFrames(const kestrovan::LimitSet& limits) override;
+  void JudgeFrames(kestrovan::FrameLevelsBuilder& levels) override;
 
   const char decimalSeparator_;
   kestrovan::TelemetryStore telemetry_;

@@ -15,26 +15,47 @@ bool StationChoice::Shows(const std::string& station) const {
 
 ShownDocument::ShownDocument(QObject* parent) : QObject(parent) {
   // Other frames are judged afresh; these connections come before the
-  // window's, so the window asks about the new frames.
-  for (auto changed : {&ShownDocument::FramesReset, &ShownDocument::FramesAppended,
-                       &ShownDocument::FramesReordered}) {
-    connect(this, changed, this, [this] { levels_.reset(); });
+  // window's, so the window asks about the new frames. Frames put before
+  // others (an import of earlier receptions, a merge, another station
+  // choice) change what every later frame follows, so all are judged again;
+  // frames appended after the others change nothing before them, and only
+  // they are judged, from the runs under way at the last frame.
+  for (auto changed : {&ShownDocument::FramesReset, &ShownDocument::FramesReordered}) {
+    connect(this, changed, this, &ShownDocument::ForgetLevels);
   }
+  connect(this, &ShownDocument::FramesAppended, this, [this] { appended_ = true; });
+}
+
+void ShownDocument::ForgetLevels() {
+  judging_.reset();
+  levels_.reset();
+  appended_ = false;
 }
 
 std::shared_ptr<const kestrovan::FrameLevels> ShownDocument::LevelsAgainst(
     const std::shared_ptr<const kestrovan::LimitSet>& limits) {
   if (limits == nullptr) return nullptr;
-  if (levels_ == nullptr || judgedLimits_ != limits) {
+  if (levels_ != nullptr && judgedLimits_ == limits && !appended_) return levels_;
+  const auto count = static_cast<std::size_t>(FrameCount());
+  // The runs kept go on only from levels that hold every frame they judged,
+  // all of them frames still shown: a judge cut short, or one that read
+  // frames beyond those shown, starts again from the first frame.
+  const bool goOn = levels_ != nullptr && appended_ && judgedLimits_ == limits &&
+                    judging_ != nullptr && judging_->Judged() == levels_->Count() &&
+                    levels_->Count() <= count && judging_->Resume(*levels_);
+  if (!goOn || !JudgeFramesFrom(*judging_, static_cast<int>(levels_->Count()) + 1)) {
+    judging_.reset();
     judgedLimits_ = limits;
-    auto levels = std::make_shared<kestrovan::FrameLevels>(JudgeFrames(*limits));
-    // Frames that could not be read are within limits, as far as the window knows.
-    const auto count = static_cast<std::size_t>(FrameCount());
-    levels->Worst.resize(count, kestrovan::Level::Within);
-    levels->Beyond.resize(count, 0);
-    levels->TurnedRed.resize(count, 0);
-    levels_ = std::move(levels);
+    judging_ = std::make_unique<kestrovan::FrameLevelsBuilder>(*limits);
+    JudgeFrames(*judging_);
   }
+  auto levels = std::make_shared<kestrovan::FrameLevels>(judging_->Take());
+  // Frames that could not be read are within limits, as far as the window knows.
+  levels->Worst.resize(count, kestrovan::Level::Within);
+  levels->Beyond.resize(count, 0);
+  levels->TurnedRed.resize(count, 0);
+  levels_ = std::move(levels);
+  appended_ = false;
   return levels_;
 }
 

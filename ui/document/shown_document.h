@@ -90,6 +90,9 @@ class ShownDocument : public QObject {
 
   // How every frame stands against `limits`: judged when first asked for,
   // then kept until the frames change or other limits are asked about.
+  // Frames appended after the others are judged on from the last one judged
+  // where the document can read them alone (JudgeFramesFrom); any other
+  // change judges every frame again.
   std::shared_ptr<const kestrovan::FrameLevels> LevelsAgainst(
       const std::shared_ptr<const kestrovan::LimitSet>& limits);
 
@@ -129,12 +132,27 @@ class ShownDocument : public QObject {
   void ProblemChanged(const QString& problem);
 
  protected:
-  // Every frame judged against `limits`, frames 1..FrameCount in order.
-  virtual kestrovan::FrameLevels JudgeFrames(const kestrovan::LimitSet& limits) = 0;
+  // Every frame added to `levels`, frames 1..FrameCount in order.
+  virtual void JudgeFrames(kestrovan::FrameLevelsBuilder& levels) = 0;
+  // Frames first..FrameCount added to `levels`, which has judged the frames
+  // before them: after FramesAppended, when the frames before kept their
+  // places. False, having added none, when the document cannot read them
+  // alone: every frame is judged again.
+  virtual bool JudgeFramesFrom(kestrovan::FrameLevelsBuilder& /*levels*/, int /*first*/) {
+    return false;
+  }
 
  private:
+  // Forgets the levels and the runs under way: every frame is judged afresh.
+  void ForgetLevels();
+
   std::shared_ptr<const kestrovan::LimitSet> judgedLimits_;
   std::shared_ptr<const kestrovan::FrameLevels> levels_;
+  // Frames came after those levels_ holds.
+  bool appended_ = false;
+  // The runs under way after the frames of levels_, to judge appended frames
+  // on from; it reads judgedLimits_, so it goes first.
+  std::unique_ptr<kestrovan::FrameLevelsBuilder> judging_;
 };
 
 }  // namespace kestrovan::ui
