@@ -231,7 +231,7 @@ class CountingDocument final : public ShownDocument {
   bool ExportsFrames() const override { return false; }
   QString ExportFramesDialogTitle() const override { return {}; }
   QByteArray FramesCsv(const ReadProgress&) override { return {}; }
-  QByteArray ShownChannelsCsv(const std::vector<int>&) override { return {}; }
+  QByteArray ShownChannelsCsv(const std::vector<int>&, const ReadProgress&) override { return {}; }
 
  protected:
   void JudgeFrames(kestrovan::FrameLevelsBuilder& levels) override { Read(levels, 1); }
