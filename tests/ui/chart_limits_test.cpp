@@ -381,6 +381,46 @@ TEST_F(ChartLimitsTest, EachLimitIsADashedLineAtItsValueAndNothingChangesWithout
   EXPECT_EQ(ChartPixels(), before);
 }
 
+// Resting on a point beyond its limits, the read-out adds the verdict in
+// the words of the value box's tooltip; a point within them, and every point
+// once the limits are off, reads as without limits.
+TEST_F(ChartLimitsTest, TheReadOutOfAPointBeyondItsLimitsSaysItsVerdict) {
+  Click("Option1(16)");
+  UseLimits("limits.toml");
+  Chart()->ShowFrames(78, 98);  // points shown, each far from the next
+  Settle();
+  const ChartProbe probe(Chart());
+  const auto readoutAt = [&](int frame) {
+    QTest::mouseMove(Chart()->viewport(), probe.PixelAtX(frame));
+    Settle();
+    return probe.Readout();
+  };
+  struct Case {
+    int frame;
+    QString verdict;  // "": a read-out of one line
+  };
+  const Case cases[] = {
+      {88, QStringLiteral("RED high: 8.17 V above 8.15 V (limits.toml, battery_voltage)")},
+      {84, QStringLiteral("YELLOW high: 8.13 V above 8.12 V (limits.toml, battery_voltage)")},
+      {80, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    const QStringList lines = readoutAt(c.frame).split(QLatin1Char('\n'));
+    ASSERT_FALSE(lines.front().isEmpty());
+    EXPECT_TRUE(lines.front().startsWith(QStringLiteral("Frame #%1 ").arg(c.frame)))
+        << lines.front().toStdString();
+    EXPECT_EQ(lines.size(), c.verdict.isEmpty() ? 1 : 2);
+    if (!c.verdict.isEmpty()) {
+      EXPECT_EQ(lines.back(), c.verdict);
+    }
+  }
+  QTest::mouseMove(Chart()->viewport(), QPoint(Chart()->width() - 3, 3));
+  Trigger(form, "MenuNoLimits");
+  Settle();
+  EXPECT_FALSE(readoutAt(88).contains(QLatin1Char('\n')));
+}
+
 TEST_F(ChartLimitsTest, AChannelTheLimitsDoNotNameKeepsItsPixels) {
   Click("Option1(0)");  // Solar Panel 1: not in the sample's limits
   const QImage before = ChartPixels();

@@ -471,6 +471,10 @@ void ChannelChart::ShowReadout(const ChartPoint& point, bool explain) {
       PointReadoutText(column.Name, column.Unit, Frames().NumberOf(frame), ValueOf(point).y(),
                        received, ColumnValue(Frames().BusTimes, frame), lines_.size() > 1,
                        decimalSeparator_, Frames().TimeName);
+  // A value beyond its limits says so in the words of its value box.
+  const QString verdict =
+      limitMarks_.VerdictAt(column.Channel, frame, ValueOf(point).y(), decimalSeparator_);
+  if (!verdict.isEmpty()) text += QLatin1Char('\n') + verdict;
   readoutExplains_ = explain;
   const auto index = static_cast<std::size_t>(frame - 1);
   if (explain && index < column.Explanations.size() && !column.Explanations[index].isEmpty())

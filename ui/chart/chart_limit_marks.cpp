@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "report/limit_texts.h"
 #include "ui/widgets/colours.h"
 
 namespace kestrovan::ui {
@@ -158,6 +159,24 @@ void ChartLimitMarks::Place(const ChartPlacement& placement,
                                             levels_->Beyond)
                              : BeyondPoints());
   }
+}
+
+QString ChartLimitMarks::VerdictAt(int channel, int frame, double value,
+                                   char decimalSeparator) const {
+  if (limits_ == nullptr || levels_ == nullptr || channel < 0 ||
+      channel >= static_cast<int>(limits_->Channels.size()) || frame < 1 ||
+      static_cast<std::size_t>(frame) > levels_->Count()) {
+    return QString();
+  }
+  // Only a counted run is beyond: a value past a limit before its run is as
+  // long as the persistence asks is not coloured, and not called so here.
+  if ((levels_->Beyond[static_cast<std::size_t>(frame - 1)] & (1U << channel)) == 0) {
+    return QString();
+  }
+  const kestrovan::Verdict verdict =
+      kestrovan::Judge(limits_->Channels[static_cast<std::size_t>(channel)], value);
+  return QString::fromStdString(
+      kestrovan::VerdictText(*limits_, channel, value, verdict, decimalSeparator));
 }
 
 BeyondCounts ChartLimitMarks::WholeCounts(std::size_t plotted) const {

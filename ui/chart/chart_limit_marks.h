@@ -96,6 +96,11 @@ class ChartLimitMarks {
   void Place(const ChartPlacement& placement,
              const std::vector<std::shared_ptr<const ChartColumn>>& plotted);
 
+  // What the value box's tooltip begins with for channel `channel`'s
+  // `value` in frame `frame` (1-based) when the frame counts it beyond its
+  // limits: "RED high: 8.71 V above 8.6 V (limits.toml, battery_voltage)".
+  // Empty within the limits, or without limits or levels.
+  QString VerdictAt(int channel, int frame, double value, char decimalSeparator) const;
   // Plotted channel `plotted`'s frames beyond its limits (none without).
   BeyondCounts WholeCounts(std::size_t plotted) const;
   BeyondCounts CountsIn(std::size_t plotted, XRange view) const;
