@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QGraphicsLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -547,15 +546,7 @@ void ChannelChart::UpdateLegend() {
   const int legendHeight = overlay_->SetLegend(legend, font());
   const int m = chart_style::kMargin;
   const QMargins margins(m, m + legendHeight, m, m);
-  if (chart()->margins() != margins) {
-    chart()->setMargins(margins);
-    // A shown chart's plot area and axis labels make room at once, not at
-    // the next layout pass: until then the y axis's top label would stand
-    // over the legend's last lines, in a picture taken now too. A hidden
-    // chart is laid out when shown, at its real size.
-    if (QGraphicsLayout* layout = chart()->layout(); layout != nullptr && isVisible())
-      layout->activate();
-  }
+  if (chart()->margins() != margins) chart()->setMargins(margins);
 }
 
 void ChannelChart::resizeEvent(QResizeEvent* event) {
