@@ -17,6 +17,7 @@
 #include "archive/frame_lines_by_id.h"
 #include "archive/mission_archive.h"
 #include "cli/decode_program.h"
+#include "support/archive_import.h"
 #include "support/frame_encoder.h"
 #include "support/test_files.h"
 
@@ -44,17 +45,8 @@ std::string StampedLog(int first, int last) {
 
 void Import(MissionArchive& archive, const std::string& log, const std::string& path,
             const std::string& station) {
-  std::istringstream in(log);
-  LogInput input;
-  input.Adopt(in, BytePath(path));
-  ImportSource source;
-  source.LogPath = path;
-  source.Station = station;
-  ArchiveImport import(archive, source);
-  DecodeObserver* observers[] = {&import};
-  const DecodeResult result = DecodeLog(input, observers);
-  import.RunEnded(result.Ok());
-  ASSERT_FALSE(import.Error()) << import.Error()->Text();
+  const std::string error = testing::ImportLogInto(archive, log, path, station);
+  ASSERT_TRUE(error.empty()) << error;
 }
 
 // Two stations' overlapping passes: A hears frames 0..9, B frames 5..14, and

@@ -10,15 +10,10 @@
 namespace kestrovan::testing {
 
 // Imports the log text `log` (named `logPath`, received by `station`) into
-// the archive at `archivePath`, as the batch decoder's --archive does; says
-// why it could not ("" when it went in).
-inline std::string ImportLogText(const std::string& archivePath, const std::string& log,
+// the open `archive`, as the batch decoder's --archive does; says why it
+// could not ("" when it went in).
+inline std::string ImportLogInto(MissionArchive& archive, const std::string& log,
                                  const std::string& logPath, const std::string& station) {
-  MissionArchive archive;
-  if (const FileResult error =
-          archive.Open(BytePath(archivePath), MissionArchive::Access::Writable)) {
-    return error->Text();
-  }
   std::istringstream in(log);
   LogInput input;
   input.Adopt(in, BytePath(logPath));
@@ -30,6 +25,17 @@ inline std::string ImportLogText(const std::string& archivePath, const std::stri
   const DecodeResult result = DecodeLog(input, observers);
   import.RunEnded(result.Ok());
   return import.Error() ? import.Error()->Text() : std::string();
+}
+
+// The same into the archive at `archivePath`, opened for it.
+inline std::string ImportLogText(const std::string& archivePath, const std::string& log,
+                                 const std::string& logPath, const std::string& station) {
+  MissionArchive archive;
+  if (const FileResult error =
+          archive.Open(BytePath(archivePath), MissionArchive::Access::Writable)) {
+    return error->Text();
+  }
+  return ImportLogInto(archive, log, logPath, station);
 }
 
 }  // namespace kestrovan::testing
