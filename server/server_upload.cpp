@@ -10,6 +10,7 @@
 #include "server/server_archive.h"
 #include "server/server_text.h"
 #include "server/staged_frames.h"
+#include "server/station_log_locks.h"
 
 namespace kestrovan {
 
@@ -64,8 +65,34 @@ void CopyRows(SqliteDatabase& file, const std::string& select, PgConnection& db,
   db.EndCopy();
 }
 
-// Merges of logs wait for each other: two uploads of one file add its logs once.
+// Uploads wait for each other before they merge anything: two uploads of one
+// file add its logs once.
 constexpr const char* kLockLogMergesSql = "SELECT pg_advisory_xact_lock(1263752279)";
+
+// A direct import of a log the upload brings (the same station and bytes)
+// sees no row of the upload's before it commits, nor the upload the
+// import's: each would make the log. So before its first frame is merged
+// the upload takes the short-logs lock of each station it brings logs of,
+// exclusive (server/station_log_locks.h): it waits for those stations'
+// imports in progress, and those that begin wait for it. A lock a station,
+// not a log: one per log of an archive of thousands would overflow the
+// server's lock table (max_locks_per_transaction).
+//
+// No cycle can form. Uploads wait for each other on the merges lock before
+// any other, and take station locks in the order of their keys. While the
+// upload waits for a station, it holds no row lock; whoever waits for it
+// holds nothing the upload waits for: another upload (nothing yet) or an
+// importer waiting for its station's lock, which it takes before any other.
+void LockStationsOfStagedLogs(PgConnection& db) {
+  const PgResult stations =
+      db.Query("SELECT station FROM (SELECT DISTINCT station FROM staged_logs) s ORDER BY " +
+               ShortLogsLockKeySql("station"));
+  const std::string lock = LockShortLogsSql("$1", LockMode::Exclusive);
+  for (int r = 0; r < stations.Rows(); ++r) {
+    db.Query(lock, {stations.IsNull(r, 0) ? std::nullopt
+                                          : PgParameter(std::string(stations.Text(r, 0)))});
+  }
+}
 
 // The one rule of the file's merge: the same station and the same bytes are
 // the same log, whatever its path or time of import; a log without an
@@ -159,8 +186,9 @@ UploadCounts UploadArchiveFile(PgConnection& db, const BytePath& file, const Tim
       "SELECT count(*) FROM frames f WHERE f.received_utc IS NULL AND " + inRange);
   reading.reset();
 
-  counts.NewFrames = MergeStagedFrames(db, NewFrames::Listed);
   db.Execute(kLockLogMergesSql);
+  LockStationsOfStagedLogs(db);
+  counts.NewFrames = MergeStagedFrames(db, NewFrames::Listed);
   db.Execute(kMatchLogsSql);
   db.Execute("UPDATE staged_logs SET made = true WHERE main_id IS NULL");
   db.Execute(kInsertNewLogsSql);
