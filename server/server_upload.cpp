@@ -65,8 +65,7 @@ void CopyRows(SqliteDatabase& file, const std::string& select, PgConnection& db,
   db.EndCopy();
 }
 
-// Uploads wait for each other before they merge anything: two uploads of one
-// file add its logs once.
+// Merges of logs wait for each other: two uploads of one file add its logs once.
 constexpr const char* kLockLogMergesSql = "SELECT pg_advisory_xact_lock(1263752279)";
 
 // A direct import of a log the upload brings (the same station and bytes)
@@ -76,13 +75,15 @@ constexpr const char* kLockLogMergesSql = "SELECT pg_advisory_xact_lock(12637522
 // exclusive (server/station_log_locks.h): it waits for those stations'
 // imports in progress, and those that begin wait for it. A lock a station,
 // not a log: one per log of an archive of thousands would overflow the
-// server's lock table (max_locks_per_transaction).
+// server's lock table (max_locks_per_transaction). Uploads of other
+// stations' logs merge their frames beside it, and an import that reads a
+// pass from a pipe for its whole length holds up only its own station's.
 //
-// No cycle can form. Uploads wait for each other on the merges lock before
-// any other, and take station locks in the order of their keys. While the
-// upload waits for a station, it holds no row lock; whoever waits for it
-// holds nothing the upload waits for: another upload (nothing yet) or an
-// importer waiting for its station's lock, which it takes before any other.
+// No cycle can form: these are the upload's first locks, taken in the
+// order of their keys. Whoever waits for one it holds is an importer at its
+// first lock (holding nothing) or an upload that holds only station locks
+// of lower keys; row locks and the merges lock come after, as an
+// importer's head and rows come after its one station lock.
 void LockStationsOfStagedLogs(PgConnection& db) {
   const PgResult stations =
       db.Query("SELECT station FROM (SELECT DISTINCT station FROM staged_logs) s ORDER BY " +
@@ -186,9 +187,9 @@ UploadCounts UploadArchiveFile(PgConnection& db, const BytePath& file, const Tim
       "SELECT count(*) FROM frames f WHERE f.received_utc IS NULL AND " + inRange);
   reading.reset();
 
-  db.Execute(kLockLogMergesSql);
   LockStationsOfStagedLogs(db);
   counts.NewFrames = MergeStagedFrames(db, NewFrames::Listed);
+  db.Execute(kLockLogMergesSql);
   db.Execute(kMatchLogsSql);
   db.Execute("UPDATE staged_logs SET made = true WHERE main_id IS NULL");
   db.Execute(kInsertNewLogsSql);
