@@ -101,11 +101,13 @@ class ServerMergeRaceTest : public ServerMergeTest {
                       File("pass.txt")})
                   .exitCode,
               0);
-    // The tables made beforehand, by another station's log.
+    // The tables made beforehand, by another station's upload.
     WriteFile(File("other.txt"), std::string(testing::kExampleFrame) + "\n");
-    ASSERT_EQ(
-        Decode({"--archive", Url(), "--station", "BB2", "--no-report", File("other.txt")}).exitCode,
-        0);
+    ASSERT_EQ(Decode({"--archive", File("other.sqlite"), "--station", "BB2", "--no-report",
+                      File("other.txt")})
+                  .exitCode,
+              0);
+    ASSERT_EQ(Decode({"--archive", Url(), "--no-report", File("other.sqlite")}).exitCode, 0);
   }
   // The station's short-logs lock as the server's lock table shows it: a
   // row (mode, granted) for each transaction that holds or waits for it.
@@ -170,6 +172,12 @@ TEST_F(ServerMergeRaceTest, AnUploadWaitsForTheDirectImportOfItsLogInProgress) {
   if (!ended) {
     EXPECT_EQ(StationLock(), (Rows{{"ExclusiveLock", "f"}, {"ShareLock", "t"}}));
   }
+  // Meanwhile another station's upload is held up by neither.
+  Launch otherLaunch;
+  otherLaunch.args = {"--archive", Url(), "--no-report", File("other.sqlite")};
+  TempDir otherDir;
+  BackgroundProgram other(KESTROVAN_DECODE_PROGRAM, otherDir, otherLaunch);
+  EXPECT_EQ(other.EndsWithin(std::chrono::seconds(120)), 0) << other.Err();
 
   const std::size_t rest = log.size() - firstPart;
   ASSERT_EQ(write(ends[1], log.data() + firstPart, rest), static_cast<ssize_t>(rest));
