@@ -11,6 +11,7 @@
 #include "server/server_text.h"
 #include "server/server_upload.h"
 #include "server/staged_frames.h"
+#include "server/station_log_locks.h"
 
 namespace kestrovan {
 
@@ -32,20 +33,6 @@ constexpr const char* kInsertReceptionsOfNewLogSql =
     "INSERT INTO receptions (frame_id, log_id, line_number, received_utc) "
     "SELECT f.id, $1, s.line_number, s.received_utc FROM staged_frames s "
     "JOIN staged_frame_ids f ON f.frame_hex = s.frame_hex";
-
-// Importers of one log wait for each other, so that the second finds the
-// first's row. A log is known by its station and head: importers of one
-// station's logs of at least kLogHeadBytes take its head's lock, and share
-// the station's lock of short logs, which an importer of a short log takes
-// alone (a short stored log may be the beginning of a long one). Locks are
-// taken in that order, and before any row is locked: no cycle can form.
-constexpr const char* kShortLogsKey = "hashtextextended(coalesce($1, '') || chr(10) || 'short', 0)";
-const std::string kLockShortLogsSql =
-    std::string("SELECT pg_advisory_xact_lock(") + kShortLogsKey + ")";
-const std::string kShareShortLogsSql =
-    std::string("SELECT pg_advisory_xact_lock_shared(") + kShortLogsKey + ")";
-constexpr const char* kLockHeadSql =
-    "SELECT pg_advisory_xact_lock(hashtextextended(coalesce($1, '') || chr(10) || $2, 0))";
 
 // The stored logs that may be the one read (archive/log_identity.h): of the
 // same station, with its head or shorter than a head.
@@ -212,11 +199,14 @@ void ServerImport::LockAndLookUpCandidates() {
   PgConnection& db = archive_.Connection();
   const PgParameter station = StationParameter(source_.Station);
   const std::string head = identity_.HeadSha256();
+  // Importers of one log wait for each other, so that the second finds the
+  // first's row (server/station_log_locks.h); short before head, before
+  // any row is locked: no cycle can form.
   if (identity_.HeadComplete()) {
-    db.Query(kShareShortLogsSql, {station});
-    db.Query(kLockHeadSql, {station, head});
+    db.Query(LockShortLogsSql("$1", LockMode::Shared), {station});
+    db.Query(LockHeadSql("$1", "$2"), {station, head});
   } else {
-    db.Query(kLockShortLogsSql, {station});
+    db.Query(LockShortLogsSql("$1", LockMode::Exclusive), {station});
   }
   const PgResult found =
       db.Query(kFindCandidatesSql, {station, head, std::to_string(kLogHeadBytes)});

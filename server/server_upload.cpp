@@ -10,6 +10,7 @@
 #include "server/server_archive.h"
 #include "server/server_text.h"
 #include "server/staged_frames.h"
+#include "server/station_log_locks.h"
 
 namespace kestrovan {
 
@@ -66,6 +67,33 @@ void CopyRows(SqliteDatabase& file, const std::string& select, PgConnection& db,
 
 // Merges of logs wait for each other: two uploads of one file add its logs once.
 constexpr const char* kLockLogMergesSql = "SELECT pg_advisory_xact_lock(1263752279)";
+
+// A direct import of a log the upload brings (the same station and bytes)
+// sees no row of the upload's before it commits, nor the upload the
+// import's: each would make the log. So before its first frame is merged
+// the upload takes the short-logs lock of each station it brings logs of,
+// exclusive (server/station_log_locks.h): it waits for those stations'
+// imports in progress, and those that begin wait for it. A lock a station,
+// not a log: one per log of an archive of thousands would overflow the
+// server's lock table (max_locks_per_transaction). Uploads of other
+// stations' logs merge their frames beside it, and an import that reads a
+// pass from a pipe for its whole length holds up only its own station's.
+//
+// No cycle can form: these are the upload's first locks, taken in the
+// order of their keys. Whoever waits for one it holds is an importer at its
+// first lock (holding nothing) or an upload that holds only station locks
+// of lower keys; row locks and the merges lock come after, as an
+// importer's head and rows come after its one station lock.
+void LockStationsOfStagedLogs(PgConnection& db) {
+  const PgResult stations =
+      db.Query("SELECT station FROM (SELECT DISTINCT station FROM staged_logs) s ORDER BY " +
+               ShortLogsLockKeySql("station"));
+  const std::string lock = LockShortLogsSql("$1", LockMode::Exclusive);
+  for (int r = 0; r < stations.Rows(); ++r) {
+    db.Query(lock, {stations.IsNull(r, 0) ? std::nullopt
+                                          : PgParameter(std::string(stations.Text(r, 0)))});
+  }
+}
 
 // The one rule of the file's merge: the same station and the same bytes are
 // the same log, whatever its path or time of import; a log without an
@@ -159,6 +187,7 @@ UploadCounts UploadArchiveFile(PgConnection& db, const BytePath& file, const Tim
       "SELECT count(*) FROM frames f WHERE f.received_utc IS NULL AND " + inRange);
   reading.reset();
 
+  LockStationsOfStagedLogs(db);
   counts.NewFrames = MergeStagedFrames(db, NewFrames::Listed);
   db.Execute(kLockLogMergesSql);
   db.Execute(kMatchLogsSql);

@@ -1,22 +1,31 @@
 // Uploads and downloads between stations' archive files and the server:
 // merges, the same as merging the files with each other.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 #include "archive/channel_columns.h"
 #include "archive/sqlite_database.h"
 #include "cli/decode_program.h"
+#include "server/station_log_locks.h"
 #include "server_database.h"
 #include "server_test_logs.h"
+#include "support/background_program.h"
 #include "support/test_files.h"
 
 namespace kestrovan {
 namespace {
 
+using testing::BackgroundProgram;
 using testing::Decode;
+using testing::Launch;
 using testing::ProgramResult;
 using testing::Rows;
 using testing::SeededFrames;
@@ -77,6 +86,137 @@ class ServerMergeTest : public testing::ServerTest {
   }
   TempDir dir;
 };
+
+// A direct import and an upload of one log at the same moment, each
+// stopped by the test at the point where it would miss the other's row.
+class ServerMergeRaceTest : public ServerMergeTest {
+ protected:
+  static constexpr const char* kStation = "AA1";
+  void SetUp() override {
+    ServerMergeTest::SetUp();
+    if (IsSkipped()) return;
+    log = StampedLog(SeededFrames(31, 300), 36000);  // past a head, within a pipe's buffer
+    WriteFile(File("pass.txt"), log);
+    ASSERT_EQ(Decode({"--archive", File("station.sqlite"), "--station", kStation, "--no-report",
+                      File("pass.txt")})
+                  .exitCode,
+              0);
+    // The tables made beforehand, by another station's upload.
+    WriteFile(File("other.txt"), std::string(testing::kExampleFrame) + "\n");
+    ASSERT_EQ(Decode({"--archive", File("other.sqlite"), "--station", "BB2", "--no-report",
+                      File("other.txt")})
+                  .exitCode,
+              0);
+    ASSERT_EQ(Decode({"--archive", Url(), "--no-report", File("other.sqlite")}).exitCode, 0);
+  }
+  // The station's short-logs lock as the server's lock table shows it: a
+  // row (mode, granted) for each transaction that holds or waits for it.
+  Rows StationLock() {
+    return Query(
+        "SELECT mode, granted FROM pg_locks WHERE locktype = 'advisory' AND database = (SELECT oid "
+        "FROM pg_database WHERE datname = current_database()) AND ((classid::bigint << 32) | "
+        "objid::bigint) = " +
+        ShortLogsLockKeySql(std::string("'") + kStation + "'") + " ORDER BY mode, granted");
+  }
+  // How many of the program's connections wait for a lock, and of which kinds.
+  Rows LockWaits() {
+    return Query(
+        "SELECT wait_event FROM pg_stat_activity WHERE datname = current_database() AND "
+        "application_name = 'kestrovan-decode' AND wait_event_type = 'Lock' ORDER BY wait_event");
+  }
+  // Looks until `done` holds, for a minute at most (a bound against a hang).
+  static bool Eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 6000; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  }
+  // The one log, each of its frames once, each reception once.
+  void ExpectOneLog() {
+    EXPECT_EQ(Query("SELECT frame_lines, new_frames, content_bytes FROM logs WHERE station = '" +
+                    std::string(kStation) + "'"),
+              (Rows{{"300", "300", std::to_string(log.size())}}));
+    EXPECT_EQ(Count("frames"), 301);
+    EXPECT_EQ(Count("receptions"), 301);
+  }
+  std::string log;
+  TempDir uploadDir, importDir;
+};
+
+// The import holds the log's locks, its head read, when the upload begins:
+// the upload waits for its commit, then finds its row.
+TEST_F(ServerMergeRaceTest, AnUploadWaitsForTheDirectImportOfItsLogInProgress) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  Launch importLaunch;
+  importLaunch.args = {"--archive", Url(), "--station", kStation, "--no-report", "-"};
+  importLaunch.stdinFd = ends[0];
+  BackgroundProgram import(KESTROVAN_DECODE_PROGRAM, importDir, importLaunch);
+  close(ends[0]);
+  const std::size_t firstPart = 3 * 4096;
+  ASSERT_EQ(write(ends[1], log.data(), firstPart), static_cast<ssize_t>(firstPart));
+  ASSERT_TRUE(Eventually([&] {
+    return StationLock() == Rows{{"ShareLock", "t"}};
+  })) << "the import never took its station's lock";
+
+  Launch uploadLaunch;
+  uploadLaunch.args = {"--archive", Url(), "--no-report", File("station.sqlite")};
+  BackgroundProgram upload(KESTROVAN_DECODE_PROGRAM, uploadDir, uploadLaunch);
+  bool ended = false;
+  ASSERT_TRUE(Eventually([&] {
+    ended = upload.EndsWithin(std::chrono::milliseconds(0)).has_value();
+    return ended || StationLock().size() == 2;
+  }));
+  EXPECT_FALSE(ended) << "the upload did not wait for the import: " << upload.Out();
+  if (!ended) {
+    EXPECT_EQ(StationLock(), (Rows{{"ExclusiveLock", "f"}, {"ShareLock", "t"}}));
+  }
+  // Meanwhile another station's upload is held up by neither.
+  Launch otherLaunch;
+  otherLaunch.args = {"--archive", Url(), "--no-report", File("other.sqlite")};
+  TempDir otherDir;
+  BackgroundProgram other(KESTROVAN_DECODE_PROGRAM, otherDir, otherLaunch);
+  EXPECT_EQ(other.EndsWithin(std::chrono::seconds(120)), 0) << other.Err();
+
+  const std::size_t rest = log.size() - firstPart;
+  ASSERT_EQ(write(ends[1], log.data() + firstPart, rest), static_cast<ssize_t>(rest));
+  close(ends[1]);
+  EXPECT_EQ(import.EndsWithin(std::chrono::seconds(120)), 0) << import.Err();
+  EXPECT_EQ(upload.EndsWithin(std::chrono::seconds(120)), 0) << upload.Err();
+  EXPECT_NE(upload.Out().find(": 300 frames, 0 new in "), std::string::npos) << upload.Out();
+  ExpectOneLog();
+}
+
+// The upload holds its locks and is held up merging its frames (the test
+// holds the frames table) when the import begins: the import waits for the
+// upload's commit before it looks for its log, then finds the upload's row.
+TEST_F(ServerMergeRaceTest, ADirectImportWaitsForTheUploadOfItsLogInProgress) {
+  PgConnection holder("dbname=" + DatabaseName());
+  holder.Execute("BEGIN");
+  holder.Execute("LOCK TABLE frames IN SHARE MODE");
+  Launch uploadLaunch;
+  uploadLaunch.args = {"--archive", Url(), "--no-report", File("station.sqlite")};
+  BackgroundProgram upload(KESTROVAN_DECODE_PROGRAM, uploadDir, uploadLaunch);
+  ASSERT_TRUE(Eventually([&] { return LockWaits() == Rows{{"relation"}}; }))
+      << "the upload never reached its frames";
+  EXPECT_EQ(StationLock(), (Rows{{"ExclusiveLock", "t"}}))
+      << "the upload merges its frames without its station's lock";
+
+  Launch importLaunch;
+  importLaunch.args = {"--archive", Url(), "--station", kStation, "--no-report", File("pass.txt")};
+  BackgroundProgram import(KESTROVAN_DECODE_PROGRAM, importDir, importLaunch);
+  // It waits for the station's lock, not, having looked for its log
+  // already, for the frames.
+  ASSERT_TRUE(Eventually([&] { return LockWaits().size() == 2; }))
+      << "the import ran past the upload: " << import.Out();
+  EXPECT_EQ(LockWaits(), (Rows{{"advisory"}, {"relation"}}));
+  holder.Execute("COMMIT");
+  EXPECT_EQ(upload.EndsWithin(std::chrono::seconds(120)), 0) << upload.Err();
+  EXPECT_EQ(import.EndsWithin(std::chrono::seconds(120)), 0) << import.Err();
+  EXPECT_NE(import.Out().find(": 300 frames, 0 new in "), std::string::npos) << import.Out();
+  ExpectOneLog();
+}
 
 TEST_F(ServerMergeTest, UploadsAndADownloadEqualALocalMergeAndTwiceAddNothing) {
   MakeStations();
