@@ -75,7 +75,8 @@ PgConnection::~PgConnection() {
 void PgConnection::Fail(const PGresult* result) const {
   const char* message = result != nullptr ? PQresultErrorMessage(result) : "";
   if (message == nullptr || message[0] == '\0') message = PQerrorMessage(conn_);
-  throw PgError(PgReason(message));
+  const char* code = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  throw PgError(PgReason(message), code != nullptr ? code : "");
 }
 
 void PgConnection::Execute(const std::string& sql) {

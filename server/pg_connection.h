@@ -18,8 +18,19 @@ namespace kestrovan {
 // "server closed the connection unexpectedly").
 class PgError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit PgError(const std::string& reason, std::string sqlState = {})
+      : std::runtime_error(reason), sqlState_(std::move(sqlState)) {}
+  // The server's code of the error ("23505"), empty when the failure was the
+  // connection's or libpq's own.
+  const std::string& SqlState() const { return sqlState_; }
+
+ private:
+  std::string sqlState_;
 };
+
+// The codes the program tells apart.
+inline constexpr const char* kUniqueViolation = "23505";
+inline constexpr const char* kDeadlockDetected = "40P01";
 
 // A query's answer, cleared with the object.
 class PgResult {

@@ -1,13 +1,12 @@
 #include "server/server_import.h"
 
 #include <algorithm>
-#include <charconv>
 #include <ctime>
 
 #include "archive/channel_columns.h"
 #include "archive/utf8_text.h"
 #include "decoder/frame.h"
-#include "server/copy_text.h"
+#include "server/copy_binary.h"
 #include "server/server_text.h"
 #include "server/server_upload.h"
 #include "server/staged_frames.h"
@@ -53,19 +52,6 @@ char UpperHex(char c) {
   return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-void AppendInteger(std::string& row, std::int64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  row.append(digits, end);
-}
-
-void AppendDouble(std::string& row, double value) {
-  // The shortest text that reads back as the same double.
-  char digits[32];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  row.append(digits, end);
-}
-
 PgParameter StationParameter(const std::optional<std::string>& station) {
   return station ? PgParameter(*station) : std::nullopt;
 }
@@ -107,8 +93,11 @@ void ServerImport::SendRows() {
   PgConnection& db = archive_.Connection();
   // The COPY opens with the first rows: until then the connection may ask.
   if (!copying_) {
-    db.StartCopy(kCopyStagedFramesSql);
+    db.StartCopy(kCopyStagedFramesBinarySql);
     copying_ = true;
+    std::string header;
+    AppendCopyBinaryHeader(header);
+    db.PutCopyData(header);
   }
   db.PutCopyData(rows_);
   rows_.clear();
@@ -152,32 +141,29 @@ void ServerImport::LineHead(std::string_view head, bool frameLine) {
 
 void ServerImport::StageFrame(const FrameRecord& frame, std::int64_t lineNumber) {
   std::string& row = rows_;
-  AppendInteger(row, lineNumber);
-  row += '\t';
+  AppendCopyBinaryRowStart(row, kStagedFrameColumns);
+  AppendCopyBinaryInteger(row, lineNumber);
+  char hex[kFrameHexDigits];
   for (std::size_t i = 0; i < kFrameHexDigits; ++i) {
-    row += UpperHex(frame.FrameText[kFrameMarker.size() + i]);
+    hex[i] = UpperHex(frame.FrameText[kFrameMarker.size() + i]);
   }
-  row += '\t';
-  AppendInteger(row, static_cast<std::int64_t>(frame.BusTime));
-  row += '\t';
+  AppendCopyBinaryText(row, std::string_view(hex, kFrameHexDigits));
+  AppendCopyBinaryInteger(row, static_cast<std::int64_t>(frame.BusTime));
   const int slot = frame.MuxSlot();
-  AppendInteger(row, slot);
-  row += '\t';
+  AppendCopyBinaryInteger(row, slot);
   if (frameTime_) {
-    row += FormatUtc(*frameTime_);
+    AppendCopyBinaryTimestamp(row, *frameTime_);
   } else {
-    AppendCopyNull(row);
+    AppendCopyBinaryNull(row);
     ++counts_.WithoutTime;
   }
   for (int c = 0; c < kChannelCount; ++c) {
-    row += '\t';
     if (CarriesChannel(slot, c)) {
-      AppendDouble(row, frame.Values[static_cast<std::size_t>(c)]);
+      AppendCopyBinaryDouble(row, frame.Values[static_cast<std::size_t>(c)]);
     } else {
-      AppendCopyNull(row);
+      AppendCopyBinaryNull(row);
     }
   }
-  row += '\n';
   // Held until the log's candidates are known: a log's first bytes come
   // before its frames, so that is at most a head's frames.
   if (rows_.size() >= kCopyChunk && (candidatesLookedUp_ || logId_)) SendRows();
@@ -322,6 +308,9 @@ void ServerImport::CommitBatch() {
   PgConnection& db = archive_.Connection();
   if (!rows_.empty()) SendRows();
   if (copying_) {
+    std::string trailer;
+    AppendCopyBinaryTrailer(trailer);
+    db.PutCopyData(trailer);
     db.EndCopy();
     copying_ = false;
   }

@@ -19,8 +19,8 @@ namespace kestrovan {
 // same counts. A run is one transaction: its frames stream to the server
 // with COPY into a staging table while the log is read, and go into the
 // archive only once RunEnded(true) says the log was read whole; then the
-// frames the archive lacks are inserted in frame order (so importers that
-// meet the same frames take their locks in one order and never deadlock),
+// frames the archive lacks are inserted (server/staged_frames.h: each
+// frame once, however many importers meet it at once),
 // every reception is added, and a NOTIFY on kArchiveNotifyChannel tells
 // readers at the commit. A run that fails, is interrupted or loses its
 // server leaves nothing of the log. A followed log's later frames go in one

@@ -1,5 +1,7 @@
 #include "server/staged_frames.h"
 
+#include <optional>
+
 #include "archive/channel_columns.h"
 
 namespace kestrovan {
@@ -68,6 +70,36 @@ std::string InsertNewFramesSql(bool listNew) {
          "RETURNING 1) SELECT (SELECT count(*) FROM found), (SELECT count(*) FROM fresh)";
 }
 
+// The usual case in one pass: every staged frame the archive lacks is on
+// one line only, and no other importer adds it meanwhile. Each is inserted
+// as staged, in log order, its id drawn in that order: the ids and receive
+// times then mostly grow, so the archive's id and time indexes take each
+// row at their right edge. Importers of overlapping passes meet the same
+// frames in the same order, so they cannot deadlock. A frame on two lines,
+// or one another importer has inserted, fails the statement instead (a
+// unique violation), and a deadlock with an importer that met frames in
+// another order is broken by the server; either way the statement is
+// undone and InsertNewFramesSql does the work. Answers as it does.
+std::string InsertFramesOfOneLineSql(bool listNew) {
+  std::string channels;
+  for (const std::string& column : ChannelColumnNames()) channels += ", " + column;
+  std::string staged;
+  for (const std::string& column : ChannelColumnNames()) staged += ", s." + column;
+  return std::string(
+             "WITH added AS (INSERT INTO frames (id, frame_hex, bus_time, mux_slot, "
+             "received_utc") +
+         channels +
+         ") OVERRIDING SYSTEM VALUE SELECT nextval((SELECT pg_get_serial_sequence('frames', "
+         "'id')::regclass)), s.frame_hex, s.bus_time, s.mux_slot, s.received_utc" +
+         staged +
+         " FROM staged_frames s WHERE NOT EXISTS (SELECT 1 FROM staged_frame_ids k WHERE "
+         "k.frame_hex = s.frame_hex COLLATE \"C\") ORDER BY s.line_number RETURNING id, "
+         "frame_hex, received_utc)" +
+         (listNew ? ", listed AS (INSERT INTO new_frames SELECT frame_hex FROM added)" : "") +
+         ", found AS (INSERT INTO staged_frame_ids SELECT id, frame_hex, received_utc FROM added "
+         "RETURNING 1) SELECT (SELECT count(*) FROM found), (SELECT count(*) FROM found)";
+}
+
 // The staged frames another importer inserted while this one looked: left
 // out by ON CONFLICT above, their rows are looked up now. Byte comparison
 // as above.
@@ -75,6 +107,9 @@ const std::string kStagedFramesInsertedMeanwhileSql =
     "INSERT INTO staged_frame_ids SELECT f.id, f.frame_hex, f.received_utc FROM frames f WHERE "
     "f.frame_hex = ANY(ARRAY(SELECT s.frame_hex FROM staged_frames s WHERE NOT EXISTS (SELECT 1 "
     "FROM staged_frame_ids i WHERE i.frame_hex = s.frame_hex COLLATE \"C\")))";
+
+// How often the careful insert is tried when the server breaks a deadlock.
+constexpr int kDeadlockAttempts = 5;
 
 // Frames held before whose staged reception is earlier than their time.
 // Keyed by id, so that the update below finds each row in `frames` through
@@ -115,12 +150,34 @@ std::int64_t MergeStagedFrames(PgConnection& db, NewFrames newFrames) {
   // before the insert is judged again on the locked row.
   const bool listNew = newFrames == NewFrames::Listed;
   if (listNew) db.Execute("CREATE TEMP TABLE new_frames (frame_hex text) ON COMMIT DROP");
-  db.Execute(kStagedFrameIdsSql);
-  const PgResult inserted = db.Query(InsertNewFramesSql(listNew));
-  const std::int64_t added = inserted.Integer(0, 0);
-  if (inserted.Integer(0, 1) > added) db.Execute(kStagedFramesInsertedMeanwhileSql);
+  const std::int64_t heldBefore = db.Query(kStagedFrameIdsSql).Affected();
+  db.Execute("SAVEPOINT frames_insert");
+  std::optional<PgResult> inserted;
+  try {
+    inserted.emplace(db.Query(InsertFramesOfOneLineSql(listNew)));
+  } catch (const PgError& e) {
+    if (e.SqlState() != kUniqueViolation && e.SqlState() != kDeadlockDetected) throw;
+    // A frame met again, or met meanwhile: undone, the frames are inserted
+    // the careful way. That statement deadlocks only with an importer in
+    // the fast statement above (frames met in another order); it is done
+    // again once the server has broken the deadlock.
+    for (int attempt = 1; !inserted; ++attempt) {
+      db.Execute("ROLLBACK TO SAVEPOINT frames_insert");
+      try {
+        inserted.emplace(db.Query(InsertNewFramesSql(listNew)));
+      } catch (const PgError& again) {
+        if (again.SqlState() != kDeadlockDetected || attempt == kDeadlockAttempts) throw;
+      }
+    }
+  }
+  db.Execute("RELEASE SAVEPOINT frames_insert");
+  const std::int64_t added = inserted->Integer(0, 0);
+  const std::int64_t lookedFor = inserted->Integer(0, 1);
+  if (lookedFor > added) db.Execute(kStagedFramesInsertedMeanwhileSql);
+  // When the archive held none of the staged frames and every one went in,
+  // each has its earliest staged time already.
+  if (heldBefore == 0 && lookedFor == added) return added;
   db.Execute(kCreateEarlierTimesSql);
-  // A log of frames new to the archive has no earlier time to give.
   if (db.Query(kListEarlierTimesSql).Affected() > 0) db.Execute(kEarlierTimesSql);
   return added;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "decoder/channels.h"
 #include "server/pg_connection.h"
 
 namespace kestrovan {
@@ -13,6 +14,9 @@ namespace kestrovan {
 // commit; from there they enter the archive in one statement.
 std::string CreateStagedFramesSql();
 inline constexpr const char* kCopyStagedFramesSql = "COPY staged_frames FROM STDIN";
+inline constexpr const char* kCopyStagedFramesBinarySql =
+    "COPY staged_frames FROM STDIN WITH (FORMAT binary)";
+inline constexpr int kStagedFrameColumns = 5 + kChannelCount;
 
 // A condition keeping the rows of `frames` (as `f`) of the staged frames.
 // Joined on frame_hex alone, the planner hashes the whole frames table to
@@ -24,7 +28,7 @@ inline constexpr const char* kCopyStagedFramesSql = "COPY staged_frames FROM STD
 inline constexpr const char* kStagedFramesOnlySql =
     "f.frame_hex = ANY(ARRAY(SELECT frame_hex FROM staged_frames))";
 
-// Adds the staged frames the archive lacks, in frame order, each with its
+// Adds the staged frames the archive lacks, each once, with its
 // earliest staged receive time, and gives frames held before an earlier
 // time when one was staged. Returns how many frames were new. Listed: the
 // new frames are also listed in the temporary table new_frames (frame_hex),

@@ -1,7 +1,9 @@
 // kestrovan-decode --archive postgresql://...: the real program against a
 // real server (a database of each test's own).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -335,6 +337,70 @@ TEST_F(ServerImportTest, FourStationsAtOnceStoreEachFrameOnceAndCountEveryRecept
             (Rows{{"0"}}));
 }
 
+// Another writer adds two of a log's new frames while the log is imported:
+// the test's own transaction inserts them, uncommitted, as an importer of
+// another pass would. The importer stops at the first (frames go in in log
+// order); `crossed`: the test then also inserts the second, which the
+// importer inserted before it stopped, so each waits for the other (a
+// deadlock, which the server breaks by failing the importer's statement).
+// Either way the log goes in whole, and each frame is stored once.
+TEST_F(ServerImportTest, FramesAnotherWriterAddsMeanwhileAreStoredOnceAndTheLogGoesInWhole) {
+  for (const bool crossed : {false, true}) {
+    SCOPED_TRACE(crossed);
+    const std::vector<std::string> frames = SeededFrames(crossed ? 52 : 51, 300);
+    const std::string name = crossed ? "crossed.txt" : "met.txt";
+    WriteFile(File(name), StampedLog(frames, 36000));
+    auto hexOf = [&frames](int line) {
+      const std::string& frame = frames[static_cast<std::size_t>(line)];
+      return frame.substr(frame.find(' ') + 1);
+    };
+    // The tables made beforehand, by a log of other frames.
+    WriteFile(File("other.txt"), StampedLog(SeededFrames(50, 5), 0));
+    ASSERT_EQ(Decode({"--archive", Url(), "--no-report", File("other.txt")}).exitCode, 0);
+    const std::int64_t framesBefore = Count("frames");
+
+    // The test's transaction waits for no one longer than the importer
+    // does, so that the server fails the importer's statement, not the test's.
+    Db().Execute("SET deadlock_timeout = '60s'");
+    Db().Execute("BEGIN");
+    Db().Execute("INSERT INTO frames (frame_hex) VALUES ('" + hexOf(200) + "')");
+    TempDir home;
+    Launch launch;
+    launch.args = {"--archive", Url(), "--no-report", File(name)};
+    BackgroundProgram importer(KESTROVAN_DECODE_PROGRAM, home, launch);
+    auto importerWaits = [this] {
+      for (int i = 0; i < 6000; ++i) {
+        if (!testing::QueryRows(Admin(), "SELECT 1 FROM pg_stat_activity WHERE datname = '" +
+                                             DatabaseName() +
+                                             "' AND application_name = 'kestrovan-decode' AND "
+                                             "wait_event = 'transactionid'")
+                 .empty()) {
+          return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return false;
+    };
+    ASSERT_TRUE(importerWaits());
+    // Returns once the importer's statement has been undone.
+    if (crossed) Db().Execute("INSERT INTO frames (frame_hex) VALUES ('" + hexOf(10) + "')");
+    Db().Execute("COMMIT");
+
+    ASSERT_EQ(importer.EndsWithin(std::chrono::seconds(60)), 0) << importer.Err();
+    EXPECT_EQ(importer.Out(), "300 frames decoded\n" + File(name) + ": 300 frames, " +
+                                  (crossed ? "298" : "299") + " new in " + Url() + "\n");
+    EXPECT_EQ(Count("frames"), framesBefore + 300);
+    EXPECT_EQ(Query("SELECT count(*) FROM receptions r JOIN logs l ON l.id = r.log_id WHERE l.path "
+                    "= '" +
+                    File(name) + "'"),
+              (Rows{{"300"}}));
+    // The other writer's rows had no time: they take the log's.
+    EXPECT_EQ(Query("SELECT count(*) FROM frames f WHERE received_utc IS DISTINCT FROM (SELECT "
+                    "min(received_utc) FROM receptions r WHERE r.frame_id = f.id)"),
+              (Rows{{"0"}}));
+  }
+}
+
 TEST_F(ServerImportTest, AServerThatGoesAwayMidImportLeavesNothingOfTheLogAndARerunCompletesIt) {
   WriteFile(File("first.txt"), StampedLog(SeededFrames(7, 50), 36000));
   ASSERT_EQ(Decode({"--archive", Url(), "--no-report", File("first.txt")}).exitCode, 0);
@@ -365,14 +431,22 @@ TEST_F(ServerImportTest, AServerThatGoesAwayMidImportLeavesNothingOfTheLogAndARe
 }
 
 TEST_F(ServerImportTest, AnInterruptedImportLeavesNothingOfTheLog) {
-  const int big = 100000;
-  WriteFile(File("big.txt"), StampedLog(SeededFrames(9, big), 0, 1));
+  // The log comes through a pipe, so that the interruption falls where the
+  // test says: its frames already streaming to the server, its end not read.
+  const std::string log = StampedLog(SeededFrames(9, 20000), 0, 1);
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
   Launch launch;
-  launch.args = {"--archive", Url(), "--no-report", File("big.txt")};
+  launch.args = {"--archive", Url(), "--no-report", "-"};
+  launch.stdinFd = ends[0];
   BackgroundProgram import(KESTROVAN_DECODE_PROGRAM, dir, launch);
+  close(ends[0]);
+  const std::size_t firstPart = log.size() / 2;
+  ASSERT_EQ(write(ends[1], log.data(), firstPart), static_cast<ssize_t>(firstPart));
   ASSERT_TRUE(CopyingBackend(60)) << "the import never began its COPY";
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(import.Stop(SIGINT), 1);
+  import.Signal(SIGINT);
+  close(ends[1]);
+  EXPECT_EQ(import.EndsWithin(std::chrono::seconds(60)), 1);
   EXPECT_NE(import.Err().find("interrupted"), std::string::npos) << import.Err();
   EXPECT_EQ(Count("frames"), 0);
   EXPECT_EQ(Count("logs"), 0);
