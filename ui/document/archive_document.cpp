@@ -22,8 +22,12 @@ namespace kestrovan::ui {
 
 namespace {
 
-// Another program's new frames are seen within about a second.
+// Another program's new frames are seen within about a second. A server
+// tells its commits on the window's own connection (LISTEN), so a look
+// there asks the server nothing: it looks four times as often, and
+// another station's commit shows within a quarter of a second.
 constexpr int kLookMilliseconds = 1000;
+constexpr int kServerLookMilliseconds = 250;
 // A read that finds the archive busy (another program finishing an import)
 // gives up after this long: the window must not hang meanwhile, and the next
 // look tries again.
@@ -210,6 +214,7 @@ kestrovan::FileResult ArchiveDocument::Load(const kestrovan::BytePath& path,
   // Another archive: no frame of the last one is followed to a new number.
   movedFrom_ = 0;
   movedTo_ = 0;
+  timer_.setInterval(server ? kServerLookMilliseconds : kLookMilliseconds);
   timer_.start();
   return std::nullopt;
 }
@@ -512,8 +517,10 @@ void ArchiveDocument::OpenAfresh() {
 
 void ArchiveDocument::LookForNewFrames() {
   if (path_.Empty()) return;
-  // Closed to be opened afresh (below), which failed: each look tries again.
+  // Closed to be opened afresh (below), which failed: each look tries
+  // again, once a second (a server that is away may take seconds to say so).
   if (reads_ == nullptr) {
+    timer_.setInterval(kLookMilliseconds);
     OpenAfresh();
     return;
   }
