@@ -553,6 +553,9 @@ void ArchiveDocument::LookForNewFrames() {
                 Order().IdAt(static_cast<std::uint64_t>(framePosition_ - 1)))
           : std::nullopt;
   const kestrovan::ArchiveRead<Change> look = Shown().Refresh(View());
+  // A server that did not answer (its connection broke and could not be
+  // made again) is asked once a second, not four times.
+  if (server_) timer_.setInterval(look ? kServerLookMilliseconds : kLookMilliseconds);
   if (!look) {
     // Busy (another program finishing its import): the next look tries
     // again, and meanwhile there is nothing to tell.
