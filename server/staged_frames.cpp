@@ -27,6 +27,13 @@ const std::string kStagedFrameIdsSql =
         "f.received_utc FROM frames f WHERE ") +
     kStagedFramesOnlySql;
 
+// ", a.solar_panel_1_current, a.solar_panel_2_current, ..." for `table` "a.".
+std::string ChannelList(const std::string& table) {
+  std::string list;
+  for (const std::string& column : ChannelColumnNames()) list += ", " + table + column;
+  return list;
+}
+
 // The frames the archive lacks, with the values of their first line and
 // the earliest reception's time. Their ids are drawn in the order of their
 // first lines, so that frames enter the archive in log order as they do a
@@ -46,10 +53,8 @@ const std::string kStagedFrameIdsSql =
 // Answers how many frames were added, and how many the archive lacked
 // when looked for (more when another importer added some meanwhile).
 std::string InsertNewFramesSql(bool listNew) {
-  std::string channels;
-  for (const std::string& column : ChannelColumnNames()) channels += ", " + column;
-  std::string staged;
-  for (const std::string& column : ChannelColumnNames()) staged += ", s." + column;
+  const std::string channels = ChannelList("");
+  const std::string staged = ChannelList("s.");
   return std::string(
              "WITH firsts AS (SELECT frame_hex, min(line_number) AS first_line, "
              "min(received_utc) AS earliest FROM staged_frames s WHERE NOT EXISTS (SELECT 1 FROM "
@@ -81,10 +86,8 @@ std::string InsertNewFramesSql(bool listNew) {
 // another order is broken by the server; either way the statement is
 // undone and InsertNewFramesSql does the work. Answers as it does.
 std::string InsertFramesOfOneLineSql(bool listNew) {
-  std::string channels;
-  for (const std::string& column : ChannelColumnNames()) channels += ", " + column;
-  std::string staged;
-  for (const std::string& column : ChannelColumnNames()) staged += ", s." + column;
+  const std::string channels = ChannelList("");
+  const std::string staged = ChannelList("s.");
   return std::string(
              "WITH added AS (INSERT INTO frames (id, frame_hex, bus_time, mux_slot, "
              "received_utc") +
