@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,26 @@ void AppendCopyBinaryDouble(std::string& out, double value);
 void AppendCopyBinaryText(std::string& out, std::string_view text);
 // timestamptz: microseconds since 2000-01-01 00:00:00 UTC.
 void AppendCopyBinaryTimestamp(std::string& out, UtcSeconds time);
+
+// The rows of a COPY ... TO STDOUT (FORMAT binary), one message at a time:
+// Next(row) takes a message (skipping the header in the first) and says
+// whether it holds a row (not the trailer); the fields are then read in
+// their order. A row shorter than its fields say throws PgError.
+class CopyBinaryRows {
+ public:
+  bool Next(std::string_view row);
+  // bigint; nothing for NULL.
+  std::optional<std::int64_t> Integer();
+  // timestamptz to the second (rounded down, as the file's times are);
+  // nothing for NULL.
+  std::optional<UtcSeconds> Timestamp();
+
+ private:
+  std::string_view Take(std::size_t bytes);
+  std::optional<std::string_view> Field();
+
+  bool headerRead_ = false;
+  std::string_view row_;
+};
 
 }  // namespace kestrovan

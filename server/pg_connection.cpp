@@ -118,7 +118,7 @@ void PgConnection::StartCopyOut(const std::string& sql) {
   if (result.Status() != PGRES_COPY_OUT) Fail(result.Raw());
 }
 
-bool PgConnection::NextCopyRow(std::string_view& row) {
+bool PgConnection::NextCopyRow(std::string_view& row, bool text) {
   if (copyRow_ != nullptr) {
     PQfreemem(copyRow_);
     copyRow_ = nullptr;
@@ -126,7 +126,7 @@ bool PgConnection::NextCopyRow(std::string_view& row) {
   const int length = PQgetCopyData(conn_, &copyRow_, 0);
   if (length > 0) {
     row = std::string_view(copyRow_, static_cast<std::size_t>(length));
-    if (!row.empty() && row.back() == '\n') row.remove_suffix(1);
+    if (text && !row.empty() && row.back() == '\n') row.remove_suffix(1);
     return true;
   }
   if (length == -2) Fail();

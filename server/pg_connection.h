@@ -98,14 +98,19 @@ class PgConnection {
   // set_config (bound), and read in the SQL with current_setting.
   template <class RowSink>
   void CopyOut(const std::string& sql, RowSink row);
+  // COPY ... TO STDOUT (FORMAT binary): each message's bytes as they came
+  // (the first begins with the format's header; server/copy_binary.h).
+  template <class RowSink>
+  void CopyOutBinary(const std::string& sql, RowSink row);
 
   // Ends what is pending on a broken or failed connection without throwing.
   void RollbackQuietly();
 
  private:
   void StartCopyOut(const std::string& sql);
-  // The next row of a COPY TO STDOUT, or nothing at its end.
-  bool NextCopyRow(std::string_view& row);
+  // The next row of a COPY TO STDOUT, or nothing at its end; a text row
+  // without its line end.
+  bool NextCopyRow(std::string_view& row, bool text = true);
   [[noreturn]] void Fail(const PGresult* result = nullptr) const;
 
   PGconn* conn_ = nullptr;
@@ -117,6 +122,13 @@ void PgConnection::CopyOut(const std::string& sql, RowSink row) {
   StartCopyOut(sql);
   std::string_view text;
   while (NextCopyRow(text)) row(text);
+}
+
+template <class RowSink>
+void PgConnection::CopyOutBinary(const std::string& sql, RowSink row) {
+  StartCopyOut(sql);
+  std::string_view bytes;
+  while (NextCopyRow(bytes, false)) row(bytes);
 }
 
 // The server's message for a failed connection or statement, in the form the

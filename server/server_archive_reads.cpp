@@ -9,6 +9,7 @@
 
 #include "archive/channel_columns.h"
 #include "archive/receive_time.h"
+#include "server/copy_binary.h"
 #include "server/server_log_stream.h"
 #include "server/server_range.h"
 #include "server/server_text.h"
@@ -153,13 +154,18 @@ ArchiveRead<ArchiveOrder::Change> ServerArchiveReads::LoadOrder(ArchiveOrder& or
     std::vector<UtcSeconds> times;
     // One statement, one snapshot; COPY streams the rows, so a million
     // frames never sit in one result.
-    db.CopyOut("COPY (SELECT id, " + EpochSeconds("received_utc") + " FROM frames" +
-                   kServerArchiveOrder + ") TO STDOUT",
-               [&ids, &times](std::string_view row) {
-                 ids.push_back(IntegerOf(NextField(row)));
-                 const std::string_view time = NextField(row);
-                 if (!IsNull(time)) times.push_back(IntegerOf(time));
-               });
+    // In COPY's binary form: the server sends each time as it holds it,
+    // and each id and time is 8 bytes to take, not digits to write and parse.
+    CopyBinaryRows rows;
+    db.CopyOutBinary("COPY (SELECT id, received_utc FROM frames" +
+                         std::string(kServerArchiveOrder) + ") TO STDOUT (FORMAT binary)",
+                     [&ids, &times, &rows](std::string_view row) {
+                       if (!rows.Next(row)) return;
+                       ids.push_back(rows.Integer().value_or(0));
+                       if (const std::optional<UtcSeconds> time = rows.Timestamp()) {
+                         times.push_back(*time);
+                       }
+                     });
     return order.Adopt(std::move(ids), std::move(times));
   });
 }

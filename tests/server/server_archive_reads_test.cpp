@@ -50,16 +50,22 @@ std::string Untimed(const std::vector<std::string>& frames) {
 
 // Two stations with overlapping passes (a frame's earliest reception gives
 // its receive time), a log without receive times, a log of no station, and
-// a frame received twice by one log (whose name is not UTF-8).
+// a frame received twice by one log (whose name is not UTF-8), and times
+// on either side of 1970 and of 2000 (the server counts from 2000).
 std::vector<StationLog> StationsWithAndWithoutTimes() {
   const std::vector<std::string> f = SeededFrames(29, 600);
   std::string repeated = StampedLog({f.begin() + 100, f.begin() + 140}, 7200);
   repeated += "02:30:00 " + f[110] + "\n";
+  const std::vector<std::string> old = SeededFrames(28, 4);
+  const std::string epochs = "1969-12-31T23:59:59Z " + old[0] + "\n1970-01-01T00:00:00Z " + old[1] +
+                             "\n1999-12-31T23:59:59Z " + old[2] + "\n2000-01-01T00:00:01Z " +
+                             old[3] + "\n";
   return {{"a.txt", "AA1", StampedLog({f.begin(), f.begin() + 300}, 36000)},
           {"b.txt", "BB2", StampedLog({f.begin() + 200, f.begin() + 450}, 35000, 7)},
           {"untimed.txt", "BB2", Untimed({f.begin() + 420, f.begin() + 520})},
           {"nobody-\xff.txt", "", repeated},
-          {"late.txt", "AA1", StampedLog({f.begin() + 500, f.end()}, 80000)}};
+          {"late.txt", "AA1", StampedLog({f.begin() + 500, f.end()}, 80000)},
+          {"epochs.txt", "CC3", epochs}};
 }
 
 // No receive time anywhere: passes go by BusTime, the order by arrival.
