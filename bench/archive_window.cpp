@@ -7,12 +7,20 @@
 // window's thread (what the work costs) and on the wall clock (what the user
 // waits, at the mercy of the machine's other load).
 // scripts/bench.py --mission runs it on a generated archive.
+//
+// archive-window ARCHIVE DECODER LOG...: then also each LOG imported into
+// the archive by DECODER (another program, as another station's import) while
+// the window goes on, and how long after the importer ended (its commit came
+// just before) the window counts the log's frames.
 #include <time.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
@@ -75,8 +83,8 @@ int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   kestrovan::ui::ApplyHouseStyle(app);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: archive-window ARCHIVE\n");
+  if (argc < 2 || argc == 3) {
+    std::fprintf(stderr, "usage: archive-window ARCHIVE [DECODER LOG...]\n");
     return 2;
   }
   BenchPlatform platform;
@@ -177,5 +185,35 @@ int main(int argc, char* argv[]) {
               residentFour - emptyResident);
   std::printf("%-38s %8.1f MB\n", "after every axis, above the empty window",
               PeakMegabytes() - emptyWindow);
+
+  // The event loop for a few milliseconds, the thread asleep between events.
+  auto runEventsAWhile = [] {
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  std::vector<double> seen;
+  for (int i = 3; i < argc; ++i) {
+    const int before = bar->maximum();
+    QProcess import;
+    import.start(QString::fromLocal8Bit(argv[2]),
+                 {QStringLiteral("--archive"), QString::fromLocal8Bit(argv[1]),
+                  QStringLiteral("--no-report"), QString::fromLocal8Bit(argv[i])});
+    QElapsedTimer wall;
+    // The window goes on looking while the importer works: a commit may
+    // be seen before the importer has ended (0 ms).
+    while (import.state() != QProcess::NotRunning && bar->maximum() == before) {
+      runEventsAWhile();
+    }
+    wall.start();
+    while (bar->maximum() == before && wall.elapsed() < 10000) runEventsAWhile();
+    import.waitForFinished(-1);
+    seen.push_back(bar->maximum() == before ? 10000.0 : static_cast<double>(wall.elapsed()));
+  }
+  if (!seen.empty()) {
+    std::printf("%-38s %8.1f %8.1f ms (median, max of %zu; target under 1000)\n",
+                "another import's frames seen after it", Median(seen),
+                *std::max_element(seen.begin(), seen.end()), seen.size());
+  }
   return 0;
 }

@@ -115,13 +115,13 @@ def write_repeated(path, prefix, piece, count, suffix):
         out.write(suffix)
 
 
-def write_stamped_log(path, count, seed, bus_time_rising=False):
-    """A log of `count` distinct frames, each line stamped 10 s after the last.
-    Its frames are random digits, or (`bus_time_rising`) frames whose bus time
-    (the first three bytes, low byte first) rises 10 s a line as a station's
-    log has it, wrapping at 2^24 s, the rest random."""
+def write_stamped_log(path, count, seed, bus_time_rising=False,
+                      start=datetime.datetime(2026, 12, 1)):
+    """A log of `count` distinct frames, each line stamped 10 s after the last
+    from `start`. Its frames are random digits, or (`bus_time_rising`) frames
+    whose bus time (the first three bytes, low byte first) rises 10 s a line as
+    a station's log has it, wrapping at 2^24 s, the rest random."""
     rng = random.Random(seed)
-    start = datetime.datetime(2026, 12, 1)
     with open(path, "w", newline="") as out:
         out.write("# pass, AOS 2026-12-01 00:00:00 UTC\r\n")
         lines = []
@@ -551,6 +551,19 @@ def server_big_figures(decode, tmp, big_frames):
             print("    %6d %-10s frames: %6.2f s wall, %s server CPU%s"
                   % (count, kind, wall, "?" if server is None else "%6.2f s" % server,
                      "" if code == 0 else " (exit %d)" % code))
+    window = os.path.join(os.path.dirname(decode), "archive-window")
+    if os.access(window, os.X_OK):
+        # Passes received after every frame of the archive, as a station's
+        # next pass: the window's view grows by them.
+        logs = []
+        for k in range(5):
+            logs.append(os.path.join(tmp, "next-pass-%d.txt" % k))
+            write_stamped_log(logs[-1], 100, 500 + k,
+                              start=datetime.datetime(2030, 1, 1) + datetime.timedelta(hours=k))
+        print("  the window on it (targets: open and draw under 2 s, another channel under 1 s, "
+              "another station's import seen within 1 s of its commit):")
+        sys.stdout.flush()
+        subprocess.run([window, url, decode] + logs, check=True)
     psql("DROP DATABASE IF EXISTS kestrovan_big")
 
 
@@ -665,7 +678,9 @@ def main():
                         help="frames of the server's import figures")
     parser.add_argument("--server-big", type=int, default=0, metavar="N",
                         help="with --server, also imports of 20,000 and 100,000 new and half-known "
-                             "frames into a server archive of N frames (10^6 takes minutes)")
+                             "frames into a server archive of N frames (10^6 takes minutes), and "
+                             "the window on it (archive-window): open, another channel, and how "
+                             "soon another station's import is seen")
     parser.add_argument("--server-big-only", action="store_true",
                         help="of the server's figures, only those of --server-big")
     args = parser.parse_args()
