@@ -560,10 +560,20 @@ def server_big_figures(decode, tmp, big_frames):
             logs.append(os.path.join(tmp, "next-pass-%d.txt" % k))
             write_stamped_log(logs[-1], 100, 500 + k,
                               start=datetime.datetime(2030, 1, 1) + datetime.timedelta(hours=k))
-        print("  the window on it (targets: open and draw under 2 s, another channel under 1 s, "
-              "another station's import seen within 1 s of its commit):")
-        sys.stdout.flush()
-        subprocess.run([window, url, decode] + logs, check=True)
+        # Reading the archive order walks its index alone only where the
+        # visibility map says a page's rows are visible to all; rows inserted
+        # since autovacuum's last pass are looked up in the table too. So the
+        # window first on the archive as just filled, then as autovacuum
+        # leaves a settled one (a VACUUM here stands for it).
+        for settled in (False, True):
+            if settled:
+                psql("VACUUM (ANALYZE) frames", "kestrovan_big")
+            print("  the window on it%s (targets: open and draw under 2 s, another channel under "
+                  "1 s, another station's import seen within 1 s of its commit):"
+                  % (", vacuumed" if settled else ", just filled"))
+            sys.stdout.flush()
+            half = logs[:2] if not settled else logs[2:]
+            subprocess.run([window, url, decode] + half, check=True)
     psql("DROP DATABASE IF EXISTS kestrovan_big")
 
 
