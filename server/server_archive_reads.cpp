@@ -9,6 +9,7 @@
 
 #include "archive/channel_columns.h"
 #include "archive/receive_time.h"
+#include "server/commit_notice.h"
 #include "server/copy_binary.h"
 #include "server/server_log_stream.h"
 #include "server/server_range.h"
@@ -29,6 +30,25 @@ std::string ColumnName(int column) {
 }
 
 // A receive time as whole seconds since 1970 (the archive keeps seconds).
+// The ids and receive times of the frames (those `where` keeps, a WHERE
+// clause or nothing) in archive order: one statement, one snapshot, COPY
+// streaming the rows, so a million frames never sit in one result. In its
+// binary form: each id and time is 8 bytes to take, not digits to write
+// and parse.
+void ReadOrder(PgConnection& db, const std::string& where, std::vector<std::int64_t>& ids,
+               std::vector<UtcSeconds>& times) {
+  CopyBinaryRows rows;
+  db.CopyOutBinary("COPY (SELECT id, received_utc FROM frames" + where +
+                       std::string(kServerArchiveOrder) + ") TO STDOUT (FORMAT binary)",
+                   [&ids, &times, &rows](std::string_view row) {
+                     if (!rows.Next(row)) return;
+                     ids.push_back(rows.Integer().value_or(0));
+                     if (const std::optional<UtcSeconds> time = rows.Timestamp()) {
+                       times.push_back(*time);
+                     }
+                   });
+}
+
 std::string EpochSeconds(const std::string& column) {
   return "floor(extract(epoch FROM " + column + "))::bigint";
 }
@@ -103,6 +123,9 @@ FileResult ServerArchiveReads::Connect() {
   try {
     // Listening before the first read: no commit after it goes unheard.
     archive_.Connection().Execute(std::string("LISTEN ") + kArchiveNotifyChannel);
+    archive_.Connection().Execute(std::string("LISTEN ") + kArchiveAppendedChannel);
+    // What was committed before is read whole.
+    onlyAppended_ = false;
   } catch (const PgError& e) {
     return FileError{shown_, e.what()};
   }
@@ -125,8 +148,17 @@ bool ServerArchiveReads::HeardCommit() {
   PGconn* connection = archive_.Connection().Handle();
   if (PQconsumeInput(connection) == 0) throw PgError(PgReason(PQerrorMessage(connection)));
   bool heard = false;
+  // In the order of the commits: a commit whose frames were only appended
+  // says so just before its own notice.
   while (PGnotify* notice = PQnotifies(connection)) {
-    heard = heard || std::string_view(notice->relname) == kArchiveNotifyChannel;
+    const std::string_view channel = notice->relname;
+    if (channel == kArchiveAppendedChannel) {
+      appendedNoticeBefore_ = true;
+    } else if (channel == kArchiveNotifyChannel) {
+      heard = true;
+      onlyAppended_ = onlyAppended_ && appendedNoticeBefore_;
+      appendedNoticeBefore_ = false;
+    }
     PQfreemem(notice);
   }
   return heard;
@@ -145,28 +177,58 @@ ArchiveRead<bool> ServerArchiveReads::Changed() {
   return Attempt<bool>([this](PgConnection&) { return HeardCommit(); });
 }
 
+std::optional<ArchiveOrder::Change> ServerArchiveReads::ReadAppended(PgConnection& db,
+                                                                     ArchiveOrder& order) {
+  const std::uint64_t last = order.Size() - 1;
+  const std::int64_t lastId = order.IdAt(last);
+  const std::optional<UtcSeconds> lastTime = order.ReceivedAt(last);
+  // Our own numbers, not anyone's text: written into the statement, as
+  // COPY takes no parameters.
+  const std::string after =
+      lastTime ? "((received_utc IS NULL), received_utc, id) > (false, to_timestamp(" +
+                     std::to_string(*lastTime) + "), " + std::to_string(lastId) + ")"
+               : "received_utc IS NULL AND id > " + std::to_string(lastId);
+  std::vector<std::int64_t> newIds;
+  std::vector<UtcSeconds> newTimes;
+  ReadOrder(db, " WHERE " + after, newIds, newTimes);
+  if (newIds.empty()) return ArchiveOrder::Change::None;
+  // A time with a fraction of a second (not one this program writes) can
+  // bring back frames already known: then the whole order is read.
+  const bool firstIsNew = newTimes.empty() ? !lastTime || newIds.front() > lastId
+                          : !lastTime
+                              ? false
+                              : newTimes.front() > *lastTime ||
+                                    (newTimes.front() == *lastTime && newIds.front() > lastId);
+  if (!firstIsNew) return std::nullopt;
+  std::vector<std::int64_t> ids;
+  ids.reserve(order.Size() + newIds.size());
+  for (std::uint64_t p = 0; p < order.Size(); ++p) ids.push_back(order.IdAt(p));
+  ids.insert(ids.end(), newIds.begin(), newIds.end());
+  std::vector<UtcSeconds> times;
+  times.reserve(order.TimedCount() + newTimes.size());
+  for (std::uint64_t p = 0; p < order.TimedCount(); ++p) times.push_back(*order.ReceivedAt(p));
+  times.insert(times.end(), newTimes.begin(), newTimes.end());
+  return order.Adopt(std::move(ids), std::move(times));
+}
+
 ArchiveRead<ArchiveOrder::Change> ServerArchiveReads::LoadOrder(ArchiveOrder& order) {
   return Attempt<ArchiveOrder::Change>([this, &order](PgConnection& db) {
     // Heard before reading: a commit during the read is told by the next
     // Changed() (read again, it changes nothing), never lost.
     HeardCommit();
+    // The commits heard since the last read only appended frames: those
+    // after the last frame known are read, not the whole order.
+    const bool appendOnly = onlyAppended_ && order.Size() > 0;
+    if (appendOnly) {
+      if (std::optional<ArchiveOrder::Change> change = ReadAppended(db, order)) return *change;
+    }
     std::vector<std::int64_t> ids;
     std::vector<UtcSeconds> times;
-    // One statement, one snapshot; COPY streams the rows, so a million
-    // frames never sit in one result.
-    // In COPY's binary form: the server sends each time as it holds it,
-    // and each id and time is 8 bytes to take, not digits to write and parse.
-    CopyBinaryRows rows;
-    db.CopyOutBinary("COPY (SELECT id, received_utc FROM frames" +
-                         std::string(kServerArchiveOrder) + ") TO STDOUT (FORMAT binary)",
-                     [&ids, &times, &rows](std::string_view row) {
-                       if (!rows.Next(row)) return;
-                       ids.push_back(rows.Integer().value_or(0));
-                       if (const std::optional<UtcSeconds> time = rows.Timestamp()) {
-                         times.push_back(*time);
-                       }
-                     });
-    return order.Adopt(std::move(ids), std::move(times));
+    ReadOrder(db, "", ids, times);
+    const ArchiveOrder::Change change = order.Adopt(std::move(ids), std::move(times));
+    // The order as the archive stands: what comes next may be appended.
+    onlyAppended_ = true;
+    return change;
   });
 }
 

@@ -40,11 +40,18 @@ class ServerArchiveReads final : public ArchiveReads {
   bool HeardCommit();
   template <class T, class Read>
   ArchiveRead<T> Attempt(Read&& read);
+  // The frames after the last of `order`, adopted into it; nothing when the
+  // whole order must be read instead.
+  std::optional<ArchiveOrder::Change> ReadAppended(PgConnection& db, ArchiveOrder& order);
 
   std::string url_;
   const char* applicationName_ = kDecoderApplicationName;
   BytePath shown_;
   ServerArchive archive_;
+  // Every commit heard since the order was last read only appended frames.
+  bool onlyAppended_ = false;
+  // The last notice heard said the next commit only appended frames.
+  bool appendedNoticeBefore_ = false;
 };
 
 }  // namespace kestrovan

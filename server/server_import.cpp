@@ -6,6 +6,7 @@
 #include "archive/channel_columns.h"
 #include "archive/utf8_text.h"
 #include "decoder/frame.h"
+#include "server/commit_notice.h"
 #include "server/copy_binary.h"
 #include "server/server_text.h"
 #include "server/server_upload.h"
@@ -319,11 +320,12 @@ void ServerImport::CommitBatch() {
   try {
     // A log shorter than its head: its lock now, before the frames' rows.
     if (!logId_ && !candidatesLookedUp_) LockAndLookUpCandidates();
-    counts_.NewFrames += static_cast<std::uint64_t>(MergeStagedFrames(db));
+    const MergedFrames merged = MergeStagedFrames(db);
+    counts_.NewFrames += static_cast<std::uint64_t>(merged.Added);
     if (!logId_) SettleLogRow();
     WriteLogRow();
-    db.Query("SELECT pg_notify($1, $2)",
-             {std::string(kArchiveNotifyChannel), std::to_string(*logId_)});
+    TellCommit(db, std::to_string(*logId_),
+               merged.TimesChanged ? OrderChange::Any : OrderChange::MaybeAppended);
     db.Execute("COMMIT");
   } catch (...) {
     logId_ = knownLog;

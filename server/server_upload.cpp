@@ -6,6 +6,7 @@
 
 #include "archive/channel_columns.h"
 #include "archive/utf8_text.h"
+#include "server/commit_notice.h"
 #include "server/copy_text.h"
 #include "server/server_archive.h"
 #include "server/server_text.h"
@@ -188,7 +189,7 @@ UploadCounts UploadArchiveFile(PgConnection& db, const BytePath& file, const Tim
   reading.reset();
 
   LockStationsOfStagedLogs(db);
-  counts.NewFrames = MergeStagedFrames(db, NewFrames::Listed);
+  counts.NewFrames = MergeStagedFrames(db, NewFrames::Listed).Added;
   db.Execute(kLockLogMergesSql);
   db.Execute(kMatchLogsSql);
   db.Execute("UPDATE staged_logs SET made = true WHERE main_id IS NULL");
@@ -201,7 +202,7 @@ UploadCounts UploadArchiveFile(PgConnection& db, const BytePath& file, const Tim
       "s.source_id = r.source_log JOIN staged_frame_ids f ON f.frame_hex = r.frame_hex "
       "ON CONFLICT DO NOTHING");
   if (range.Limited()) db.Execute(kCountRangedLogsSql);
-  db.Query("SELECT pg_notify($1, 'merge')", {std::string(kArchiveNotifyChannel)});
+  TellCommit(db, "merge", OrderChange::Any);
   db.Execute("COMMIT");
   return counts;
 }

@@ -17,14 +17,15 @@ std::string CreateStagedFramesSqlText() {
   return sql + ") ON COMMIT DROP";
 }
 
-// Each staged frame the archive holds already, with its row's id and time,
+// Each staged frame the archive holds already, with its row's id and time
+// (`held`; the rows this transaction adds come later, `held` NULL),
 // found through the frame_hex index: one descent a frame, whatever the
 // archive's size. The statements after it join this small table, not
 // `frames`, which the planner would hash whole.
 const std::string kStagedFrameIdsSql =
     std::string(
         "CREATE TEMP TABLE staged_frame_ids ON COMMIT DROP AS SELECT f.id, f.frame_hex, "
-        "f.received_utc FROM frames f WHERE ") +
+        "f.received_utc, true AS held FROM frames f WHERE ") +
     kStagedFramesOnlySql;
 
 // ", a.solar_panel_1_current, a.solar_panel_2_current, ..." for `table` "a.".
@@ -107,7 +108,8 @@ std::string InsertFramesOfOneLineSql(bool listNew) {
 // out by ON CONFLICT above, their rows are looked up now. Byte comparison
 // as above.
 const std::string kStagedFramesInsertedMeanwhileSql =
-    "INSERT INTO staged_frame_ids SELECT f.id, f.frame_hex, f.received_utc FROM frames f WHERE "
+    "INSERT INTO staged_frame_ids SELECT f.id, f.frame_hex, f.received_utc, true FROM frames f "
+    "WHERE "
     "f.frame_hex = ANY(ARRAY(SELECT s.frame_hex FROM staged_frames s WHERE NOT EXISTS (SELECT 1 "
     "FROM staged_frame_ids i WHERE i.frame_hex = s.frame_hex COLLATE \"C\")))";
 
@@ -141,7 +143,7 @@ std::string CreateStagedFramesSql() {
   return CreateStagedFramesSqlText();
 }
 
-std::int64_t MergeStagedFrames(PgConnection& db, NewFrames newFrames) {
+MergedFrames MergeStagedFrames(PgConnection& db, NewFrames newFrames) {
   // Sorts and hashes of a log's frames in memory, not in files: a few
   // tens of megabytes for a pass, for this transaction only.
   db.Execute("SET LOCAL work_mem = '64MB'");
@@ -179,10 +181,38 @@ std::int64_t MergeStagedFrames(PgConnection& db, NewFrames newFrames) {
   if (lookedFor > added) db.Execute(kStagedFramesInsertedMeanwhileSql);
   // When the archive held none of the staged frames and every one went in,
   // each has its earliest staged time already.
-  if (heldBefore == 0 && lookedFor == added) return added;
+  MergedFrames merged;
+  merged.Added = added;
+  if (heldBefore == 0 && lookedFor == added) return merged;
   db.Execute(kCreateEarlierTimesSql);
-  if (db.Query(kListEarlierTimesSql).Affected() > 0) db.Execute(kEarlierTimesSql);
-  return added;
+  if (db.Query(kListEarlierTimesSql).Affected() > 0) {
+    merged.TimesChanged = db.Query(kEarlierTimesSql).Affected() > 0;
+  }
+  return merged;
+}
+
+bool AddedFramesComeLast(PgConnection& db) {
+  // The first added frame in archive order, and how many were added.
+  const PgResult first = db.Query(
+      "SELECT f.received_utc IS NULL, floor(extract(epoch FROM f.received_utc))::bigint, f.id, "
+      "(SELECT count(*) FROM staged_frame_ids WHERE held IS NULL) FROM frames f WHERE f.id = "
+      "ANY(ARRAY(SELECT id FROM staged_frame_ids WHERE held IS NULL)) ORDER BY 1, "
+      "f.received_utc, f.id LIMIT 1");
+  if (first.Rows() == 0) return true;
+  const bool untimed = first.Text(0, 0) == "t";
+  const std::string id(first.Text(0, 2));
+  const std::int64_t added = first.Integer(0, 3);
+  // The frames from that one on, through the archive order's index: all
+  // added ones when nothing else lies among or after them. At most one
+  // more than were added is read.
+  const std::string from =
+      untimed ? "received_utc IS NULL AND id >= " + id
+              : "((received_utc IS NULL), received_utc, id) >= (false, to_timestamp(" +
+                    std::string(first.Text(0, 1)) + "), " + id + ")";
+  const PgResult after = db.Query("SELECT count(*) FROM (SELECT 1 FROM frames WHERE " + from +
+                                  " ORDER BY (received_utc IS NULL), received_utc, id LIMIT " +
+                                  std::to_string(added + 1) + ") x");
+  return after.Integer(0, 0) == added;
 }
 
 }  // namespace kestrovan

@@ -38,6 +38,15 @@ inline constexpr const char* kStagedFramesOnlySql =
 // once, until the commit: the receptions join it rather than `frames`,
 // which the planner would hash whole.
 enum class NewFrames { Counted, Listed };
-std::int64_t MergeStagedFrames(PgConnection& db, NewFrames newFrames = NewFrames::Counted);
+struct MergedFrames {
+  std::int64_t Added = 0;     // frames new to the archive
+  bool TimesChanged = false;  // frames held before given an earlier time
+};
+MergedFrames MergeStagedFrames(PgConnection& db, NewFrames newFrames = NewFrames::Counted);
+
+// After MergeStagedFrames: whether the frames it added all come after
+// every other frame of the archive in archive order, as the archive stands
+// in this statement's snapshot (true when it added none).
+bool AddedFramesComeLast(PgConnection& db);
 
 }  // namespace kestrovan

@@ -254,43 +254,96 @@ bool HearsAChange(ArchiveReads& reads) {
   return false;
 }
 
+// Every id and time of an order, position by position.
+std::vector<std::pair<std::int64_t, std::optional<UtcSeconds>>> Positions(
+    const ArchiveOrder& order) {
+  std::vector<std::pair<std::int64_t, std::optional<UtcSeconds>>> positions;
+  for (std::uint64_t p = 0; p < order.Size(); ++p) {
+    positions.emplace_back(order.IdAt(p), order.ReceivedAt(p));
+  }
+  return positions;
+}
+
+// Commits of other stations between two looks, and how the order changed.
+// A commit whose frames all come after every other frame says so, and the
+// reader then reads only those frames; the order must be the same as one
+// read whole.
 TEST_F(ServerArchiveReadsTest, AnotherStationsCommitIsHeardAndTellsHowTheOrderChanged) {
-  const std::vector<std::string> f = SeededFrames(31, 60);
-  Import({"first.txt", "AA1", StampedLog({f.begin(), f.begin() + 20}, 3600)});
+  const std::vector<std::string> f = SeededFrames(31, 120);
+  auto frames = [&f](int from, int to) {
+    return std::vector<std::string>(f.begin() + from, f.begin() + to);
+  };
+  Import({"first.txt", "AA1", StampedLog(frames(0, 20), 3600)});
   const std::unique_ptr<ServerArchiveReads> reads = OpenServer();
   ArchiveOrder order;
   ASSERT_TRUE(reads->LoadOrder(order));
   EXPECT_FALSE(reads->Changed().Value);
 
   struct Step {
-    StationLog log;
+    const char* name;
+    std::vector<StationLog> logs;  // imported one after the other before the look
     ArchiveOrder::Change change;
     std::uint64_t size;
   };
   const Step steps[] = {
-      // Later frames: after all the ones before.
-      {{"later.txt", "BB2", StampedLog({f.begin() + 20, f.begin() + 30}, 7200)},
+      {"later frames go after all the ones before",
+       {{"later.txt", "BB2", StampedLog(frames(20, 30), 7200)}},
        ArchiveOrder::Change::Appended,
        30},
-      // Earlier frames go before.
-      {{"earlier.txt", "CC3", StampedLog({f.begin() + 30, f.begin() + 40}, 60)},
+      {"earlier frames go before",
+       {{"earlier.txt", "CC3", StampedLog(frames(30, 40), 60)}},
        ArchiveOrder::Change::Reordered,
        40},
-      // Frames the archive holds already, received by one more station later:
-      // the frames stay where they are.
-      {{"again.txt", "DD4", StampedLog({f.begin(), f.begin() + 10}, 9000)},
+      {"frames held, received by one more station later, stay where they are",
+       {{"again.txt", "DD4", StampedLog(frames(0, 10), 9000)}},
        ArchiveOrder::Change::None,
        40},
+      {"two passes, each after the last",
+       {{"next1.txt", "AA1", StampedLog(frames(40, 50), 10000)},
+        {"next2.txt", "BB2", StampedLog(frames(50, 60), 11000)}},
+       ArchiveOrder::Change::Appended,
+       60},
+      {"a pass after the last, then one in the middle",
+       {{"next3.txt", "AA1", StampedLog(frames(60, 70), 12000)},
+        {"middle.txt", "CC3", StampedLog(frames(70, 80), 5000)}},
+       ArchiveOrder::Change::Reordered,
+       80},
+      {"frames held, heard earlier: their time moves them",
+       {{"sooner.txt", "DD4", StampedLog(frames(60, 62), 30)}},
+       ArchiveOrder::Change::Reordered,
+       80},
+      {"frames without a receive time go last",
+       {{"untimed1.txt", "EE5", Untimed(frames(80, 90))}},
+       ArchiveOrder::Change::Appended,
+       90},
+      {"and more of them after those",
+       {{"untimed2.txt", "EE5", Untimed(frames(90, 100))}},
+       ArchiveOrder::Change::Appended,
+       100},
+      {"timed frames go before the untimed ones",
+       {{"timed.txt", "AA1", StampedLog(frames(100, 110), 13000)}},
+       ArchiveOrder::Change::Reordered,
+       110},
   };
   for (const Step& step : steps) {
-    SCOPED_TRACE(step.log.name);
-    Import(step.log);
+    SCOPED_TRACE(step.name);
+    for (const StationLog& log : step.logs) Import(log);
     ASSERT_TRUE(HearsAChange(*reads));
-    const auto loaded = reads->LoadOrder(order);
+    auto loaded = reads->LoadOrder(order);
     ASSERT_TRUE(loaded) << loaded.Error->Text();
-    EXPECT_EQ(loaded.Value, step.change);
+    ArchiveOrder::Change change = loaded.Value;
+    // A commit heard only after that read is read at the next look.
+    while (reads->Changed().Value) {
+      loaded = reads->LoadOrder(order);
+      ASSERT_TRUE(loaded) << loaded.Error->Text();
+      if (loaded.Value == ArchiveOrder::Change::Reordered) change = loaded.Value;
+    }
+    EXPECT_EQ(change, step.change);
     EXPECT_EQ(order.Size(), step.size);
-    EXPECT_FALSE(reads->Changed().Value);
+    ArchiveOrder whole;
+    ASSERT_TRUE(OpenServer()->LoadOrder(whole));
+    EXPECT_EQ(Positions(order), Positions(whole));
+    EXPECT_EQ(order.TimedCount(), whole.TimedCount());
   }
 }
 
