@@ -1,7 +1,6 @@
 #include "server/commit_notice.h"
 
 #include "server/server_archive.h"
-#include "server/staged_frames.h"
 
 namespace kestrovan {
 
@@ -12,9 +11,9 @@ constexpr const char* kArchiveEndLockSql = "SELECT pg_advisory_xact_lock(1263752
 
 }  // namespace
 
-void TellCommit(PgConnection& db, const std::string& payload, OrderChange change) {
+void TellCommit(PgConnection& db, const std::string& payload, const MergedFrames* merged) {
   db.Execute(kArchiveEndLockSql);
-  if (change == OrderChange::MaybeAppended && AddedFramesComeLast(db)) {
+  if (merged != nullptr && !merged->TimesChanged && AddedFramesComeLast(db, *merged)) {
     db.Query("SELECT pg_notify($1, $2)", {std::string(kArchiveAppendedChannel), payload});
   }
   db.Query("SELECT pg_notify($1, $2)", {std::string(kArchiveNotifyChannel), payload});

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "server/pg_connection.h"
+#include "server/staged_frames.h"
 
 namespace kestrovan {
 
@@ -14,17 +15,14 @@ namespace kestrovan {
 // with the one just before it.
 inline constexpr const char* kArchiveAppendedChannel = "kestrovan_archive_appended";
 
-// How a writer's transaction may have changed the archive order.
-enum class OrderChange {
-  MaybeAppended,  // new frames only (MergeStagedFrames without TimesChanged): looked at
-  Any,            // anything (a merge of another archive)
-};
-
 // Tells listeners of the transaction's commit (kArchiveNotifyChannel,
-// `payload`), and first of its frames only appended when they were. Writers
-// take their turn for this last step, so that each one's look at the
-// archive's end sees every commit before its own; it is the transaction's
-// last lock and waits for no row, so it adds no deadlock.
-void TellCommit(PgConnection& db, const std::string& payload, OrderChange change);
+// `payload`), and first of its frames only appended when they were.
+// `merged`: the transaction's frames (MergeStagedFrames), looked at when
+// they gave no frame an earlier time; nullptr for a change of any kind (a
+// merge of another archive). Writers take their turn for this last step,
+// so that each one's look at the archive's end sees every commit before
+// its own; it is the transaction's last lock and waits for no row, so it
+// adds no deadlock.
+void TellCommit(PgConnection& db, const std::string& payload, const MergedFrames* merged);
 
 }  // namespace kestrovan

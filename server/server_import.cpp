@@ -324,8 +324,7 @@ void ServerImport::CommitBatch() {
     counts_.NewFrames += static_cast<std::uint64_t>(merged.Added);
     if (!logId_) SettleLogRow();
     WriteLogRow();
-    TellCommit(db, std::to_string(*logId_),
-               merged.TimesChanged ? OrderChange::Any : OrderChange::MaybeAppended);
+    TellCommit(db, std::to_string(*logId_), &merged);
     db.Execute("COMMIT");
   } catch (...) {
     logId_ = knownLog;

@@ -202,7 +202,7 @@ UploadCounts UploadArchiveFile(PgConnection& db, const BytePath& file, const Tim
       "s.source_id = r.source_log JOIN staged_frame_ids f ON f.frame_hex = r.frame_hex "
       "ON CONFLICT DO NOTHING");
   if (range.Limited()) db.Execute(kCountRangedLogsSql);
-  TellCommit(db, "merge", OrderChange::Any);
+  TellCommit(db, "merge", nullptr);
   db.Execute("COMMIT");
   return counts;
 }

@@ -17,15 +17,14 @@ std::string CreateStagedFramesSqlText() {
   return sql + ") ON COMMIT DROP";
 }
 
-// Each staged frame the archive holds already, with its row's id and time
-// (`held`; the rows this transaction adds come later, `held` NULL),
+// Each staged frame the archive holds already, with its row's id and time,
 // found through the frame_hex index: one descent a frame, whatever the
 // archive's size. The statements after it join this small table, not
 // `frames`, which the planner would hash whole.
 const std::string kStagedFrameIdsSql =
     std::string(
         "CREATE TEMP TABLE staged_frame_ids ON COMMIT DROP AS SELECT f.id, f.frame_hex, "
-        "f.received_utc, true AS held FROM frames f WHERE ") +
+        "f.received_utc FROM frames f WHERE ") +
     kStagedFramesOnlySql;
 
 // ", a.solar_panel_1_current, a.solar_panel_2_current, ..." for `table` "a.".
@@ -34,6 +33,15 @@ std::string ChannelList(const std::string& table) {
   for (const std::string& column : ChannelColumnNames()) list += ", " + table + column;
   return list;
 }
+
+// The answer of both inserts below: how many frames were added, how many
+// were looked for, and the first added frame in archive order (its time,
+// then its id; nothing when none was added).
+constexpr const char* kFirstAddedSql =
+    ", first_added AS (SELECT id, received_utc FROM added ORDER BY received_utc IS NULL, "
+    "received_utc, id LIMIT 1) SELECT (SELECT count(*) FROM found), (SELECT count(*) FROM ";
+constexpr const char* kFirstAddedColumnsSql =
+    ", (SELECT received_utc FROM first_added), (SELECT id FROM first_added)";
 
 // The frames the archive lacks, with the values of their first line and
 // the earliest reception's time. Their ids are drawn in the order of their
@@ -73,7 +81,8 @@ std::string InsertNewFramesSql(bool listNew) {
          "RETURNING id, frame_hex, received_utc)" +
          (listNew ? ", listed AS (INSERT INTO new_frames SELECT frame_hex FROM added)" : "") +
          ", found AS (INSERT INTO staged_frame_ids SELECT id, frame_hex, received_utc FROM added "
-         "RETURNING 1) SELECT (SELECT count(*) FROM found), (SELECT count(*) FROM fresh)";
+         "RETURNING 1)" +
+         kFirstAddedSql + "fresh)" + kFirstAddedColumnsSql;
 }
 
 // The usual case in one pass: every staged frame the archive lacks is on
@@ -101,15 +110,15 @@ std::string InsertFramesOfOneLineSql(bool listNew) {
          "frame_hex, received_utc)" +
          (listNew ? ", listed AS (INSERT INTO new_frames SELECT frame_hex FROM added)" : "") +
          ", found AS (INSERT INTO staged_frame_ids SELECT id, frame_hex, received_utc FROM added "
-         "RETURNING 1) SELECT (SELECT count(*) FROM found), (SELECT count(*) FROM found)";
+         "RETURNING 1)" +
+         kFirstAddedSql + "found)" + kFirstAddedColumnsSql;
 }
 
 // The staged frames another importer inserted while this one looked: left
 // out by ON CONFLICT above, their rows are looked up now. Byte comparison
 // as above.
 const std::string kStagedFramesInsertedMeanwhileSql =
-    "INSERT INTO staged_frame_ids SELECT f.id, f.frame_hex, f.received_utc, true FROM frames f "
-    "WHERE "
+    "INSERT INTO staged_frame_ids SELECT f.id, f.frame_hex, f.received_utc FROM frames f WHERE "
     "f.frame_hex = ANY(ARRAY(SELECT s.frame_hex FROM staged_frames s WHERE NOT EXISTS (SELECT 1 "
     "FROM staged_frame_ids i WHERE i.frame_hex = s.frame_hex COLLATE \"C\")))";
 
@@ -183,6 +192,10 @@ MergedFrames MergeStagedFrames(PgConnection& db, NewFrames newFrames) {
   // each has its earliest staged time already.
   MergedFrames merged;
   merged.Added = added;
+  if (added > 0) {
+    if (!inserted->IsNull(0, 2)) merged.FirstAddedTime = std::string(inserted->Text(0, 2));
+    merged.FirstAddedId = inserted->Integer(0, 3);
+  }
   if (heldBefore == 0 && lookedFor == added) return merged;
   db.Execute(kCreateEarlierTimesSql);
   if (db.Query(kListEarlierTimesSql).Affected() > 0) {
@@ -191,28 +204,27 @@ MergedFrames MergeStagedFrames(PgConnection& db, NewFrames newFrames) {
   return merged;
 }
 
-bool AddedFramesComeLast(PgConnection& db) {
-  // The first added frame in archive order, and how many were added.
-  const PgResult first = db.Query(
-      "SELECT f.received_utc IS NULL, floor(extract(epoch FROM f.received_utc))::bigint, f.id, "
-      "(SELECT count(*) FROM staged_frame_ids WHERE held IS NULL) FROM frames f WHERE f.id = "
-      "ANY(ARRAY(SELECT id FROM staged_frame_ids WHERE held IS NULL)) ORDER BY 1, "
-      "f.received_utc, f.id LIMIT 1");
-  if (first.Rows() == 0) return true;
-  const bool untimed = first.Text(0, 0) == "t";
-  const std::string id(first.Text(0, 2));
-  const std::int64_t added = first.Integer(0, 3);
-  // The frames from that one on, through the archive order's index: all
-  // added ones when nothing else lies among or after them. At most one
-  // more than were added is read.
-  const std::string from =
-      untimed ? "received_utc IS NULL AND id >= " + id
-              : "((received_utc IS NULL), received_utc, id) >= (false, to_timestamp(" +
-                    std::string(first.Text(0, 1)) + "), " + id + ")";
-  const PgResult after = db.Query("SELECT count(*) FROM (SELECT 1 FROM frames WHERE " + from +
-                                  " ORDER BY (received_utc IS NULL), received_utc, id LIMIT " +
-                                  std::to_string(added + 1) + ") x");
-  return after.Integer(0, 0) == added;
+bool AddedFramesComeLast(PgConnection& db, const MergedFrames& merged) {
+  if (merged.Added == 0) return true;
+  // The frames from the first added one on, through the archive order's
+  // index: all of them added ones when nothing else lies among or after
+  // them. At most one more than were added is read.
+  const std::string id = std::to_string(merged.FirstAddedId);
+  const std::string limit = std::to_string(merged.Added + 1);
+  const std::string order = " ORDER BY (received_utc IS NULL), received_utc, id LIMIT " + limit;
+  const PgResult after =
+      merged.FirstAddedTime
+          ? db.Query(
+                "SELECT count(*) FROM (SELECT 1 FROM frames WHERE ((received_utc IS NULL), "
+                "received_utc, id) >= (false, $1::timestamptz, $2::bigint)" +
+                    order + ") x",
+                {*merged.FirstAddedTime, id})
+          : db.Query(
+                "SELECT count(*) FROM (SELECT 1 FROM frames WHERE received_utc IS NULL AND "
+                "id >= $1::bigint" +
+                    order + ") x",
+                {id});
+  return after.Integer(0, 0) == merged.Added;
 }
 
 }  // namespace kestrovan

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "decoder/channels.h"
@@ -41,12 +42,16 @@ enum class NewFrames { Counted, Listed };
 struct MergedFrames {
   std::int64_t Added = 0;     // frames new to the archive
   bool TimesChanged = false;  // frames held before given an earlier time
+  // The first added frame in archive order: its receive time as the server
+  // wrote it (nothing when it has none) and its id.
+  std::optional<std::string> FirstAddedTime;
+  std::int64_t FirstAddedId = 0;
 };
 MergedFrames MergeStagedFrames(PgConnection& db, NewFrames newFrames = NewFrames::Counted);
 
 // After MergeStagedFrames: whether the frames it added all come after
 // every other frame of the archive in archive order, as the archive stands
 // in this statement's snapshot (true when it added none).
-bool AddedFramesComeLast(PgConnection& db);
+bool AddedFramesComeLast(PgConnection& db, const MergedFrames& merged);
 
 }  // namespace kestrovan
