@@ -30,6 +30,10 @@ std::string ColumnName(int column) {
 }
 
 // A receive time as whole seconds since 1970 (the archive keeps seconds).
+std::string EpochSeconds(const std::string& column) {
+  return "floor(extract(epoch FROM " + column + "))::bigint";
+}
+
 // The ids and receive times of the frames (those `where` keeps, a WHERE
 // clause or nothing) in archive order: one statement, one snapshot, COPY
 // streaming the rows, so a million frames never sit in one result. In its
@@ -47,10 +51,6 @@ void ReadOrder(PgConnection& db, const std::string& where, std::vector<std::int6
                        times.push_back(*time);
                      }
                    });
-}
-
-std::string EpochSeconds(const std::string& column) {
-  return "floor(extract(epoch FROM " + column + "))::bigint";
 }
 
 // The next tab-separated field of a COPY row of numbers (which hold no
@@ -193,12 +193,12 @@ std::optional<ArchiveOrder::Change> ServerArchiveReads::ReadAppended(PgConnectio
   ReadOrder(db, " WHERE " + after, newIds, newTimes);
   if (newIds.empty()) return ArchiveOrder::Change::None;
   // A time with a fraction of a second (not one this program writes) can
-  // bring back frames already known: then the whole order is read.
-  const bool firstIsNew = newTimes.empty() ? !lastTime || newIds.front() > lastId
-                          : !lastTime
-                              ? false
-                              : newTimes.front() > *lastTime ||
-                                    (newTimes.front() == *lastTime && newIds.front() > lastId);
+  // bring back frames already known: then the whole order is read. (Frames
+  // without a time come after every timed one, each after the last known.)
+  const bool firstIsNew =
+      newTimes.empty() ||
+      (lastTime && (newTimes.front() > *lastTime ||
+                    (newTimes.front() == *lastTime && newIds.front() > lastId)));
   if (!firstIsNew) return std::nullopt;
   std::vector<std::int64_t> ids;
   ids.reserve(order.Size() + newIds.size());
