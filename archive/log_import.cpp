@@ -257,11 +257,14 @@ void ArchiveImport::SettleLogRow() {
   keepingReceptions_ = false;
   SqliteDatabase& db = archive_.Database();
   if (match) {
-    // The log the archive holds: its lines read before add nothing, new
-    // lines add their receptions; the row of this run goes.
+    // The log the archive holds: its lines read before add nothing but an
+    // earlier time (one an earlier rule put a day late), new lines add their
+    // receptions; the row of this run goes.
     SqliteStatement move(db,
-                         "INSERT OR IGNORE INTO receptions SELECT frame_id, ?, line_number, "
-                         "received_utc FROM temp.run_receptions");
+                         "INSERT INTO receptions AS r SELECT frame_id, ?, line_number, "
+                         "received_utc FROM temp.run_receptions WHERE true ON CONFLICT DO "
+                         "UPDATE SET received_utc = excluded.received_utc WHERE "
+                         "excluded.received_utc < r.received_utc");
     move.Bind(1, *match);
     move.Step();
     SqliteStatement drop(db,

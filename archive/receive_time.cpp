@@ -236,7 +236,16 @@ std::optional<UtcSeconds> ReceiveClock::FrameLine(std::string_view head) {
     }
     case LineStart::Kind::TimeOfDay:
       if (!day_) return {};
-      if (lastTimeOfDay_ && start.Seconds < *lastTimeOfDay_) ++*day_;
+      // The day that puts it nearest to the time before: only a step of
+      // more than half a day back is a midnight passed (a clock corrected
+      // by a second, or two decoders writing one log, stay on their day),
+      // and one of more than half a day forward is a midnight stepped back
+      // over.
+      if (lastTimeOfDay_) {
+        const std::int64_t step = start.Seconds - *lastTimeOfDay_;
+        if (step < -kSecondsPerDay / 2) ++*day_;
+        if (step > kSecondsPerDay / 2) --*day_;
+      }
       lastTimeOfDay_ = start.Seconds;
       return *day_ * kSecondsPerDay + start.Seconds;
     case LineStart::Kind::Nothing:

@@ -55,9 +55,10 @@ std::optional<UtcSeconds> ParseUtcLimit(std::string_view text, bool endOfDay);
 // - one that begins with a time of day takes the date of the last line above
 //   it that holds an ISO date (a pass header such as
 //   "# pass 1, AOS 2009-05-30 10:14:00 UTC"), and has no time without one;
-// - a time of day earlier than the previous frame's (or than the dated
-//   line's own time) rolls to the next date, counted from the last dated
-//   line, so a pass across midnight stays in order.
+// - a time of day is taken on the day that puts it nearest to the previous
+//   frame's (or the dated line's own time): more than 12 hours earlier rolls
+//   to the next date, so a pass across midnight stays in order, while a
+//   clock stepped back by seconds or minutes stays on its day.
 class ReceiveClock {
  public:
   // A line without a frame: its date, if it holds one, dates what follows.

@@ -8,6 +8,7 @@
 #include "archive/mission_archive.h"
 #include "cli/archive_link.h"
 #include "cli/error_line.h"
+#include "cli/limits_options.h"
 #include "cli/stop_signals.h"
 #include "report/output_file.h"
 #include "report/tlm_report.h"
@@ -87,6 +88,14 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
   if (const std::string why = CheckLogs(options, logs); !why.empty()) {
     PrintError(err, why);
     return kExitUsage;
+  }
+  // A limits file that cannot be used refuses the run before the archive is
+  // opened, or made.
+  if (options.Limits.Given()) {
+    std::optional<LimitSet> limits;
+    if (const auto refused = ReadLimitsOption(options.Limits.LimitsPath, err, limits)) {
+      return *refused;
+    }
   }
   const bool stdoutTaken = options.CsvPath.IsStandardStream() ||
                            (options.WriteReport && options.ReportPath.IsStandardStream());

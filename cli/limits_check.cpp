@@ -14,15 +14,18 @@ LimitsCheck::LimitsCheck(const LimitSet& limits, const FrameReceipts& receipts, 
       runEnds_(std::move(runEnds)) {}
 
 void LimitsCheck::Started(const BytePath&) {
-  // A followed log that was replaced starts again: the runs of the old one
-  // do not go on into it.
-  if (started_) tracker_.Reset();
+  // A followed log that was replaced starts again: the episodes open at the
+  // old log's end close with its last frame, and none runs on into the new
+  // log.
+  replaced_ = started_;
+  if (replaced_) tracker_.Finish();
   ended_ = false;
   started_ = true;
 }
 
 void LimitsCheck::FrameDecoded(std::uint64_t number, const FrameRecord& frame) {
   ended_ = false;
+  replaced_ = false;
   tracker_.Feed(number, frame, receipts_.Current().Received);
   if (!tellOpened_) return;
   for (const int channel : tracker_.Opened()) {

@@ -34,6 +34,10 @@ class LimitsCheck final : public DecodeObserver {
   std::span<const Episode> Closed() const {
     return ended_ ? std::span<const Episode>() : tracker_.Closed();
   }
+  // The episodes a replaced log's end closed, when the next log starts.
+  std::span<const Episode> ClosedAtReplacement() const {
+    return replaced_ ? tracker_.Closed() : std::span<const Episode>();
+  }
   // The episodes the run's end closed, once it has ended.
   std::span<const Episode> ClosedAtEnd() const {
     return ended_ ? tracker_.Closed() : std::span<const Episode>();
@@ -48,6 +52,7 @@ class LimitsCheck final : public DecodeObserver {
   std::function<bool()> runEnds_;
   bool started_ = false;
   bool ended_ = false;
+  bool replaced_ = false;
 };
 
 }  // namespace kestrovan

@@ -33,7 +33,11 @@ void BatchOutput::Restart() {
 }
 
 void BatchOutput::Started(const BytePath&) {
-  if (headerWritten_) return;
+  if (headerWritten_) {
+    // A stream going on after a replaced log (a file starts again).
+    AppendGoingOn(pending_);
+    return;
+  }
   headerWritten_ = true;
   AppendHeader(pending_);
 }
@@ -81,17 +85,9 @@ void ReportOutput::AppendFrame(TextBuffer& out, std::uint64_t, const FrameRecord
   blocks_.Append(out, frame);
 }
 
-// The limits column goes at the end of each line, after every other column.
-constexpr std::string_view kLineEnd = "\r\n";
-
 void CsvOutput::AppendHeader(TextBuffer& out) {
   std::string header = CsvHeader(DefaultChannels(), columns_);
-  if (limits_ != nullptr) {
-    header.resize(header.size() - kLineEnd.size());
-    header += ',';
-    header += kLimitsCsvTitle;
-    header += kLineEnd;
-  }
+  if (limits_ != nullptr) AddLimitsColumnTitle(header);
   out.Append(header);
 }
 
@@ -99,10 +95,8 @@ void CsvOutput::AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRe
   row_.clear();
   AppendCsvRow(row_, number, frame, receipts_.Current(), columns_);
   if (limits_ != nullptr) {
-    row_.resize(row_.size() - kLineEnd.size());
-    row_ += ',';
-    AppendFrameLimitsCell(row_, limits_->Tracker().Verdicts());
-    row_ += kLineEnd;
+    const EpisodeTracker& tracker = limits_->Tracker();
+    AddFrameLimitsCell(row_, tracker.Verdicts(), tracker.LastJudged());
   }
   out.Append(row_);
 }
@@ -117,6 +111,10 @@ void ViolationsOutput::AppendFrame(TextBuffer& out, std::uint64_t, const FrameRe
 
 void ViolationsOutput::AppendClosing(TextBuffer& out) {
   AppendRows(out, limits_.ClosedAtEnd());
+}
+
+void ViolationsOutput::AppendGoingOn(TextBuffer& out) {
+  AppendRows(out, limits_.ClosedAtReplacement());
 }
 
 void ViolationsOutput::AppendRows(TextBuffer& out, std::span<const Episode> episodes) {

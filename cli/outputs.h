@@ -51,6 +51,9 @@ class BatchOutput : public DecodeObserver {
   virtual void AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRecord& frame) = 0;
   // What goes out when the run is finished, after the last frame.
   virtual void AppendClosing(TextBuffer&) {}
+  // What a stream that goes on after a replaced log adds before the new
+  // log's first frame.
+  virtual void AppendGoingOn(TextBuffer&) {}
 
  private:
   void WritePending();
@@ -109,6 +112,7 @@ class ViolationsOutput final : public BatchOutput {
   void AppendHeader(TextBuffer& out) override;
   void AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRecord& frame) override;
   void AppendClosing(TextBuffer& out) override;
+  void AppendGoingOn(TextBuffer& out) override;
   void AppendRows(TextBuffer& out, std::span<const Episode> episodes);
   const LimitsCheck& limits_;
   std::string row_;

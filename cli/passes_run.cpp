@@ -149,7 +149,8 @@ int RunPasses(const BatchOptions& options, std::istream& in, std::FILE* out, std
                  static_cast<unsigned long long>(table.FramesWithoutTime));
   }
   std::fprintf(
-      closing, "%zu passes written to %s\n", table.Passes.size(),
+      closing, "%zu %s written to %s\n", table.Passes.size(),
+      table.Passes.size() == 1 ? "pass" : "passes",
       options.PassesPath.IsStandardStream() ? "standard output" : options.PassesPath.CStr());
   return kExitOk;
 }

@@ -62,9 +62,15 @@ Level EpisodeTracker::Feed(std::uint64_t number, const FrameRecord& frame,
                            std::optional<UtcSeconds> received) {
   opened_.clear();
   closed_.clear();
+  pending_.clear();
   for (const int channel : shown_) verdicts_[static_cast<std::size_t>(channel)] = Verdict{};
   shown_.clear();
   worst_ = Level::Within;
+  lastJudged_ = CheckFrameText(frame.FrameText).Whole();
+  if (!lastJudged_) {
+    ++counts_.NotWhole;
+    return worst_;
+  }
   for (const Check& check : bySlot_[static_cast<std::size_t>(frame.MuxSlot())]) {
     const auto index = static_cast<std::size_t>(check.Channel);
     const double value = frame.Values[index];
@@ -118,6 +124,8 @@ void EpisodeTracker::JudgeValue(int channel, std::uint64_t number, const FrameRe
     verdicts_[index] = verdict;
     shown_.push_back(channel);
     worst_ = std::max(worst_, verdict.Severity);
+  } else {
+    pending_.push_back({channel, verdict, run.Frames, limits.Persistence});
   }
 }
 
@@ -133,6 +141,7 @@ void EpisodeTracker::Finish() {
 void EpisodeTracker::Reset() {
   opened_.clear();
   closed_.clear();
+  pending_.clear();
   shown_.clear();
   worst_ = Level::Within;
   for (RunState& state : runs_) {
@@ -140,15 +149,6 @@ void EpisodeTracker::Reset() {
     state.Counted = false;
   }
   verdicts_ = {};
-}
-
-std::vector<Level> WorstLevels(const LimitSet& limits, std::span<const FrameRecord> frames) {
-  EpisodeTracker tracker(limits);
-  std::vector<Level> levels;
-  levels.reserve(frames.size());
-  std::uint64_t number = 0;
-  for (const FrameRecord& frame : frames) levels.push_back(tracker.Feed(++number, frame));
-  return levels;
 }
 
 }  // namespace kestrovan

@@ -40,22 +40,41 @@ struct EpisodeCounts {
   std::uint64_t Red = 0;
   std::uint64_t Yellow = 0;
   int Channels = 0;  // channels with at least one episode
+  // Frames not judged at all: cut short or with other characters among their
+  // digits, their values are not the satellite's.
+  std::uint64_t NotWhole = 0;
+};
+
+// A value beyond a limit in a run not yet as long as its persistence asks:
+// it has not counted (and may never count), but the operator may ask why
+// the value is not coloured.
+struct PendingValue {
+  int Channel = 0;
+  Verdict What;
+  std::uint64_t Place = 0;  // the frame's place in its run, from 1
+  int Persistence = 1;      // the frames the run needs to count
 };
 
 // Follows every checked channel frame by frame and tells which episodes
 // open and close. A run counts once it is `persistence` frames long; it is
-// then an episode from its first frame.
+// then an episode from its first frame. A frame that is not whole is not
+// judged: its missing or garbled digits read as zeros, which would raise
+// alarms no value of the satellite's caused, and would place the rotating
+// channels by a wrong mux slot. It neither starts, extends, ends nor breaks
+// a run.
 class EpisodeTracker {
  public:
   explicit EpisodeTracker(const LimitSet& limits);
 
   // Judges frame `number`; `received` is its receive time when known. Returns
-  // the frame's worst level among the channels whose runs count.
+  // the frame's worst level among the channels whose runs count (Within for a
+  // frame that is not whole).
   Level Feed(std::uint64_t number, const FrameRecord& frame,
              std::optional<UtcSeconds> received = std::nullopt);
-  // Ends every run (the log's end): those that count are closed.
+  // Ends every run (the log's end, or a followed log replaced): those that
+  // count are closed.
   void Finish();
-  // Forgets every run without closing it (a new log starts).
+  // Forgets every run without closing it.
   void Reset();
 
   // What the last Feed or Finish did: the channels whose episode opened (in
@@ -67,6 +86,10 @@ class EpisodeTracker {
   const std::array<Verdict, kChannelCount>& Verdicts() const { return verdicts_; }
   // The episode a channel is in now (valid while its run counts).
   const Episode& Current(int channel) const { return runs_[static_cast<std::size_t>(channel)].Run; }
+  // The last frame's values beyond a limit whose runs do not count yet.
+  std::span<const PendingValue> Pending() const { return pending_; }
+  // Whether the last frame was judged (it was whole).
+  bool LastJudged() const { return lastJudged_; }
 
   // Every episode closed so far, counted.
   const EpisodeCounts& Counts() const { return counts_; }
@@ -105,11 +128,9 @@ class EpisodeTracker {
   std::array<Verdict, kChannelCount> verdicts_{};
   std::vector<int> opened_;
   std::vector<Episode> closed_;
+  std::vector<PendingValue> pending_;
+  bool lastJudged_ = true;
   EpisodeCounts counts_;
 };
-
-// Each frame's worst level, in frame order (index 0 is the first frame),
-// as EpisodeTracker counts them.
-std::vector<Level> WorstLevels(const LimitSet& limits, std::span<const FrameRecord> frames);
 
 }  // namespace kestrovan

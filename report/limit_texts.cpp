@@ -128,10 +128,36 @@ std::string EpisodeOpenedText(std::uint64_t frameNumber, int channel, double val
 }
 
 std::string LimitsSummaryText(const EpisodeCounts& counts) {
-  if (counts.Red + counts.Yellow == 0) return "limits: every value within limits";
-  return "limits: " + std::to_string(counts.Red) + " red and " + std::to_string(counts.Yellow) +
-         " yellow episode" + (counts.Red + counts.Yellow == 1 ? "" : "s") + " in " +
-         std::to_string(counts.Channels) + " channel" + (counts.Channels == 1 ? "" : "s");
+  const auto plural = [](std::uint64_t n) { return n == 1 ? "" : "s"; };
+  std::string text = "limits: ";
+  const std::uint64_t episodes = counts.Red + counts.Yellow;
+  if (episodes == 0) {
+    text += "every value within limits";
+  } else {
+    // A level without episodes is left out: "1 red episode", not "1 red and 0 yellow".
+    if (counts.Red > 0) text += std::to_string(counts.Red) + " red";
+    if (counts.Red > 0 && counts.Yellow > 0) text += " and ";
+    if (counts.Yellow > 0) text += std::to_string(counts.Yellow) + " yellow";
+    text += std::string(" episode") + plural(episodes) + " in " + std::to_string(counts.Channels) +
+            " channel" + plural(static_cast<std::uint64_t>(counts.Channels));
+  }
+  if (counts.NotWhole > 0) {
+    text += "; " + std::to_string(counts.NotWhole) + " frame" + plural(counts.NotWhole) +
+            " not whole, not judged";
+  }
+  return text;
+}
+
+std::string LimitLineText(int channel, Level level, Side side, double value,
+                          char decimalSeparator) {
+  return Label(channel) + ' ' + std::string(LevelName(level)) + ' ' + std::string(SideName(side)) +
+         ' ' + FormatDisplayValueWithUnit(channel, value, decimalSeparator);
+}
+
+std::string PendingValueText(const PendingValue& pending) {
+  return "beyond " + std::string(LevelName(pending.What.Severity)) + ' ' +
+         std::string(SideName(pending.What.Direction)) + ", " + std::to_string(pending.Place) +
+         " of " + std::to_string(pending.Persistence) + " frames for persistence";
 }
 
 std::string ViolationsCsvHeader() {
@@ -165,7 +191,12 @@ void AppendViolationRow(std::string& out, const Episode& e) {
   out += "\r\n";
 }
 
-void AppendFrameLimitsCell(std::string& out, const std::array<Verdict, kChannelCount>& verdicts) {
+void AppendFrameLimitsCell(std::string& out, const std::array<Verdict, kChannelCount>& verdicts,
+                           bool judged) {
+  if (!judged) {
+    out += "not judged";
+    return;
+  }
   Level worst = Level::Within;
   for (const Verdict& v : verdicts) worst = std::max(worst, v.Severity);
   if (worst == Level::Within) {
@@ -186,6 +217,31 @@ void AppendFrameLimitsCell(std::string& out, const std::array<Verdict, kChannelC
     out += ' ';
     out += SideName(v.Direction);
   }
+}
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+void CutLineEnd(std::string& line) {
+  if (line.ends_with(kLineEnd)) line.resize(line.size() - kLineEnd.size());
+}
+
+}  // namespace
+
+void AddLimitsColumnTitle(std::string& header) {
+  CutLineEnd(header);
+  header += ',';
+  header += kLimitsCsvTitle;
+  header += kLineEnd;
+}
+
+void AddFrameLimitsCell(std::string& row, const std::array<Verdict, kChannelCount>& verdicts,
+                        bool judged) {
+  CutLineEnd(row);
+  row += ',';
+  AppendFrameLimitsCell(row, verdicts, judged);
+  row += kLineEnd;
 }
 
 }  // namespace kestrovan

@@ -34,9 +34,19 @@ std::string FrameLimitsNote(std::uint64_t frameNumber, const FrameRecord& frame,
 std::string EpisodeOpenedText(std::uint64_t frameNumber, int channel, double value,
                               const Verdict& verdict, char decimalSeparator);
 
-// "limits: 2 red and 5 yellow episodes in 3 channels", or
-// "limits: every value within limits".
+// "limits: 2 red and 5 yellow episodes in 3 channels", "limits: 1 red
+// episode in 1 channel" or "limits: every value within limits", then "; 2
+// frames not whole, not judged" when some were not.
 std::string LimitsSummaryText(const EpisodeCounts& counts);
+
+// A limit line's label on the chart: "Battery Voltage yellow high 8.12 V".
+std::string LimitLineText(int channel, Level level, Side side, double value, char decimalSeparator);
+
+// What a value beyond a limit says before its run counts: "beyond yellow
+// high, 2 of 3 frames for persistence".
+std::string PendingValueText(const PendingValue& pending);
+// What every checked value of a frame that is not whole says.
+inline constexpr std::string_view kNotJudgedText = "not judged: the frame is not whole";
 
 // The violations CSV: one row per episode, the CSV's numbers ("." separator),
 // quoting and CR LF line ends. Channel is its archive column name; the
@@ -48,7 +58,14 @@ void AppendViolationRow(std::string& out, const Episode& episode);
 // The column the frames CSV gains with limits: the frame's worst level and
 // the channels beyond their limits, "within" when none is:
 //   "red: Battery Voltage red high; Bus Voltage yellow low"
+// A frame that is not whole is "not judged".
 inline constexpr std::string_view kLimitsCsvTitle = "Limits";
-void AppendFrameLimitsCell(std::string& out, const std::array<Verdict, kChannelCount>& verdicts);
+void AppendFrameLimitsCell(std::string& out, const std::array<Verdict, kChannelCount>& verdicts,
+                           bool judged = true);
+// The column at the end of a header or row of the frames CSV (ending in CR LF),
+// after every other: both programs' CSV with limits.
+void AddLimitsColumnTitle(std::string& header);
+void AddFrameLimitsCell(std::string& row, const std::array<Verdict, kChannelCount>& verdicts,
+                        bool judged);
 
 }  // namespace kestrovan

@@ -21,11 +21,15 @@ namespace {
 constexpr std::size_t kCopyChunk = 256 * 1024;
 
 // The staged lines' receptions. A log read before may hold some of them
-// already (a followed log read again from its start): those are left out.
+// already (a followed log read again from its start, the same log imported
+// again): those stay, taking the time read now where it is earlier, which
+// mends a time an earlier rule put a day late.
 constexpr const char* kInsertReceptionsSql =
-    "INSERT INTO receptions (frame_id, log_id, line_number, received_utc) "
+    "INSERT INTO receptions AS r (frame_id, log_id, line_number, received_utc) "
     "SELECT f.id, $1, s.line_number, s.received_utc FROM staged_frames s "
-    "JOIN staged_frame_ids f ON f.frame_hex = s.frame_hex ON CONFLICT DO NOTHING";
+    "JOIN staged_frame_ids f ON f.frame_hex = s.frame_hex "
+    "ON CONFLICT (frame_id, log_id, line_number) DO UPDATE SET received_utc = "
+    "EXCLUDED.received_utc WHERE EXCLUDED.received_utc < r.received_utc";
 // A log row made in this transaction has no receptions yet, and its staged
 // lines are each staged once: no conflict to look for, which took half the
 // statement's time.

@@ -313,7 +313,7 @@ TEST(PassesProgram, WritesThePassTableOfALogOrAnArchive) {
   ASSERT_EQ(wide.exitCode, 0) << wide.err;
   EXPECT_EQ(testing::ReadFile(dir.File("wide.csv")),
             header + "1,,2026-12-01T10:00:00Z,2026-12-01T10:40:00Z,2400,4,4,0,2,,\r\n");
-  EXPECT_EQ(wide.out, "1 passes written to " + dir.File("wide.csv") + "\n");
+  EXPECT_EQ(wide.out, "1 pass written to " + dir.File("wide.csv") + "\n");
 
   // No receive time in the lines: by BusTime (the frames' BusTimes are random).
   testing::WriteFile(dir.File("untimed.txt"), frames[0] + "\n");

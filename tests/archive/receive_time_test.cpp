@@ -184,6 +184,46 @@ TEST(ReceiveTime, SmallLogsWithTimestamps) {
   for (const LogCase& c : cases) EXPECT_EQ(ReceiveTimes(c.lines), c.expected) << c.name;
 }
 
+// A time of day is taken on the day nearest the time before it: a clock
+// corrected back, or two decoders writing one log, must not move the rest of
+// the log a day on (in the archive for good, and in the pass table as a pass
+// a day later).
+TEST(ReceiveTime, TimesOfDayStayNearTheTimeBefore) {
+  const LogCase cases[] = {
+      {"1 s back stays on its day",
+       {"# 2026-12-01", "10:14:20 kestrovan.org A", "10:14:19 kestrovan.org B",
+        "10:14:30 kestrovan.org C"},
+       {"2026-12-01T10:14:20Z", "2026-12-01T10:14:19Z", "2026-12-01T10:14:30Z"}},
+      {"10 min back stays on its day",
+       {"# 2026-12-01", "10:14:20 kestrovan.org A", "10:04:20 kestrovan.org B"},
+       {"2026-12-01T10:14:20Z", "2026-12-01T10:04:20Z"}},
+      {"11 h back stays on its day",
+       {"# 2026-12-01", "23:00:00 kestrovan.org A", "12:00:00 kestrovan.org B"},
+       {"2026-12-01T23:00:00Z", "2026-12-01T12:00:00Z"}},
+      {"more than 12 h back is past midnight",
+       {"# 2026-12-01", "23:00:00 kestrovan.org A", "10:59:59 kestrovan.org B"},
+       {"2026-12-01T23:00:00Z", "2026-12-02T10:59:59Z"}},
+      {"23:59:59 then 00:00:01 is the next day",
+       {"# 2026-12-01", "23:59:59 kestrovan.org A", "00:00:01 kestrovan.org B"},
+       {"2026-12-01T23:59:59Z", "2026-12-02T00:00:01Z"}},
+      {"a step back over midnight returns to the day before",
+       {"# 2026-12-01", "23:59:58 kestrovan.org A", "00:00:01 kestrovan.org B",
+        "23:59:59 kestrovan.org C", "00:00:02 kestrovan.org D"},
+       {"2026-12-01T23:59:58Z", "2026-12-02T00:00:01Z", "2026-12-01T23:59:59Z",
+        "2026-12-02T00:00:02Z"}},
+      {"a date line between sets the day afresh",
+       {"# 2026-12-01", "10:14:20 kestrovan.org A", "# 2026-12-05", "10:14:19 kestrovan.org B"},
+       {"2026-12-01T10:14:20Z", "2026-12-05T10:14:19Z"}},
+      {"a first line before any date has no time, and sets no day",
+       {"10:14:20 kestrovan.org A", "# 2026-12-01", "10:14:19 kestrovan.org B"},
+       {"", "2026-12-01T10:14:19Z"}},
+      {"a step back behind the date line's own time stays on its date",
+       {"# pass 3, AOS 2026-12-02 10:00:00 UTC", "09:59:59 kestrovan.org A"},
+       {"2026-12-02T09:59:59Z"}},
+  };
+  for (const LogCase& c : cases) EXPECT_EQ(ReceiveTimes(c.lines), c.expected) << c.name;
+}
+
 // The one form times are written in, at the ends of the years four digits
 // hold, before 1970, and beyond (where the year takes what it needs); the
 // form that fills a reused string writes the same over a longer text.

@@ -82,10 +82,10 @@ TEST(Limits, ExitCodes) {
        "limits: 1 red"},
       {{"--limits", dir.File("yellow.toml"), "--fail-on", "red", "--no-report", kSampleLog},
        0,
-       "limits: 0 red and 4 yellow episodes in 1 channel\n"},
+       "limits: 4 yellow episodes in 1 channel\n"},
       {{"--limits", dir.File("yellow.toml"), "--fail-on=yellow", "--no-report", kSampleLog},
        3,
-       "limits: 0 red and 4 yellow"},
+       "limits: 4 yellow"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);
@@ -373,8 +373,121 @@ TEST(Limits, AFollowedLogSaysEachEpisodeAsItOpensAndWritesItsRowWhenItCloses) {
   EXPECT_EQ(decoder.Stop(SIGTERM), 0) << decoder.Err();
   EXPECT_NE(ReadFile(dir.File("v.csv")).find("battery_voltage,red,high,6,6,1,60,60,"),
             std::string::npos);
-  EXPECT_NE(decoder.Err().find("limits: 2 red and 0 yellow episodes in 1 channel\n"),
-            std::string::npos);
+  EXPECT_NE(decoder.Err().find("limits: 2 red episodes in 1 channel\n"), std::string::npos);
+}
+
+// --fail-on asks for an episode of its level or worse: a red one fails
+// --fail-on yellow, a yellow one does not fail --fail-on red.
+TEST(Limits, FailOnCountsItsLevelOrWorse) {
+  TempDir dir;
+  struct Limits {
+    const char* name;
+    const char* toml;
+  };
+  // The sample's battery climbs to 8.17 V (frame 88); its median temperature
+  // passes 24.6 C four times.
+  const Limits files[] = {
+      {"neither", "[battery_voltage]\nred = [6, 9]\n"},
+      {"yellow", "[median_crd_temp]\nyellow_high = 24.6\n"},
+      {"red", "[battery_voltage]\nred_high = 8.15\n"},
+      {"both", "[battery_voltage]\nred_high = 8.15\nyellow_high = 8.0\n"},
+  };
+  struct Case {
+    const char* limits;
+    const char* failOn;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"neither", "yellow", 0}, {"neither", "red", 0}, {"yellow", "yellow", 3},
+      {"yellow", "red", 0},     {"red", "yellow", 3},  {"red", "red", 3},
+      {"both", "yellow", 3},    {"both", "red", 3},
+  };
+  for (const Limits& f : files) WriteFile(dir.File(std::string(f.name) + ".toml"), f.toml);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.limits) + " --fail-on " + c.failOn);
+    const testing::ProgramResult r = Decode({"--limits", dir.File(std::string(c.limits) + ".toml"),
+                                             "--fail-on", c.failOn, "--no-report", kSampleLog});
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+  }
+}
+
+// A frame cut short, or garbled, reads its missing digits as zeros: a noise
+// line would page the team every night. It is not judged: no episode, no
+// failing exit, "not judged" in the CSV's limits cell and the pass table's
+// worst level left alone; the summary says how many.
+TEST(Limits, FramesNotWholeRaiseNoAlarm) {
+  TempDir dir;
+  const std::string log = dir.File("noisy.txt");
+  WriteFile(log,
+            "# 2009-05-30\n"
+            "10:00:00 RX> kestrovan.org ZZZZ\n"
+            "10:00:05 RX> kestrovan.org 965C12B601A7034B4A5A16011000\n");
+  WriteFile(dir.File("limits.toml"),
+            "[battery_voltage]\nred = [6, 8.6]\n[bus_pow_port_stat]\nexpected = [31]\n");
+  const testing::ProgramResult r =
+      Decode({"--limits", dir.File("limits.toml"), "--fail-on", "yellow", "--violations", "-",
+              "--csv", dir.File("out.csv"), "--no-report", log});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Channel,Level,Side,First frame,Last frame,Frames,First BusTime,Last BusTime,"
+            "First received (UTC),Last received (UTC),Worst value,Limit\r\n");
+  EXPECT_NE(r.err.find("limits: every value within limits; 2 frames not whole, not judged\n"),
+            std::string::npos)
+      << r.err;
+  const std::vector<std::string> csv = Lines(ReadFile(dir.File("out.csv")));
+  ASSERT_EQ(csv.size(), 3u);
+  EXPECT_TRUE(csv[1].ends_with(",no,not judged")) << csv[1];
+  EXPECT_TRUE(csv[2].ends_with(",no,not judged")) << csv[2];
+  const testing::ProgramResult passes =
+      Decode({"--limits", dir.File("limits.toml"), "--passes", "-", log});
+  ASSERT_EQ(passes.exitCode, 0) << passes.err;
+  const std::vector<std::string> rows = Lines(passes.out);
+  ASSERT_EQ(rows.size(), 2u) << passes.out;
+  EXPECT_TRUE(rows[1].ends_with(",within")) << rows[1];
+}
+
+// When a followed log is replaced, the episodes open at its end close with
+// its last frame: their rows do not run on into the new log.
+TEST(Limits, AReplacedLogClosesItsEpisodes) {
+  TempDir dir;
+  const std::string log = dir.File("live.txt");
+  WriteFile(dir.File("limits.toml"), "[battery_voltage]\nred = [6, 8.6]\n");
+  WriteFile(log, BatteryLine(1, 640) + BatteryLine(2, 745) + BatteryLine(3, 760));
+  testing::Launch launch;
+  launch.args = {"--follow",    "--limits", dir.File("limits.toml"), "--violations", "-",
+                 "--no-report", log};
+  testing::BackgroundProgram decoder(KESTROVAN_DECODE_PROGRAM, dir, launch);
+  auto eventually = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return done();
+  };
+  EXPECT_TRUE(eventually([&] { return decoder.Err().find("frame 2:") != std::string::npos; }))
+      << decoder.Err();
+  // A new pass under the same name, red from its first frame.
+  WriteFile(dir.File("next.txt"), BatteryLine(7, 750) + BatteryLine(8, 640));
+  std::filesystem::rename(dir.File("next.txt"), log);
+  EXPECT_TRUE(eventually([&] {
+    return decoder.Out().find("battery_voltage,red,high,1,1,1,70,70,") != std::string::npos;
+  })) << decoder.Out();
+  EXPECT_EQ(decoder.Stop(SIGTERM), 0) << decoder.Err();
+  const std::vector<std::string> rows = Lines(decoder.Out());
+  ASSERT_EQ(rows.size(), 3u) << decoder.Out();
+  EXPECT_TRUE(rows[1].starts_with("battery_voltage,red,high,2,3,2,20,30,")) << rows[1];
+  EXPECT_TRUE(rows[2].starts_with("battery_voltage,red,high,1,1,1,70,70,")) << rows[2];
+}
+
+// A limits file that cannot be used refuses the run before the archive is
+// opened: no archive is made.
+TEST(Limits, ABadLimitsFileRefusesBeforeTheArchiveIsMade) {
+  TempDir dir;
+  WriteFile(dir.File("bad.toml"), "[battery_voltage]\nred = [8.6, 6.0]\n");
+  const testing::ProgramResult r = Decode({"--archive", dir.File("mission.sqlite"), "--limits",
+                                           dir.File("bad.toml"), "--no-report", kSampleLog});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_TRUE(r.err.starts_with(dir.File("bad.toml") + ":2:7:")) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("mission.sqlite")));
 }
 
 TEST(Limits, AnArchiveGivenAsLogIsCheckedAsItsLog) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,14 @@ constexpr int kPortStat = 8;     // slot 0
 constexpr int kMedianTemp = 25;  // every frame
 constexpr double kGap = -1e300;  // a frame of another slot: the channel is not carried
 
+// A whole frame's text: only a whole frame is judged (its values are set
+// apart from it).
+const std::string kWholeText = "kestrovan.org " + std::string(50, '0');
+
 // A frame of slot 0 carrying `value` in `channel`, or of slot 1 for kGap.
 FrameRecord FrameWith(int channel, double value, int number) {
   FrameRecord frame;
+  frame.FrameText = kWholeText;
   frame.BusTime = number * 10;
   frame.Values[kWellNumberChannel] = value == kGap ? 1 : 4;
   if (value != kGap) frame.Values[static_cast<std::size_t>(channel)] = value;
@@ -281,10 +287,10 @@ TEST(FrameLevels, EachFrameAsTheEpisodesCountIt) {
   };
   const Row rows[] = {
       {7, Level::Within, false},     // within
-      {8.4, Level::Within, false},   // yellow, one frame of two
+      {8.4, Level::Yellow, false},   // yellow, one frame of two: the episode's first
       {kGap, Level::Within, false},  // not carried: the run goes on
-      {8.5, Level::Yellow, false},   // the second: it counts
-      {8.7, Level::Within, false},   // red, one frame of two
+      {8.5, Level::Yellow, false},   // the second: it counts, from the first on
+      {8.7, Level::Red, false},      // red, one frame of two: the episode's first
       {8.8, Level::Red, true},       // red counts: the frame turned it red
       {8.9, Level::Red, false},      // still red
       {7, Level::Within, false},
@@ -315,6 +321,137 @@ TEST(FrameLevels, EachFrameAsTheEpisodesCountIt) {
   // Beyond the frames judged: nothing is beyond.
   EXPECT_EQ(VerdictsOf(limits, levels, std::size(rows), frames[0])[kBattery].Severity,
             Level::Within);
+}
+
+// A value past a limit in a run too short to count is not beyond, but says
+// where it stands; the run that reaches its persistence marks every frame of
+// it, as --violations writes the episode from its first frame.
+TEST(FrameLevels, RunsTooShortSayHowFarTheyGot) {
+  LimitSet limits;
+  limits.Channels[kBattery] = Battery(3);
+  FrameLevelsBuilder builder(limits);
+  for (const double value : {8.4, 8.45, 7.0, 8.4, kGap, 8.45, 8.5, 7.0}) {
+    builder.Add(FrameWith(kBattery, value, 1));
+  }
+  const FrameLevels levels = builder.Take();
+  const std::uint32_t bit = 1U << kBattery;
+  const std::vector<std::uint32_t> beyond = {0, 0, 0, bit, 0, bit, bit, 0};
+  EXPECT_EQ(levels.Beyond, beyond);
+  struct Pending {
+    std::size_t index;
+    std::uint64_t place;  // 0: none
+  };
+  for (const Pending p :
+       {Pending{0, 1}, Pending{1, 2}, Pending{2, 0}, Pending{3, 0}, Pending{6, 0}}) {
+    const auto pending = PendingAt(levels, p.index, kBattery);
+    ASSERT_EQ(pending.has_value(), p.place != 0) << p.index;
+    if (pending) {
+      EXPECT_EQ(pending->Place, p.place);
+      EXPECT_EQ(pending->Persistence, 3);
+      EXPECT_EQ(pending->What.Severity, Level::Yellow);
+      EXPECT_EQ(pending->What.Direction, Side::High);
+    }
+  }
+  EXPECT_FALSE(PendingAt(levels, 0, kMedianTemp));
+}
+
+// A frame cut short or garbled reads its missing digits as zeros: a battery
+// of -0.02 V and a port status of 0, red for any sane limits. It is not
+// judged at all: it neither opens, extends, ends nor breaks a run.
+TEST(Episodes, FramesNotWholeAreNotJudged) {
+  LimitSet limits;
+  limits.Channels[kBattery] = Battery(2);
+  auto notWhole = [](double value) {
+    FrameRecord frame = FrameWith(kBattery, value, 1);
+    frame.FrameText = "kestrovan.org ZZZZ";
+    return frame;
+  };
+  struct Case {
+    const char* name;
+    std::vector<FrameRecord> frames;
+    std::vector<Level> worst;
+    std::uint64_t episodes;
+  };
+  const Case cases[] = {
+      {"alone, far below red", {notWhole(-0.02)}, {Level::Within}, 0},
+      {"inside a run: it neither breaks nor extends it",
+       {FrameWith(kBattery, 8.4, 1), notWhole(7.0), FrameWith(kBattery, 8.4, 3)},
+       {Level::Yellow, Level::Within, Level::Yellow},
+       1},
+      {"between two frames beyond: not the second of a run",
+       {FrameWith(kBattery, 8.4, 1), notWhole(8.4), FrameWith(kBattery, 7, 3)},
+       {Level::Within, Level::Within, Level::Within},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameLevelsBuilder builder(limits);
+    for (const FrameRecord& frame : c.frames) builder.Add(frame);
+    EXPECT_EQ(builder.Take().Worst, c.worst);
+    EpisodeTracker tracker(limits);
+    std::uint64_t number = 0;
+    for (const FrameRecord& frame : c.frames) tracker.Feed(++number, frame);
+    tracker.Finish();
+    EXPECT_EQ(tracker.Counts().Red + tracker.Counts().Yellow, c.episodes);
+    EXPECT_EQ(tracker.Counts().NotWhole, 1U);
+  }
+}
+
+// The window's levels and --violations' episodes are one answer: over random
+// frames (some not whole, some of other slots) and random limits, every
+// frame a channel's episode spans (carrying the channel, whole) is beyond in
+// the levels, at the episode's level, and no other frame is.
+TEST(FrameLevels, EqualTheFramesOfTheEpisodes) {
+  std::mt19937 random(20261214);
+  const int channels[] = {kBattery, kPortStat, kMedianTemp};
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    LimitSet limits;
+    for (const int channel : channels) {
+      ChannelLimits& l = limits.Channels[static_cast<std::size_t>(channel)];
+      l.Checked = random() % 4 != 0;
+      l.Red = {2.0 + static_cast<double>(random() % 3), 8.0 - static_cast<double>(random() % 3)};
+      l.Yellow = {l.Red.Low + 1, l.Red.High - 1};
+      if (random() % 5 == 0) l.Yellow.Low = kNoBound;
+      l.Persistence = 1 + static_cast<int>(random() % 4);
+    }
+    std::vector<FrameRecord> frames(40 + random() % 80);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      FrameRecord& frame = frames[i];
+      frame.FrameText = random() % 15 == 0 ? "kestrovan.org 00G" : kWholeText;
+      frame.Values[kWellNumberChannel] = static_cast<double>(random() % 4);
+      for (const int channel : channels) {
+        frame.Values[static_cast<std::size_t>(channel)] = static_cast<double>(random() % 11);
+      }
+    }
+    FrameLevelsBuilder builder(limits);
+    EpisodeTracker tracker(limits);
+    std::vector<Episode> episodes;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      builder.Add(frames[i]);
+      tracker.Feed(i + 1, frames[i]);
+      episodes.insert(episodes.end(), tracker.Closed().begin(), tracker.Closed().end());
+    }
+    tracker.Finish();
+    episodes.insert(episodes.end(), tracker.Closed().begin(), tracker.Closed().end());
+    std::vector<std::uint32_t> expected(frames.size(), 0);
+    std::vector<Level> worst(frames.size(), Level::Within);
+    for (const Episode& e : episodes) {
+      for (std::uint64_t n = e.FirstFrame; n <= e.LastFrame; ++n) {
+        const FrameRecord& frame = frames[n - 1];
+        if (!frame.Carries(e.Channel) || !CheckFrameText(frame.FrameText).Whole()) continue;
+        expected[n - 1] |= 1U << e.Channel;
+        worst[n - 1] = std::max(worst[n - 1], e.Severity);
+        EXPECT_EQ(Judge(limits.Channels[static_cast<std::size_t>(e.Channel)],
+                        frame.Values[static_cast<std::size_t>(e.Channel)])
+                      .Severity,
+                  e.Severity);
+      }
+    }
+    const FrameLevels levels = builder.Take();
+    ASSERT_EQ(levels.Beyond, expected);
+    ASSERT_EQ(levels.Worst, worst);
+  }
 }
 
 }  // namespace

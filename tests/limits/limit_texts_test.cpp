@@ -73,9 +73,29 @@ TEST(LimitTexts, OpeningLineAndSummary) {
             "frame 812: Battery Voltage 8.71 V red high (above 8.6)");
   EXPECT_EQ(EpisodeOpenedText(3, kPortStat, 4, {Level::Red, Side::Unexpected, kNoBound}, '.'),
             "frame 3: Bus Pow Port Stat 4 red unexpected");
-  EXPECT_EQ(LimitsSummaryText({2, 5, 3}), "limits: 2 red and 5 yellow episodes in 3 channels");
-  EXPECT_EQ(LimitsSummaryText({0, 1, 1}), "limits: 0 red and 1 yellow episode in 1 channel");
-  EXPECT_EQ(LimitsSummaryText({}), "limits: every value within limits");
+}
+
+// The summary names the levels found, in English for any count: a level
+// without episodes is left out, and frames not judged are counted.
+TEST(LimitTexts, Summary) {
+  const std::pair<EpisodeCounts, const char*> cases[] = {
+      {{1, 0, 1, 0}, "limits: 1 red episode in 1 channel"},
+      {{0, 1, 1, 0}, "limits: 1 yellow episode in 1 channel"},
+      {{1, 1, 1, 0}, "limits: 1 red and 1 yellow episodes in 1 channel"},
+      {{2, 0, 1, 0}, "limits: 2 red episodes in 1 channel"},
+      {{2, 5, 3, 0}, "limits: 2 red and 5 yellow episodes in 3 channels"},
+      {{0, 0, 0, 0}, "limits: every value within limits"},
+      {{1, 0, 1, 2}, "limits: 1 red episode in 1 channel; 2 frames not whole, not judged"},
+      {{0, 0, 0, 1}, "limits: every value within limits; 1 frame not whole, not judged"},
+  };
+  for (const auto& [counts, text] : cases) EXPECT_EQ(LimitsSummaryText(counts), text);
+}
+
+TEST(LimitTexts, PendingValuesAndLimitLines) {
+  EXPECT_EQ(PendingValueText({kBattery, {Level::Yellow, Side::High, 8.0}, 2, 3}),
+            "beyond yellow high, 2 of 3 frames for persistence");
+  EXPECT_EQ(LimitLineText(kBattery, Level::Yellow, Side::High, 8.115, ','),
+            "Battery Voltage yellow high 8,12 V");
 }
 
 TEST(LimitTexts, ViolationRows) {

@@ -31,6 +31,7 @@ using kestrovan::Level;
 constexpr int kBattery = 16;
 constexpr int kPortStatus = 8;
 constexpr int kBusVoltage = 19;
+constexpr int kMedianTemp = 25;
 constexpr int kCardTemperature = 25;
 
 QString Example(const char* name) {
@@ -85,10 +86,15 @@ TEST(BeyondPoints, FollowTheFramesLevelsAndFindThoseInAView) {
     values.push_back(f.value);
     beyond.push_back(f.beyond);
   }
+  LimitSet limits;
+  limits.Channels[kBattery] = battery;
+  FrameLevels levels;
+  levels.Beyond = beyond;
+  levels.Worst.resize(beyond.size());
   for (const ChartAxis axis : {ChartAxis::Frames, ChartAxis::BusTime}) {
     SCOPED_TRACE(axis == ChartAxis::Frames ? "frames" : "BusTime");
     const ChartPlacement placement(chartFrames, axis);
-    const BeyondPoints points(placement, values, kBattery, battery, beyond);
+    const BeyondPoints points(placement, values, kBattery, limits, levels);
     EXPECT_EQ(points.Whole(), (BeyondCounts{2, 2}));
     const auto x = [&](int frame) { return placement.X()[static_cast<std::size_t>(frame - 1)]; };
     const XRange all{-1e9, 1e9};
@@ -109,31 +115,54 @@ TEST(BeyondPoints, FollowTheFramesLevelsAndFindThoseInAView) {
   }
   // Frames beyond the levels judged (frames that came since) are none.
   const ChartPlacement placement(chartFrames, ChartAxis::Frames);
-  const std::vector<std::uint32_t> shorter(beyond.begin(), beyond.begin() + 3);
-  EXPECT_EQ(BeyondPoints(placement, values, kBattery, battery, shorter).Whole(),
+  FrameLevels shorter;
+  shorter.Beyond.assign(beyond.begin(), beyond.begin() + 3);
+  shorter.Worst.resize(3);
+  EXPECT_EQ(BeyondPoints(placement, values, kBattery, limits, shorter).Whole(),
             (BeyondCounts{1, 0}));
 }
 
+// Each line in the channel's own colour (dashed yellow, solid red) says
+// whose and which limit it is, so that four channels' lines cannot be told
+// apart by colour alone.
 TEST(LimitLines, EachBoundGivenYellowBeforeRedAndNoneForExpectedValuesAlone) {
-  const QColor amber = VbColor(kLimitAmber);
-  const QColor red = VbColor(kLimitRed);
+  const Level yellow = Level::Yellow;
+  const Level red = Level::Red;
   struct Case {
     const char* what;
+    int channel;
     ChannelLimits limits;
     std::vector<LimitLine> lines;
   };
   const std::vector<Case> cases = {
-      {"not named in the file", {false, {6.0, 8.6}, {6.6, 8.3}, {}, 1}, {}},
-      {"expected values alone", {true, {}, {}, {31}, 1}, {}},
+      {"not named in the file", kBattery, {false, {6.0, 8.6}, {6.6, 8.3}, {}, 1}, {}},
+      {"expected values alone", kBattery, {true, {}, {}, {31}, 1}, {}},
       {"both ranges",
-       {true, {6.0, 8.6}, {6.6, 8.3}, {}, 1},
-       {{6.6, amber}, {8.3, amber}, {6.0, red}, {8.6, red}}},
+       kBattery,
+       {true, {6.0, 8.6}, {6.6, 8.115}, {}, 1},
+       {{6.6, yellow, "Battery Voltage yellow low 6.60 V"},
+        {8.115, yellow, "Battery Voltage yellow high 8.12 V"},
+        {6.0, red, "Battery Voltage red low 6.00 V"},
+        {8.6, red, "Battery Voltage red high 8.60 V"}}},
       {"one bound each",
-       {true, {kNoBound, 30}, {kNoBound, 24.6}, {}, 1},
-       {{24.6, amber}, {30, red}}},
-      {"red alone", {true, {4.5, kNoBound}, {}, {}, 3}, {{4.5, red}}},
+       kMedianTemp,
+       {true, {kNoBound, 30}, {kNoBound, 24.9}, {}, 1},
+       {{24.9, yellow, "Median Crd Temp yellow high 24.90 C"},
+        {30, red, "Median Crd Temp red high 30.00 C"}}},
+      {"red alone",
+       kBattery,
+       {true, {4.5, kNoBound}, {}, {}, 3},
+       {{4.5, red, "Battery Voltage red low 4.50 V"}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(LimitLinesOf(c.limits), c.lines) << c.what;
+  for (const Case& c : cases) {
+    const std::vector<LimitLine> lines = LimitLinesOf(c.channel, c.limits, '.');
+    ASSERT_EQ(lines.size(), c.lines.size()) << c.what;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].Value, c.lines[i].Value) << c.what;
+      EXPECT_EQ(lines[i].Severity, c.lines[i].Severity) << c.what;
+      EXPECT_EQ(lines[i].Label.toStdString(), c.lines[i].Label.toStdString()) << c.what;
+    }
+  }
 }
 
 class ChartLimitsTest : public ShownWindowTest {
@@ -257,7 +286,8 @@ TEST(ChartLimitMarks, PointsBeyondAreDotsOfThePointsSizeOrSmallMarks) {
     QImage image(100, 100, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    marks.Draw(painter, 0, mapping, pointsShown, chart_style::kPointSize);
+    marks.Draw(painter, 0, mapping, pointsShown, chart_style::kPointSize,
+               chart_style::ChannelColour(0), '.');
     painter.end();
     EXPECT_EQ(image.pixelColor(50, 20), VbColor(kLimitRed));
     EXPECT_EQ(image.pixelColor(53, 20) == VbColor(kLimitRed), pointsShown);
@@ -348,35 +378,63 @@ TEST_F(ChartLimitsTest, AnArchivesLegendCountsTheFramesInView) {
   EXPECT_FALSE(probe.Legend().front().contains(QLatin1String("yellow")));
 }
 
-TEST_F(ChartLimitsTest, EachLimitIsADashedLineAtItsValueAndNothingChangesWithoutLimits) {
+// Each limit is a line across the plot at its value in its channel's own
+// colour, dashed for yellow and solid for red, so that with several channels
+// plotted each line says whose it is.
+TEST_F(ChartLimitsTest, EachLimitIsALineInItsChannelsColourAndNothingChangesWithoutLimits) {
   Click("Option1(16)");  // Battery Voltage: red [6.0, 8.15], yellow [6.6, 8.12]
+  const QColor colour = chart_style::ChannelColour(0);
   const QImage before = ChartPixels();
-  EXPECT_TRUE(RowsOf(before, VbColor(kLimitAmber)).empty());
-  EXPECT_TRUE(RowsOf(before, VbColor(kLimitRed)).empty());
 
   UseLimits("limits.toml");
   const QImage with = ChartPixels();
-  std::set<int> amber, red;
+  std::set<int> yellow, red;
   for (const double v : {6.6, 8.12}) {
-    if (const auto row = RowOf(v)) amber.insert(*row);
+    if (const auto row = RowOf(v)) yellow.insert(*row);
   }
   for (const double v : {6.0, 8.15}) {
     if (const auto row = RowOf(v)) red.insert(*row);
   }
   // The sample's battery climbs past both upper limits: they are in view.
-  ASSERT_FALSE(amber.empty());
+  ASSERT_FALSE(yellow.empty());
   ASSERT_FALSE(red.empty());
-  EXPECT_EQ(RowsOf(with, VbColor(kLimitAmber)), amber);
-  EXPECT_EQ(RowsOf(with, VbColor(kLimitRed)), red);
-  // Dashed: along the row, the line's colour comes and goes.
-  const int row = *amber.rbegin();
-  int changes = 0;
-  for (int x = 1; x < with.width(); ++x) {
-    changes += (with.pixel(x, row) == VbColor(kLimitAmber).rgb()) !=
-               (with.pixel(x - 1, row) == VbColor(kLimitAmber).rgb());
+  std::set<int> lines;
+  const std::set<int> curve = RowsOf(before, colour);
+  for (const int row : RowsOf(with, colour)) {
+    if (!curve.contains(row)) lines.insert(row);
   }
-  EXPECT_GT(changes, 10);
+  std::set<int> expected = yellow;
+  expected.insert(red.begin(), red.end());
+  EXPECT_EQ(lines, expected);
+  EXPECT_TRUE(RowsOf(with, VbColor(kLimitAmber)).empty());
+  // Dashed yellow: along its row, the colour comes and goes; red is solid.
+  const auto changesAlong = [&](int row) {
+    int changes = 0;
+    for (int x = 1; x < with.width(); ++x) {
+      changes += (with.pixel(x, row) == colour.rgb()) != (with.pixel(x - 1, row) == colour.rgb());
+    }
+    return changes;
+  };
+  // (The red line is broken only where the points beyond it lie over it.)
+  const int dashed = changesAlong(*yellow.rbegin());
+  EXPECT_GT(dashed, 10);
+  EXPECT_LT(changesAlong(*red.rbegin()), dashed / 3);
 
+  // A second channel's lines take its colour, not the first one's.
+  Click("Option1(25)", Qt::ControlModifier);  // Median Crd Temp: yellow above 24.6
+  const QColor second = chart_style::ChannelColour(1);
+  const QImage two = ChartPixels();
+  const ChartPlotItem* plot = ChartProbe(Chart()).Plot();
+  const std::optional<PixelMapping> mapping = plot->MappingOf(1);
+  ASSERT_TRUE(mapping);
+  const double y = mapping->PixelOf(mapping->X.Low, 24.6).y();
+  const QPointF at = Chart()->mapFromScene(plot->mapToScene(QPointF(0, std::floor(y) + 0.5)));
+  const int row = static_cast<int>(std::floor(at.y()));
+  int secondColoured = 0;
+  for (int x = 0; x < two.width(); ++x) secondColoured += two.pixel(x, row) == second.rgb();
+  EXPECT_GT(secondColoured, two.width() / 4);
+
+  Click("Option1(16)");
   Trigger(form, "MenuNoLimits");
   EXPECT_EQ(ChartPixels(), before);
 }

@@ -613,7 +613,7 @@ TEST_F(PassesWindowTest, TheComparisonSavesAsAPicture) {
 }
 
 // With limits in force, the comparison draws the limits of its channel as
-// the main chart does: a dashed line in the limit's colour across the plot.
+// the main chart does: a line in the series' colour across the plot.
 // Channels of one unit share a y axis and keep the lines; with a channel of
 // another unit there is no one axis to draw them on, so none; No Limits takes
 // them away. The sample limits bound the battery [16] at 6.6 and 8.12
@@ -629,22 +629,26 @@ TEST_F(PassesWindowTest, TheComparisonDrawsTheLimitsOfChannelsOfOneUnit) {
   CompareWindow* compare = passes->CompareSelected();
   ASSERT_NE(compare, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(compare));
-  // How many of the chart's rows are mostly the limit's colour: lines across
-  // the plot, not a curve's points.
-  const auto limitRows = [compare](QRgb colour) {
+  // How many of the chart's rows are mostly a compared pass's colour (a
+  // limit line takes its series' colour): lines across the plot, not a
+  // curve's points.
+  const auto limitRows = [compare] {
     QCoreApplication::processEvents();
     const QImage image =
         compare->Chart()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     int rows = 0;
     for (int y = 0; y < image.height(); ++y) {
       int count = 0;
-      for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == VbColor(colour).rgb();
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        count +=
+            pixel == chart_style::PassColour(0).rgb() || pixel == chart_style::PassColour(1).rgb();
+      }
       rows += count > image.width() / 4;
     }
     return rows;
   };
-  EXPECT_EQ(limitRows(kLimitAmber), 0);
-  EXPECT_EQ(limitRows(kLimitRed), 0);
+  EXPECT_EQ(limitRows(), 0);
 
   form.UseLimitsFile(
       QFile::encodeName(QStringLiteral(KESTROVAN_EXAMPLES "/limits.toml")).toStdString());
@@ -676,15 +680,13 @@ TEST_F(PassesWindowTest, TheComparisonDrawsTheLimitsOfChannelsOfOneUnit) {
     std::vector<int> inTableOrder = c.channels;
     std::sort(inTableOrder.begin(), inTableOrder.end());
     ASSERT_EQ(compare->ChosenChannels(), inTableOrder);
-    EXPECT_EQ(limitRows(kLimitAmber) > 0, c.lines);
-    EXPECT_EQ(limitRows(kLimitRed) > 0, c.lines);
+    EXPECT_EQ(limitRows() > 0, c.lines);
   }
   for (int k = 0; k < kestrovan::kChannelCount; ++k)
     compare->ChannelList()->item(k)->setCheckState(k == kBattery ? Qt::Checked : Qt::Unchecked);
-  ASSERT_GT(limitRows(kLimitAmber), 0);
+  ASSERT_GT(limitRows(), 0);
   Trigger(form, "MenuNoLimits");
-  EXPECT_EQ(limitRows(kLimitAmber), 0);
-  EXPECT_EQ(limitRows(kLimitRed), 0);
+  EXPECT_EQ(limitRows(), 0);
 }
 
 // With limits in force, each pass's worst limit level, for the sample log and
@@ -711,9 +713,18 @@ TEST_F(PassesWindowTest, WithLimitsEachPassShowsItsWorstLevel) {
     form.UseLimitsFile(
         QFile::encodeName(QStringLiteral(KESTROVAN_EXAMPLES "/limits.toml")).toStdString());
     EXPECT_EQ(Column(passes->Table(), kWorstLevel), (QStringList{"within", "yellow", "red"}));
-    passes->Table()->sortByColumn(kWorstLevel, Qt::DescendingOrder);
+    // The header's first click (an ascending sort) puts the worst first.
+    passes->Table()->sortByColumn(kWorstLevel, Qt::AscendingOrder);
     EXPECT_EQ(Column(passes->Table(), kWorstLevel), (QStringList{"red", "yellow", "within"}));
     EXPECT_EQ(Column(passes->Table(), kPass), (QStringList{"3", "2", "1"}));
+    // Coloured and bold as the value boxes show a level.
+    const QAbstractItemModel* model = passes->Table()->model();
+    EXPECT_EQ(model->data(model->index(0, kWorstLevel), Qt::ForegroundRole).value<QColor>(),
+              VbColor(kLimitRed));
+    EXPECT_TRUE(model->data(model->index(0, kWorstLevel), Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(model->data(model->index(1, kWorstLevel), Qt::ForegroundRole).value<QColor>(),
+              VbColor(kLimitAmber));
+    EXPECT_FALSE(model->data(model->index(2, kWorstLevel), Qt::ForegroundRole).isValid());
     passes->Table()->sortByColumn(kPass, Qt::AscendingOrder);
     Trigger(form, "MenuNoLimits");
     EXPECT_EQ(Column(passes->Table(), kWorstLevel), (QStringList{"", "", ""}));

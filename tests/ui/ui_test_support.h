@@ -102,8 +102,12 @@ T* Control(const QObject& window, const QString& name) {
   return control;
 }
 
+// What a box says, whole: a text cut with an ellipsis (the status line)
+// holds the whole in its tooltip.
 inline QString BoxText(const QObject& window, const QString& name) {
-  return Control<QLineEdit>(window, name)->text();
+  const QLineEdit* box = Control<QLineEdit>(window, name);
+  if (box->text().endsWith(QChar(0x2026)) && !box->toolTip().isEmpty()) return box->toolTip();
+  return box->text();
 }
 
 inline void Trigger(const QObject& window, const char* action) {

@@ -167,12 +167,15 @@ TEST_F(WindowLookTest, LongTextsShowTheirStartAndAreTheirBoxesTooltips) {
   EXPECT_EQ(pathDuringRun.cursor, 0);
   EXPECT_EQ(pathDuringRun.toolTip, log);
 
+  // The status line is cut with an ellipsis, so that it shows it goes on;
+  // its tooltip holds it whole.
   QLineEdit& status = Box("Text4");
   const QString start = QStringLiteral("1003 frames saved to ");
-  ASSERT_TRUE(status.text().startsWith(start + folder));
-  EXPECT_TRUE(status.text().contains(QStringLiteral("4 frame lines left out")));
+  EXPECT_TRUE(status.text().startsWith(start));
+  EXPECT_TRUE(status.text().endsWith(QChar(0x2026))) << status.text().toStdString();
+  ASSERT_TRUE(status.toolTip().startsWith(start + folder));
+  EXPECT_TRUE(status.toolTip().contains(QStringLiteral("4 frame lines left out")));
   EXPECT_EQ(status.cursorPosition(), 0);
-  EXPECT_EQ(status.toolTip(), status.text());
   // On screen the box begins with the count, letter for letter as a box
   // holding only the count's words.
   const QImage whole = Grab(status);

@@ -108,8 +108,9 @@ ChannelChart::ChannelChart(QWidget* parent)
   plot_->SetChannelMarks(
       [this](QPainter& painter, std::size_t channel, const PixelMapping& mapping) {
         // The points beyond the limits take the size of the line's points.
-        limitMarks_.Draw(painter, channel, mapping, plot_->PointsShown(),
-                         series_.LineOf(channel)->markerSize());
+        const QLineSeries* line = series_.LineOf(channel);
+        limitMarks_.Draw(painter, channel, mapping, plot_->PointsShown(), line->markerSize(),
+                         line->color(), decimalSeparator_);
       });
 }
 

@@ -1,5 +1,6 @@
 #include "ui/chart/chart_limit_marks.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
 #include <QStringList>
@@ -17,26 +18,44 @@ namespace {
 // the line: seen at once, without hiding the curve's shape.
 constexpr double kMarkRadius = 2.5;
 
-void AddBounds(const kestrovan::LimitRange& range, const QColor& colour,
-               std::vector<LimitLine>& lines) {
-  for (const double bound : {range.Low, range.High}) {
-    if (std::isfinite(bound)) lines.push_back({bound, colour});
+void AddBounds(int channel, kestrovan::Level level, const kestrovan::LimitRange& range,
+               char decimalSeparator, std::vector<LimitLine>& lines) {
+  const std::pair<double, kestrovan::Side> bounds[] = {{range.Low, kestrovan::Side::Low},
+                                                       {range.High, kestrovan::Side::High}};
+  for (const auto& [bound, side] : bounds) {
+    if (!std::isfinite(bound)) continue;
+    lines.push_back({bound, level,
+                     QString::fromStdString(
+                         kestrovan::LimitLineText(channel, level, side, bound, decimalSeparator))});
   }
 }
 
-void DrawLines(QPainter& painter, const std::vector<LimitLine>& lines,
+// A label's gap to its line and to the plot's right edge.
+constexpr int kLabelGap = 2;
+
+void DrawLines(QPainter& painter, const std::vector<LimitLine>& lines, const QColor& colour,
                const PixelMapping& mapping) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
+  const QFontMetrics metrics(painter.font());
   for (const LimitLine& line : lines) {
     // A thin line on whole pixels, whatever the chart's antialiasing: a
     // limit reads as a crisp rule, not as a smudge over two rows.
-    QPen pen(line.Colour, 1, Qt::DashLine);
+    QPen pen(colour, 1, line.Severity == kestrovan::Level::Red ? Qt::SolidLine : Qt::DashLine);
     pen.setCosmetic(true);
     painter.setPen(pen);
     const double y = std::floor(mapping.PixelOf(mapping.X.Low, line.Value).y()) + 0.5;
     painter.drawLine(QPointF(mapping.Left, y), QPointF(mapping.Left + mapping.Width, y));
+    // The label above its line's right end; below it where the plot's top
+    // leaves no room.
+    const double right = mapping.Left + mapping.Width - kLabelGap;
+    const double width = metrics.horizontalAdvance(line.Label);
+    const double above = y - kLabelGap - metrics.descent();
+    const double baseline = above - metrics.ascent() >= mapping.Bottom - mapping.Height
+                                ? above
+                                : y + kLabelGap + metrics.ascent();
+    painter.drawText(QPointF(right - width, baseline), line.Label);
   }
   painter.restore();
 }
@@ -85,11 +104,12 @@ void DrawPoints(QPainter& painter, const BeyondLevelPoints& points, const QColor
 
 }  // namespace
 
-std::vector<LimitLine> LimitLinesOf(const kestrovan::ChannelLimits& limits) {
+std::vector<LimitLine> LimitLinesOf(int channel, const kestrovan::ChannelLimits& limits,
+                                    char decimalSeparator) {
   std::vector<LimitLine> lines;
   if (!limits.Checked) return lines;
-  AddBounds(limits.Yellow, VbColor(kLimitAmber), lines);
-  AddBounds(limits.Red, VbColor(kLimitRed), lines);
+  AddBounds(channel, kestrovan::Level::Yellow, limits.Yellow, decimalSeparator, lines);
+  AddBounds(channel, kestrovan::Level::Red, limits.Red, decimalSeparator, lines);
   return lines;
 }
 
@@ -102,16 +122,16 @@ QString BeyondCountsText(const BeyondCounts& counts) {
 }
 
 BeyondPoints::BeyondPoints(const ChartPlacement& placement, std::span<const double> values,
-                           int channel, const kestrovan::ChannelLimits& limits,
-                           std::span<const std::uint32_t> beyond) {
+                           int channel, const kestrovan::LimitSet& limits,
+                           const kestrovan::FrameLevels& levels) {
   const std::uint32_t bit = 1U << channel;
-  const std::size_t frames = std::min(values.size(), beyond.size());
+  const std::size_t frames = std::min(values.size(), levels.Beyond.size());
   std::vector<BeyondPoint> yellow;
   std::vector<BeyondPoint> red;
   for (std::size_t f = 0; f < frames; ++f) {
-    if ((beyond[f] & bit) == 0) continue;
-    // A counted run's level is its value's own, as the value box shows it.
-    const kestrovan::Verdict verdict = kestrovan::Judge(limits, values[f]);
+    if ((levels.Beyond[f] & bit) == 0) continue;
+    // The verdict the value box shows.
+    const kestrovan::Verdict verdict = kestrovan::VerdictAt(limits, levels, f, channel, values[f]);
     if (verdict.Severity == kestrovan::Level::Within) continue;
     const bool isRed = verdict.Severity == kestrovan::Level::Red;
     ++(isRed ? whole_.Red : whole_.Yellow);
@@ -154,9 +174,7 @@ void ChartLimitMarks::Place(const ChartPlacement& placement,
     const bool judged = limits_ != nullptr && levels_ != nullptr && channel >= 0 &&
                         channel < static_cast<int>(limits_->Channels.size()) &&
                         limits_->Channels[static_cast<std::size_t>(channel)].Checked;
-    beyond_.push_back(judged ? BeyondPoints(placement, column->Values, channel,
-                                            limits_->Channels[static_cast<std::size_t>(channel)],
-                                            levels_->Beyond)
+    beyond_.push_back(judged ? BeyondPoints(placement, column->Values, channel, *limits_, *levels_)
                              : BeyondPoints());
   }
 }
@@ -168,13 +186,15 @@ QString ChartLimitMarks::VerdictAt(int channel, int frame, double value,
       static_cast<std::size_t>(frame) > levels_->Count()) {
     return QString();
   }
-  // Only a counted run is beyond: a value past a limit before its run is as
-  // long as the persistence asks is not coloured, and not called so here.
-  if ((levels_->Beyond[static_cast<std::size_t>(frame - 1)] & (1U << channel)) == 0) {
-    return QString();
-  }
+  // Only an episode's frames are beyond: a value past a limit in a run too
+  // short to count says so.
+  const auto index = static_cast<std::size_t>(frame - 1);
   const kestrovan::Verdict verdict =
-      kestrovan::Judge(limits_->Channels[static_cast<std::size_t>(channel)], value);
+      kestrovan::VerdictAt(*limits_, *levels_, index, channel, value);
+  if (verdict.Severity == kestrovan::Level::Within) {
+    const auto pending = kestrovan::PendingAt(*levels_, index, channel);
+    return pending ? QString::fromStdString(kestrovan::PendingValueText(*pending)) : QString();
+  }
   return QString::fromStdString(
       kestrovan::VerdictText(*limits_, channel, value, verdict, decimalSeparator));
 }
@@ -188,13 +208,14 @@ BeyondCounts ChartLimitMarks::CountsIn(std::size_t plotted, XRange view) const {
 }
 
 void ChartLimitMarks::Draw(QPainter& painter, std::size_t plotted, const PixelMapping& mapping,
-                           bool pointsShown, double pointRadius) const {
+                           bool pointsShown, double pointRadius, const QColor& colour,
+                           char decimalSeparator) const {
   if (limits_ == nullptr || plotted >= channels_.size()) return;
   const int channel = channels_[plotted];
   if (channel < 0 || channel >= static_cast<int>(limits_->Channels.size())) return;
   const std::vector<LimitLine> lines =
-      LimitLinesOf(limits_->Channels[static_cast<std::size_t>(channel)]);
-  if (!lines.empty()) DrawLines(painter, lines, mapping);
+      LimitLinesOf(channel, limits_->Channels[static_cast<std::size_t>(channel)], decimalSeparator);
+  if (!lines.empty()) DrawLines(painter, lines, colour, mapping);
   if (plotted >= beyond_.size()) return;
   // Red over yellow, where both fall on one pixel.
   const double radius = pointsShown ? pointRadius : kMarkRadius;

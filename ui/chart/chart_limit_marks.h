@@ -21,19 +21,23 @@ QT_END_NAMESPACE
 
 namespace kestrovan::ui {
 
-// One limit of a channel as the chart draws it: a thin dashed line across
-// the plot area at the limit's value, amber for yellow, red for red.
+// One limit of a channel as the chart draws it: a thin line across the plot
+// area at the limit's value in the channel's own colour, so that with
+// several channels each line says whose it is: dashed for yellow, solid for
+// red, labelled at its right end ("Battery Voltage yellow high 8.12 V").
 struct LimitLine {
   double Value = 0;
-  QColor Colour;
+  kestrovan::Level Severity = kestrovan::Level::Yellow;
+  QString Label;
   bool operator==(const LimitLine&) const = default;
 };
 
-// The lines of one channel's limits: each bound the file gives, yellow
-// before red (so a red line lies over a yellow one of the same value).
-// None for a channel the file does not name, nor for expected values alone
-// (a status channel's values are not a range).
-std::vector<LimitLine> LimitLinesOf(const kestrovan::ChannelLimits& limits);
+// The lines of channel `channel`'s limits: each bound the file gives,
+// yellow before red (so a red line lies over a yellow one of the same
+// value). None for a channel the file does not name, nor for expected
+// values alone (a status channel's values are not a range).
+std::vector<LimitLine> LimitLinesOf(int channel, const kestrovan::ChannelLimits& limits,
+                                    char decimalSeparator);
 
 // How many frames hold a channel beyond red, and beyond yellow but not red.
 struct BeyondCounts {
@@ -56,7 +60,7 @@ class BeyondPoints {
  public:
   BeyondPoints() = default;
   BeyondPoints(const ChartPlacement& placement, std::span<const double> values, int channel,
-               const kestrovan::ChannelLimits& limits, std::span<const std::uint32_t> beyond);
+               const kestrovan::LimitSet& limits, const kestrovan::FrameLevels& levels);
 
   // Over every frame of the source, on the axis or not.
   const BeyondCounts& Whole() const { return whole_; }
@@ -109,8 +113,9 @@ class ChartLimitMarks {
   // where `mapping` places them (the painter clipped to the plot area):
   // dots the size of the line's points over them when `pointsShown`, else
   // small dots on the line.
+  // Its limit lines take `colour`, the series' own.
   void Draw(QPainter& painter, std::size_t plotted, const PixelMapping& mapping, bool pointsShown,
-            double pointRadius) const;
+            double pointRadius, const QColor& colour, char decimalSeparator) const;
 
  private:
   std::shared_ptr<const kestrovan::LimitSet> limits_;

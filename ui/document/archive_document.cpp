@@ -420,11 +420,12 @@ QString ArchiveDocument::ExportFramesDialogTitle() const {
 
 QByteArray ArchiveDocument::FramesCsv(const ReadProgress& progress) {
   // The batch decoder's bytes for --csv FILE ARCHIVE.
+  const FramesCsvRows rows = CsvRows();
   return ExportEveryFrame(
-      kestrovan::CsvHeader(kestrovan::DefaultChannels()), progress,
-      [](std::string& csv, std::uint64_t number, const kestrovan::FrameRecord& frame,
-         const kestrovan::FrameReceipt& receipt) {
-        kestrovan::AppendCsvRow(csv, number, frame, receipt);
+      rows.Header(), progress,
+      [&rows](std::string& csv, std::uint64_t number, const kestrovan::FrameRecord& frame,
+              const kestrovan::FrameReceipt& receipt) {
+        rows.Append(csv, number, frame, receipt);
       });
 }
 

@@ -195,8 +195,15 @@ QString LogDocument::ExportFramesDialogTitle() const {
 }
 
 QByteArray LogDocument::FramesCsv(const ReadProgress& /*progress*/) {
-  return QByteArray::fromStdString(kestrovan::CsvOfFrames(
-      telemetry_.Channels, telemetry_.StoredFrames(), receipts_.KeptReceipts()));
+  const FramesCsvRows rows = CsvRows();
+  std::string csv = rows.Header();
+  const auto frames = telemetry_.StoredFrames();
+  const auto receipts = receipts_.KeptReceipts();
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    rows.Append(csv, i + 1, frames[i],
+                i < receipts.size() ? receipts[i] : kestrovan::FrameReceipt{});
+  }
+  return QByteArray::fromStdString(csv);
 }
 
 QByteArray LogDocument::ShownChannelsCsv(const std::vector<int>& channels,

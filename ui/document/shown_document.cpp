@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "report/csv.h"
 #include "ui/texts/window_texts.h"
 
 namespace kestrovan::ui {
@@ -71,13 +70,23 @@ QString ShownDocument::ExportPath(const QString& tail) const {
 }
 
 QByteArray ShownDocument::FramesCsvOf(const std::vector<int>& numbers) {
-  std::string csv = kestrovan::CsvHeader(kestrovan::DefaultChannels());
+  const FramesCsvRows rows = CsvRows();
+  std::string csv = rows.Header();
   for (const int n : numbers) {
     if (n < 1 || n > FrameCount()) continue;
     const kestrovan::FrameReceipt receipt = Receipt(n);
-    kestrovan::AppendCsvRow(csv, static_cast<std::uint64_t>(n), Frame(n), receipt);
+    rows.Append(csv, static_cast<std::uint64_t>(n), Frame(n), receipt);
   }
   return QByteArray::fromStdString(csv);
+}
+
+void ShownDocument::SetExportLimits(std::shared_ptr<const kestrovan::LimitSet> limits) {
+  exportLimits_ = std::move(limits);
+}
+
+FramesCsvRows ShownDocument::CsvRows() {
+  if (exportLimits_ == nullptr) return {};
+  return FramesCsvRows(exportLimits_, LevelsAgainst(exportLimits_));
 }
 
 }  // namespace kestrovan::ui

@@ -16,6 +16,7 @@
 #include "passes/pass_table.h"
 #include "ui/chart/chart_source.h"
 #include "ui/document/frame_index.h"
+#include "ui/document/frames_csv_rows.h"
 
 namespace kestrovan::ui {
 
@@ -117,6 +118,9 @@ class ShownDocument : public QObject {
   // The frames numbered `numbers` (ascending), as the batch decoder's --csv
   // writes frames, each under its number here.
   QByteArray FramesCsvOf(const std::vector<int>& numbers);
+  // The limits the frames CSV exports judge by, as --csv --limits does
+  // (null: none, and no Limits column).
+  void SetExportLimits(std::shared_ptr<const kestrovan::LimitSet> limits);
 
  signals:
   // The document holds other frames from the first (opened, or opened again).
@@ -141,11 +145,14 @@ class ShownDocument : public QObject {
   virtual bool JudgeFramesFrom(kestrovan::FrameLevelsBuilder& /*levels*/, int /*first*/) {
     return false;
   }
+  // The rows of a frames CSV export, the Limits column with them.
+  FramesCsvRows CsvRows();
 
  private:
   // Forgets the levels and the runs under way: every frame is judged afresh.
   void ForgetLevels();
 
+  std::shared_ptr<const kestrovan::LimitSet> exportLimits_;
   std::shared_ptr<const kestrovan::LimitSet> judgedLimits_;
   std::shared_ptr<const kestrovan::FrameLevels> levels_;
   // Frames came after those levels_ holds.

@@ -1,11 +1,13 @@
 #include "ui/passes/pass_table_model.h"
 
+#include <QFont>
 #include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
 
 #include "ui/texts/window_texts.h"
+#include "ui/widgets/colours.h"
 
 namespace kestrovan::ui {
 
@@ -33,13 +35,24 @@ QVariant Count(std::uint64_t count, bool sortValue) {
   return sortValue ? QVariant(qulonglong{count}) : QVariant(QString::number(count));
 }
 
-// A worst limit level sorts by how bad it is: none (no limits), within,
-// yellow, red.
+// A worst limit level sorts worst first at the header's first click (an
+// ascending sort): red, yellow, within, none (no limits).
+constexpr std::array<const char*, 3> kWorstFirst = {"red", "yellow", "within"};
 QVariant LevelCell(const std::string& level, bool sortValue) {
   if (!sortValue) return QString::fromStdString(level);
-  const std::array<const char*, 3> order = {"within", "yellow", "red"};
-  const auto at = std::find(order.begin(), order.end(), level);
-  return at == order.end() ? 0 : static_cast<int>(at - order.begin()) + 1;
+  const auto at = std::find(kWorstFirst.begin(), kWorstFirst.end(), level);
+  return static_cast<int>(at - kWorstFirst.begin());
+}
+
+QVariant LevelLook(const std::string& level, int role) {
+  const bool red = level == "red";
+  if (!red && level != "yellow") return {};
+  if (role == Qt::FontRole) {
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+  }
+  return VbColor(red ? kLimitRed : kLimitAmber);
 }
 
 // One column: its caption and its cell (the text, or the value to sort by).
@@ -93,6 +106,10 @@ int PassTableModel::StationColumn() {
   return 1;
 }
 
+int PassTableModel::WorstLevelColumn() {
+  return static_cast<int>(kColumns.size()) - 1;
+}
+
 int PassTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(passes_.Passes.size());
 }
@@ -118,6 +135,11 @@ QVariant PassTableModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       return column.Words ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                           : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+    case Qt::FontRole:
+      // A level beyond limits as the value boxes show one: bold, in its colour.
+      if (index.column() == WorstLevelColumn()) return LevelLook(pass.Row.WorstLimitLevel, role);
+      return {};
     default:
       return {};
   }

@@ -31,6 +31,7 @@ class PassTableModel final : public QAbstractTableModel {
 
   // The column of the station, which the station filter looks at.
   static int StationColumn();
+  static int WorstLevelColumn();
 
  private:
   ShownPasses passes_;

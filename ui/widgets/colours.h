@@ -12,11 +12,12 @@ namespace kestrovan::ui {
 // own background, 7 the menu text.
 QColor VbColor(std::uint32_t bbggrr);
 
-// A value beyond its limits, in its box and on the chart: red, or amber
-// beyond yellow (readable on the white and on the chosen channel's
-// light-yellow box, and on the chart's white plot area).
+// A value beyond its limits, in its box and on the chart: red, or a dark
+// amber beyond yellow. Both are readable as text on the white and on the
+// chosen channel's light-yellow box, and on the chart's white plot area: a
+// contrast of at least 4.5:1 against each (the usual rule for text).
 inline constexpr std::uint32_t kLimitRed = 0x000000D0;
-inline constexpr std::uint32_t kLimitAmber = 0x000080C0;
+inline constexpr std::uint32_t kLimitAmber = 0x000060A0;
 
 // Background and text colour of one control, as &H00BBGGRR values. Every
 // control gets its colours and font set explicitly, so nothing is inherited

@@ -67,6 +67,14 @@ void ShowText(QLineEdit* box, const QString& text) {
   box->setToolTip(TextFits(box, text) ? QString() : text);
 }
 
+void ShowElidedText(QLineEdit* box, const QString& text) {
+  const bool fits = TextFits(box, text);
+  box->setText(fits ? text
+                    : QFontMetrics(box->font()).elidedText(text, Qt::ElideRight, TextRoom(box)));
+  box->setCursorPosition(0);
+  box->setToolTip(fits ? QString() : text);
+}
+
 void UseWholeWidth(QLineEdit* box) {
   QMargins margins = box->textMargins();
   margins.setLeft(-kLineEditSideMargin);

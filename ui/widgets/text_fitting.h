@@ -11,6 +11,9 @@ namespace kestrovan::ui {
 // would otherwise show only its end); a text that does not fit its box is
 // also the box's tooltip, in full.
 void ShowText(QLineEdit* box, const QString& text);
+// The same, a text that does not fit cut with an ellipsis, so that the line
+// shows it goes on (the status line).
+void ShowElidedText(QLineEdit* box, const QString& text);
 
 // For boxes whose longest texts barely fit (value boxes, frame counter): the
 // text may use the box's whole inside, without the line edit's own side

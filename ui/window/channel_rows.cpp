@@ -23,6 +23,13 @@ QString Indexed(const char* name, int index) {
   return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
+void SetBold(QLineEdit* box, bool bold) {
+  QFont font = box->font();
+  if (font.bold() == bold) return;
+  font.setBold(bold);
+  box->setFont(font);
+}
+
 }  // namespace
 
 ChannelRows::ChannelRows(QWidget* client, QStyle* groupStyle, QObject* parent)
@@ -95,6 +102,7 @@ void ChannelRows::ShowFrame(const kestrovan::FrameRecord& frame, bool inLog,
                             char decimalSeparator) {
   for (int i = 0; i < kChannelCount; ++i) {
     QLineEdit* box = values_[Index(i)];
+    SetBold(box, false);
     ShowFittedText(box, DisplayValue(i, frame.Values[Index(i)], decimalSeparator));
     ShowValueToolTip(box, inLog ? &frame : nullptr, i, decimalSeparator);
     SetTextColour(box, VbColor(frame.Carries(i) ? layout::kBlack : layout::kNotCarriedGrey));
@@ -103,9 +111,20 @@ void ChannelRows::ShowFrame(const kestrovan::FrameRecord& frame, bool inLog,
 
 void ChannelRows::MarkBeyondLimits(int channel, bool red, const QString& verdict) {
   QLineEdit* box = values_[Index(channel)];
+  // Bold as well as coloured: a value beyond its limits stands out without
+  // telling colours apart. Fitted again, as bold letters are wider.
+  const QString explanation = box->toolTip();
+  SetBold(box, true);
+  ShowFittedText(box, box->text());
+  box->setToolTip(explanation);
   SetTextColour(box, VbColor(red ? layout::kLimitRed : layout::kLimitAmber));
+  NoteLimits(channel, verdict);
+}
+
+void ChannelRows::NoteLimits(int channel, const QString& note) {
+  QLineEdit* box = values_[Index(channel)];
   const QString rest = box->toolTip();
-  box->setToolTip(rest.isEmpty() ? verdict : verdict + QLatin1Char('\n') + rest);
+  box->setToolTip(rest.isEmpty() ? note : note + QLatin1Char('\n') + rest);
 }
 
 void ChannelRows::Highlight(std::optional<int> channel) {

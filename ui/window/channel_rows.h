@@ -40,6 +40,10 @@ class ChannelRows final : public QObject {
   // amber (the box's background stays) and `verdict` first in its tooltip.
   // Call after ShowFrame, which shows every value as it is without limits.
   void MarkBeyondLimits(int channel, bool red, const QString& verdict);
+  // `note` first in channel k's tooltip, its value as it is: why a value
+  // past a limit is not coloured (its run is too short yet, or the frame is
+  // not whole and not judged).
+  void NoteLimits(int channel, const QString& note);
 
   // Channel k's button on and its box yellow, every other box white; with
   // none, nothing is highlighted.

@@ -220,8 +220,13 @@ void Form1::BuildLimits() {
   };
   enable(false);
   connect(limits_, &LimitsView::LimitsChanged, this, enable);
-  connect(limits_, &LimitsView::LimitsChanged, this,
-          [this] { chart_->SetLimits(limits_->Limits(), limits_->Levels()); });
+  connect(limits_, &LimitsView::LimitsChanged, this, [this] {
+    chart_->SetLimits(limits_->Limits(), limits_->Levels());
+    // The frames CSV exports gain the Limits column --csv --limits writes.
+    for (ShownDocument* document : documents_->Documents()) {
+      document->SetExportLimits(limits_->Limits());
+    }
+  });
   connect(actions_->Limits, &QAction::triggered, limits_, &LimitsView::ChooseFile);
   connect(actions_->NoLimits, &QAction::triggered, limits_, &LimitsView::DropLimits);
   connect(actions_->NextViolation, &QAction::triggered, limits_, &LimitsView::GoToNextViolation);

@@ -86,23 +86,42 @@ void LimitsView::ShowFrame(int n, const kestrovan::FrameRecord& frame, bool inDo
     alarmFrame_ = 0;
     parts_.Status.SetLimitsAlarm(QString());
   }
-  if (index >= levels->Count() || levels->Worst[index] == kestrovan::Level::Within) {
+  const kestrovan::LimitSet& limits = *limits_->Limits();
+  if (!kestrovan::CheckFrameText(frame.FrameText).Whole()) {
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+      if (limits.Channels[static_cast<std::size_t>(channel)].Checked) {
+        parts_.Rows.NoteLimits(channel, QString::fromUtf8(kestrovan::kNotJudgedText.data(),
+                                                          kestrovan::kNotJudgedText.size()));
+      }
+    }
     parts_.Status.SetLimitsNote(QString());
     return;
   }
-  const kestrovan::LimitSet& limits = *limits_->Limits();
+  if (index >= levels->Count()) {
+    parts_.Status.SetLimitsNote(QString());
+    return;
+  }
   const auto verdicts = kestrovan::VerdictsOf(limits, *levels, index, frame);
   for (int channel = 0; channel < kChannelCount; ++channel) {
     const kestrovan::Verdict& verdict = verdicts[static_cast<std::size_t>(channel)];
-    if (verdict.Severity == kestrovan::Level::Within) continue;
+    if (verdict.Severity == kestrovan::Level::Within) {
+      if (const auto pending = kestrovan::PendingAt(*levels, index, channel)) {
+        parts_.Rows.NoteLimits(channel,
+                               QString::fromStdString(kestrovan::PendingValueText(*pending)));
+      }
+      continue;
+    }
     parts_.Rows.MarkBeyondLimits(
         channel, verdict.Severity == kestrovan::Level::Red,
         QString::fromStdString(
             kestrovan::VerdictText(limits, channel, frame.Values[static_cast<std::size_t>(channel)],
                                    verdict, parts_.DecimalSeparator)));
   }
-  parts_.Status.SetLimitsNote(QString::fromStdString(kestrovan::FrameLimitsNote(
-      static_cast<std::uint64_t>(n), frame, verdicts, parts_.DecimalSeparator)));
+  parts_.Status.SetLimitsNote(
+      levels->Worst[index] == kestrovan::Level::Within
+          ? QString()
+          : QString::fromStdString(kestrovan::FrameLimitsNote(static_cast<std::uint64_t>(n), frame,
+                                                              verdicts, parts_.DecimalSeparator)));
 }
 
 void LimitsView::DocumentReset() {
@@ -130,7 +149,12 @@ void LimitsView::FramesAppended() {
   if (turnedRed == 0 || turnedRed == alarmFrame_) return;
   // The newest such frame: the one a user who comes back should see.
   alarmFrame_ = turnedRed;
-  parts_.Status.SetLimitsAlarm(NoteOf(turnedRed, shown.Frame(turnedRed), *levels));
+  // Its own receive time: the shown frame's stands beside it.
+  QString alarm = NoteOf(turnedRed, shown.Frame(turnedRed), *levels);
+  if (const QString received = shown.ReceptionText(turnedRed); !received.isEmpty()) {
+    alarm += QStringLiteral(", ") + received.left(1).toLower() + received.mid(1);
+  }
+  parts_.Status.SetLimitsAlarm(alarm);
   parts_.Desktop.Alert(parts_.Window);
 }
 

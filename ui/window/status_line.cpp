@@ -78,14 +78,7 @@ QString StatusLine::WithLimitsNote(const QString& frameNote) const {
   return frameNote + QStringLiteral(". ") + limitsNote_;
 }
 
-QString StatusLine::WithLimitsAlarm(const QString& problem) const {
-  if (limitsAlarm_.isEmpty()) return problem;
-  if (problem.isEmpty()) return limitsAlarm_;
-  return problem + QStringLiteral(". ") + limitsAlarm_;
-}
-
 QString StatusLine::Text() const {
-  const QString problem = WithLimitsAlarm(problem_);
   // The frame's own notes first, its health before who received it: the
   // start of the line is what shows when it is too long for the box (the
   // tooltip holds the whole).
@@ -99,16 +92,20 @@ QString StatusLine::Text() const {
     parts << limitsNote_ << receptionNote_ << message_;
   }
   parts.removeAll(QString());
-  const QString shown = parts.join(QStringLiteral(". "));
+  QString rest = parts.join(QStringLiteral(". "));
   // A message that already starts with the problem (the report's own status
   // is the problem) does not say it twice.
-  if (problem.isEmpty() || shown.startsWith(problem)) return shown;
-  if (shown.isEmpty()) return problem;
-  return problem + QStringLiteral(". ") + shown;
+  if (!problem_.isEmpty() && rest.startsWith(problem_)) {
+    rest.remove(0, problem_.size());
+    if (rest.startsWith(QStringLiteral(". "))) rest.remove(0, 2);
+  }
+  QStringList line{problem_, limitsAlarm_, rest};
+  line.removeAll(QString());
+  return line.join(QStringLiteral(". "));
 }
 
 void StatusLine::Show() {
-  ShowText(box_, Text());
+  ShowElidedText(box_, Text());
 }
 
 }  // namespace kestrovan::ui

@@ -66,7 +66,6 @@ class StatusLine final : public QObject {
   void Show();
   // The frame's notes and the problems with the limits' own added.
   QString WithLimitsNote(const QString& frameNote) const;
-  QString WithLimitsAlarm(const QString& problem) const;
 
   QLineEdit* box_;
   QTimer* transientTimer_;
