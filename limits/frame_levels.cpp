@@ -95,11 +95,8 @@ std::array<Verdict, kChannelCount> VerdictsOf(const LimitSet& limits, const Fram
   return verdicts;
 }
 
-std::optional<PendingValue> PendingAt(const FrameLevels& levels, std::size_t index, int channel) {
-  if (index < levels.Beyond.size() && channel >= 0 && channel < kChannelCount &&
-      (levels.Beyond[index] & (1U << channel)) != 0) {
-    return std::nullopt;
-  }
+std::optional<PendingValue> PendingWhenJudged(const FrameLevels& levels, std::size_t index,
+                                              int channel) {
   const auto first =
       std::lower_bound(levels.Pending.begin(), levels.Pending.end(), index,
                        [](const PendingMark& mark, std::size_t at) { return mark.Index < at; });
@@ -107,6 +104,27 @@ std::optional<PendingValue> PendingAt(const FrameLevels& levels, std::size_t ind
     if (it->Value.Channel == channel) return it->Value;
   }
   return std::nullopt;
+}
+
+std::optional<PendingValue> PendingAt(const FrameLevels& levels, std::size_t index, int channel) {
+  if (index < levels.Beyond.size() && channel >= 0 && channel < kChannelCount &&
+      (levels.Beyond[index] & (1U << channel)) != 0) {
+    return std::nullopt;
+  }
+  return PendingWhenJudged(levels, index, channel);
+}
+
+std::array<Verdict, kChannelCount> VerdictsKnownThen(const LimitSet& limits,
+                                                     const FrameLevels& levels, std::size_t index,
+                                                     const FrameRecord& frame) {
+  std::array<Verdict, kChannelCount> verdicts = VerdictsOf(limits, levels, index, frame);
+  for (int channel = 0; channel < kChannelCount; ++channel) {
+    auto& verdict = verdicts[static_cast<std::size_t>(channel)];
+    if (verdict.Severity != Level::Within && PendingWhenJudged(levels, index, channel)) {
+      verdict = {};
+    }
+  }
+  return verdicts;
 }
 
 }  // namespace kestrovan

@@ -83,8 +83,18 @@ Verdict VerdictAt(const LimitSet& limits, const FrameLevels& levels, std::size_t
 // The same for every channel of frame `index`, whose record is `frame`.
 std::array<Verdict, kChannelCount> VerdictsOf(const LimitSet& limits, const FrameLevels& levels,
                                               std::size_t index, const FrameRecord& frame);
-// Channel `channel` of frame `index` beyond a limit in a run that had not
-// counted there, if it was.
+// Channel `channel` of frame `index` beyond a limit in a run that has not
+// counted (and, as far as the frames judged go, never did), if it was.
 std::optional<PendingValue> PendingAt(const FrameLevels& levels, std::size_t index, int channel);
+// The same whether or not the run counted later.
+std::optional<PendingValue> PendingWhenJudged(const FrameLevels& levels, std::size_t index,
+                                              int channel);
+// What was known of frame `index` as it was judged, before the frames after
+// it: the episodes that had counted there (the CSV's Limits cell, written
+// as each frame arrives). An episode's first frames, before its persistence
+// was reached, are within here and beyond in VerdictsOf.
+std::array<Verdict, kChannelCount> VerdictsKnownThen(const LimitSet& limits,
+                                                     const FrameLevels& levels, std::size_t index,
+                                                     const FrameRecord& frame);
 
 }  // namespace kestrovan

@@ -268,6 +268,41 @@ TEST_F(ArchiveProgramTest, ImportingALogAgainAddsNothing) {
   EXPECT_EQ(Query(File("m.sqlite"), "SELECT * FROM logs"), logsBefore);
 }
 
+// A time of day one second before the line above stays on its day; an
+// archive that holds such frames a day late (as an earlier rule read them)
+// is mended by importing the log again: frames and receptions take the
+// earlier time.
+TEST_F(ArchiveProgramTest, ImportingALogAgainMendsTimesADayLate) {
+  const std::vector<std::string> frames = Frames(11, 3);
+  WriteFile(File("a.txt"), "# pass 1 2026-12-01\n10:14:20 " + frames[0] + "\n10:14:19 " +
+                               frames[1] + "\n10:14:30 " + frames[2] + "\n");
+  const std::vector<std::string> args = {"--archive", File("m.sqlite"), "--station",
+                                         "DL1ABC",    "--no-report",    File("a.txt")};
+  ASSERT_EQ(Decode(args).exitCode, 0);
+  const std::string byId =
+      "SELECT f.received_utc, r.received_utc FROM frames f JOIN receptions r ON r.frame_id = f.id "
+      "ORDER BY f.id";
+  const Rows right = {{"2026-12-01T10:14:20Z", "2026-12-01T10:14:20Z"},
+                      {"2026-12-01T10:14:19Z", "2026-12-01T10:14:19Z"},
+                      {"2026-12-01T10:14:30Z", "2026-12-01T10:14:30Z"}};
+  ASSERT_EQ(Query(File("m.sqlite"), byId), right);
+  {
+    SqliteDatabase db(File("m.sqlite"), SqliteAccess::ReadWrite);
+    for (const char* table : {"frames", "receptions"}) {
+      db.Execute(std::string("UPDATE ") + table +
+                 " SET received_utc = replace(received_utc, '2026-12-01', '2026-12-02') WHERE "
+                 "received_utc < '2026-12-01T10:14:20Z' OR received_utc > '2026-12-01T10:14:20Z'");
+    }
+  }
+  ASSERT_NE(Query(File("m.sqlite"), byId), right);
+  const ProgramResult again = Decode(args);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(again.out.find(": 3 frames, 0 new in "), std::string::npos) << again.out;
+  EXPECT_EQ(Query(File("m.sqlite"), byId), right);
+  EXPECT_EQ(Count(File("m.sqlite"), "logs"), 1);
+  EXPECT_EQ(Count(File("m.sqlite"), "receptions"), 3);
+}
+
 TEST_F(ArchiveProgramTest, ALogIsKnownByItsBytesAndStationNotByHowItsPathIsSpelled) {
   const std::vector<std::string> frames = Frames(21, 50);
   const std::string log = StampedLog(frames, 36000);  // under 4 KiB

@@ -61,6 +61,33 @@ TEST_F(ExportTest, FramesAsCsvAreTheBatchDecodersBytes) {
   EXPECT_EQ(platform.SaveTitles.back(), QStringLiteral("Export Frames as CSV"));
 }
 
+// With limits in force the frames CSV gains the Limits column, byte for byte
+// as --csv --limits writes it (persistence 3: an episode's first frames say
+// what was known as they arrived).
+TEST_F(ExportTest, FramesAsCsvWithLimitsAreTheBatchDecodersBytes) {
+  const QString sample = SampleLog();
+  const QString limits = dir.filePath(QStringLiteral("limits.toml"));
+  WriteBytes(limits, ReadBytes(QStringLiteral(KESTROVAN_EXAMPLES "/limits.toml")) +
+                         "\n[solar_panel_1_current]\nyellow_high = 100\npersistence = 3\n");
+  const QString batch = dir.filePath(QStringLiteral("batch.csv"));
+  const auto run =
+      kestrovan::testing::RunProgram(KESTROVAN_DECODE_PROGRAM,
+                                     {"--no-report", "--limits", limits.toStdString(), "--csv",
+                                      batch.toStdString(), sample.toStdString()},
+                                     {"LC_ALL=C"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  Open(sample);
+  form.UseLimitsFile(QFile::encodeName(limits).toStdString());
+  const QString out = dir.filePath(QStringLiteral("sample.csv"));
+  SaveWith("MenuExportFrames", out);
+  EXPECT_EQ(ReadBytes(out), ReadBytes(batch));
+  EXPECT_TRUE(ReadBytes(out).contains(",red: Battery Voltage red high\r\n"));
+  // Without limits, no column.
+  Trigger(form, "MenuNoLimits");
+  SaveWith("MenuExportFrames", out);
+  EXPECT_EQ(ReadBytes(out), BatchCsv(sample));
+}
+
 // A log longer than the window's 999 frames: the dialog says that the CSV
 // holds those and which program writes them all.
 TEST_F(ExportTest, FramesAsCsvOfALongLogSayTheyAreTheWindowsFrames) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
 #include <fstream>
 
 #include "app/command_line.h"
@@ -75,6 +76,30 @@ class LimitsWindowTest : public WindowTest {
     return archive;
   }
 };
+
+// WCAG's relative luminance and contrast ratio of two colours.
+double Luminance(const QColor& colour) {
+  const auto linear = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+         0.0722 * linear(colour.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Both levels are readable text on every box they stand in: the white box
+// and the chosen channel's light yellow (4.5:1, the usual rule for text).
+TEST(LimitColours, ReadableOnEveryBox) {
+  for (const std::uint32_t text : {layout::kLimitRed, layout::kLimitAmber}) {
+    for (const std::uint32_t box : {layout::kWhite, layout::kSelectedYellow}) {
+      EXPECT_GE(Contrast(VbColor(text), VbColor(box)), 4.5) << std::hex << text << " on " << box;
+    }
+  }
+}
 
 TEST_F(LimitsWindowTest, ValuesBeyondTheirLimitsAreColouredWithTheVerdictFirstInTheirTooltip) {
   Open(Copy("../../examples/ground-station-log.txt", QStringLiteral("pass.txt")));
@@ -210,7 +235,9 @@ TEST_F(LimitsWindowTest, AFrameThatTurnsAChannelRedWhileFollowingStaysUntilItIsS
   ASSERT_EQ(Bar()->maximum(), 90);
   EXPECT_EQ(Shown(), 10);
   EXPECT_EQ(platform.Alerts, 1);
-  const QString alarm = QStringLiteral("Frame 88: 1 red (Battery Voltage 8.17 V)");
+  // The alarm names its own frame's receive time, not the shown frame's.
+  const QString alarm =
+      QStringLiteral("Frame 88: 1 red (Battery Voltage 8.17 V), received 2009-05-30 13:51:10 UTC");
   EXPECT_TRUE(Text("Text4").startsWith(alarm)) << Text("Text4").toStdString();
 
   // Other frames and more frames: the alarm stays, and is not raised twice.
@@ -228,6 +255,78 @@ TEST_F(LimitsWindowTest, AFrameThatTurnsAChannelRedWhileFollowingStaysUntilItIsS
   form.LookAtFollowedLog();
   EXPECT_FALSE(Text("Text4").contains(QStringLiteral("Frame 88"))) << Text("Text4").toStdString();
   EXPECT_EQ(platform.Alerts, 1);
+}
+
+// An episode is one thing in both programs: with persistence 3 the window
+// colours every frame --violations writes for it, F8 goes to its first
+// frame, and a value beyond a limit in a run too short says how far it got.
+TEST_F(LimitsWindowTest, AnEpisodeIsTheSameFramesInTheWindowAsInTheViolations) {
+  const QString log = Copy("../../examples/ground-station-log.txt", QStringLiteral("pass.txt"));
+  const QString limits = dir.filePath(QStringLiteral("p3.toml"));
+  WriteBytes(limits, "[battery_voltage]\nyellow_high = 8.0\npersistence = 3\n");
+  const auto run = kestrovan::testing::RunProgram(
+      KESTROVAN_DECODE_PROGRAM,
+      {"--limits", limits.toStdString(), "--violations", "-", "--no-report", log.toStdString()},
+      {"LC_ALL=C"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_NE(run.out.find("\nbattery_voltage,yellow,high,84,92,3,"), std::string::npos) << run.out;
+
+  Open(log);
+  UseLimits(limits);
+  for (const int frame : {84, 88, 92}) {
+    SCOPED_TRACE(frame);
+    Bar()->setValue(frame);
+    EXPECT_EQ(TextColour(kBattery), VbColor(layout::kLimitAmber));
+    EXPECT_TRUE(Box(kBattery)->font().bold());
+    EXPECT_TRUE(Box(kBattery)->toolTip().startsWith(QStringLiteral("YELLOW high: ")));
+  }
+  // Frames 8 and 12 are a run of two: beyond, but not an episode.
+  const std::pair<int, QString> pending[] = {
+      {8, QStringLiteral("beyond yellow high, 1 of 3 frames for persistence\n")},
+      {12, QStringLiteral("beyond yellow high, 2 of 3 frames for persistence\n")}};
+  for (const auto& [frame, note] : pending) {
+    SCOPED_TRACE(frame);
+    Bar()->setValue(frame);
+    EXPECT_TRUE(Plain(kBattery));
+    EXPECT_FALSE(Box(kBattery)->font().bold());
+    EXPECT_TRUE(Box(kBattery)->toolTip().startsWith(note))
+        << Box(kBattery)->toolTip().toStdString();
+  }
+  Bar()->setValue(1);
+  Trigger(form, "MenuNextViolation");
+  EXPECT_EQ(Shown(), 84);
+  Trigger(form, "MenuNextViolation");
+  EXPECT_EQ(Shown(), 88);
+}
+
+// A frame that is not whole reads its missing digits as zeros: it is not
+// judged, says so in the tooltip of every value the limits name, and shows
+// no limit colour.
+TEST_F(LimitsWindowTest, AFrameThatIsNotWholeIsNotJudged) {
+  Open(Copy("ui-not-whole.txt", QStringLiteral("noisy.txt")));
+  const QString limits = dir.filePath(QStringLiteral("strict.toml"));
+  // Every frame of the log would be red by its zeros.
+  WriteBytes(limits, "[battery_voltage]\nred = [6, 8.6]\n[bus_pow_port_stat]\nexpected = [31]\n");
+  UseLimits(limits);
+  constexpr int kPortStat = 8;
+  for (const int frame : {2, 3}) {
+    SCOPED_TRACE(frame);
+    Bar()->setValue(frame);
+    for (const int channel : {kBattery, kPortStat}) {
+      EXPECT_TRUE(Plain(channel));
+      EXPECT_TRUE(
+          Box(channel)->toolTip().startsWith(QStringLiteral("not judged: the frame is not whole")))
+          << Box(channel)->toolTip().toStdString();
+    }
+    EXPECT_FALSE(Text("Text4").contains(QStringLiteral(" red"))) << Text("Text4").toStdString();
+  }
+  // A whole frame of zeros is red as it should be.
+  Bar()->setValue(1);
+  EXPECT_EQ(TextColour(kPortStat), VbColor(layout::kLimitRed));
+  // F8 steps over the frames not judged: none after frame 1 is beyond (frame
+  // 4 carries neither channel).
+  Trigger(form, "MenuNextViolation");
+  EXPECT_EQ(Shown(), 1);
 }
 
 // A limits file that is wrong is refused with its line and column, whether

@@ -21,8 +21,9 @@ void FramesCsvRows::Append(std::string& csv, std::uint64_t number,
   kestrovan::AppendCsvRow(csv, number, frame, receipt);
   if (limits_ == nullptr) return;
   const std::size_t index = static_cast<std::size_t>(number - 1);
+  // As --csv --limits writes the cell, as each frame arrives.
   const auto verdicts = levels_ != nullptr
-                            ? kestrovan::VerdictsOf(*limits_, *levels_, index, frame)
+                            ? kestrovan::VerdictsKnownThen(*limits_, *levels_, index, frame)
                             : std::array<kestrovan::Verdict, kestrovan::kChannelCount>{};
   kestrovan::AddFrameLimitsCell(csv, verdicts, kestrovan::CheckFrameText(frame.FrameText).Whole());
 }
