@@ -8,12 +8,18 @@
 #include <filesystem>
 #include <istream>
 
+#include "archive/archive_file_reads.h"
+#include "server/server_archive_reads.h"
 #include "server/server_download.h"
 #include "server/server_url.h"
 
 namespace kestrovan {
 
 namespace {
+
+// A busy archive file is waited for this long while the stations' frames are
+// found.
+constexpr std::chrono::milliseconds kChoiceBusyWait{10000};
 
 // A new empty file for a download, in the folder of temporary files.
 FileResult MakeDownloadFile(BytePath& made) {
@@ -55,10 +61,15 @@ FileResult ArchiveLink::OpenLog(LogInput& log, const BytePath& path, FrameReceip
 FileResult ArchiveLink::OpenArchiveFile(LogInput& log, const BytePath& path,
                                         FrameReceipts& receipts) {
   sourceFile_ = path;
+  if (!options_.Stations.empty() && !destination_.Any()) {
+    ArchiveFileReads reads;
+    if (FileResult error = reads.Open(path, kChoiceBusyWait)) return error;
+    if (FileResult error = ChooseStations(reads)) return error;
+  }
   source_ = std::make_unique<MissionArchive>();
   if (FileResult error = source_->Open(path, MissionArchive::Access::ReadOnly)) return error;
-  sourceStream_ = std::make_unique<ArchiveLogStream>(*source_, options_.Range,
-                                                     ArchiveLogStream::Receipts::WithReceipts);
+  sourceStream_ = std::make_unique<ArchiveLogStream>(
+      *source_, options_.Range, ArchiveLogStream::Receipts::WithReceipts, chosenFrames_.get());
   if (!sourceStream_->Failure().empty()) return FileError{path, sourceStream_->Failure()};
   sourceInput_ = std::make_unique<std::istream>(sourceStream_.get());
   log.Adopt(*sourceInput_, logPath_);
@@ -72,7 +83,13 @@ FileResult ArchiveLink::OpenServerLog(LogInput& log, const BytePath& url, FrameR
     return error;
   }
   if (destination_.File == nullptr) {
-    serverStream_ = std::make_unique<ServerLogStream>(serverSource_->Connection(), options_.Range);
+    if (!options_.Stations.empty()) {
+      ServerArchiveReads reads;
+      if (FileResult error = reads.Open(url.Bytes())) return error;
+      if (FileResult error = ChooseStations(reads)) return error;
+    }
+    serverStream_ = std::make_unique<ServerLogStream>(serverSource_->Connection(), options_.Range,
+                                                      chosenFrames_.get());
     if (!serverStream_->Failure().empty()) {
       return FileError{serverSource_->Path(), serverStream_->Failure()};
     }
@@ -98,6 +115,13 @@ FileResult ArchiveLink::OpenServerLog(LogInput& log, const BytePath& url, FrameR
     }
   }
   return OpenArchiveFile(log, downloaded_, receipts);
+}
+
+FileResult ArchiveLink::ChooseStations(ArchiveReads& reads) {
+  ArchiveRead<std::vector<std::int64_t>> frames = reads.FramesReceivedBy(options_.Stations);
+  if (!frames) return frames.Error;
+  chosenFrames_ = std::make_unique<FrameIdSet>(frames.Value);
+  return std::nullopt;
 }
 
 DecodeObserver* ArchiveLink::Observer() {

@@ -7,6 +7,7 @@
 
 #include "archive/archive_import.h"
 #include "archive/archive_log_stream.h"
+#include "archive/archive_reads.h"
 #include "archive/frame_receipts.h"
 #include "archive/mission_archive.h"
 #include "cli/archive_options.h"
@@ -79,6 +80,9 @@ class ArchiveLink {
  private:
   FileResult OpenServerLog(LogInput& log, const BytePath& url, FrameReceipts& receipts);
   FileResult OpenArchiveFile(LogInput& log, const BytePath& path, FrameReceipts& receipts);
+  // With --station, the frames the chosen stations received, as `reads`
+  // find them: the archive read as a log holds those alone.
+  FileResult ChooseStations(ArchiveReads& reads);
   std::string SourceFailure() const;
 
   ArchiveDestination destination_;
@@ -91,7 +95,8 @@ class ArchiveLink {
   // The file an archive given as LOG is read from: the LOG itself, or the
   // server's frames downloaded into a temporary file.
   BytePath sourceFile_;
-  BytePath downloaded_;  // removed with the link
+  BytePath downloaded_;                       // removed with the link
+  std::unique_ptr<FrameIdSet> chosenFrames_;  // with --station; outlives the streams
   std::unique_ptr<MissionArchive> source_;
   std::unique_ptr<ArchiveLogStream> sourceStream_;
   std::unique_ptr<ServerArchive> serverSource_;

@@ -8,7 +8,22 @@
 namespace kestrovan {
 
 namespace {
-constexpr std::string_view kOptions[] = {"--archive", "--station", "--since", "--until"};
+constexpr std::string_view kOptions[] = {"--archive", "--station", "--stations", "--since",
+                                         "--until"};
+
+// Why a call sign cannot stand in the CSV's Stations column (";" between
+// stations, one line a row), or "".
+std::string WhatIsWrongWithCallSign(const std::string& call) {
+  if (!IsValidUtf8(call)) return "takes a call sign in UTF-8; the one given is not";
+  for (const char c : call) {
+    if (c == ';') return "takes a call sign without ';' (it separates stations in the CSV)";
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      return "takes a call sign without control characters (such as a line end or a tab)";
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 bool ParseArchiveOption(const std::vector<std::string>& args, std::size_t& i,
@@ -20,20 +35,38 @@ bool ParseArchiveOption(const std::vector<std::string>& args, std::size_t& i,
   if (!known) return false;
   const std::string value = TakeOptionValue(args, i);
   if (value.empty()) {
-    error = std::string(name) + (name == "--station"   ? " needs a call sign"
-                                 : name == "--archive" ? " needs a file name"
-                                                       : " needs a UTC date or time");
+    error = std::string(name) + (name == "--station"    ? " needs a call sign"
+                                 : name == "--stations" ? " needs call signs, ',' between them"
+                                 : name == "--archive"  ? " needs a file name"
+                                                        : " needs a UTC date or time");
     return true;
   }
   if (name == "--archive") {
     options.ArchivePath = BytePath(value);
-  } else if (name == "--station") {
+  } else if (name == "--station" || name == "--stations") {
     // The archive keeps text as UTF-8 only, for every reader to read.
-    if (!IsValidUtf8(value)) {
-      error = "--station takes a call sign in UTF-8; the one given is not";
-      return true;
+    std::vector<std::string> calls;
+    if (name == "--station") {
+      calls.push_back(value);
+    } else {
+      for (std::size_t from = 0; from <= value.size();) {
+        const std::size_t comma = std::min(value.find(',', from), value.size());
+        calls.push_back(value.substr(from, comma - from));
+        from = comma + 1;
+      }
     }
-    options.Station = value;
+    for (const std::string& call : calls) {
+      if (const std::string why = WhatIsWrongWithCallSign(call); !why.empty()) {
+        error = std::string(name) + ' ' + why;
+        return true;
+      }
+      if (call.empty()) {
+        error = std::string(name) + " needs call signs, ',' between them";
+        return true;
+      }
+      if (!options.Station) options.Station = call;
+      options.Stations.push_back(call);
+    }
   } else {
     const bool until = name == "--until";
     const std::optional<UtcSeconds> time = ParseUtcLimit(value, until);
@@ -57,9 +90,6 @@ std::string CheckArchiveOptions(const ArchiveOptions& options, bool reportFile, 
     if (csvFile) return "--csv FILE takes one log; with several logs, give one at a time";
     if (follow) return "--follow follows one log";
   }
-  if (options.Station && !archive && !csvFile) {
-    return "--station names the station of a log for --archive, --csv or --passes";
-  }
   if (options.Range.Since && options.Range.Until && *options.Range.Since > *options.Range.Until) {
     return "--since is later than --until";
   }
@@ -73,7 +103,9 @@ std::string ArchiveUsageText() {
          "                 the same on a PostgreSQL server (its password from ~/.pgpass,\n"
          "                 PGPASSWORD or a service file, never in the URL)\n"
          "  --station CALL the station that received the logs, kept in the archive and\n"
-         "                 named in the CSV's Stations column and the pass table\n"
+         "                 named in the CSV's Stations column and the pass table; of an\n"
+         "                 archive given as LOG, only the frames CALL received (again, or\n"
+         "                 --stations A,B, for several stations)\n"
          "  --since TIME   of an archive given as LOG, only frames received from TIME on\n"
          "  --until TIME   ... and up to TIME (UTC: 2026-12-01 or 2026-12-01T10:00:00Z;\n"
          "                 a date alone includes the whole day)\n"

@@ -13,9 +13,12 @@ namespace kestrovan {
 // The batch decoder's archive options.
 struct ArchiveOptions {
   BytePath ArchivePath;                // --archive FILE; empty: no archive
-  std::optional<std::string> Station;  // --station CALL
-  TimeRange Range;                     // --since, --until
-  std::vector<BytePath> MoreLogs;      // the logs after the first
+  std::optional<std::string> Station;  // --station CALL: the first given
+  // Every --station given (or --stations A,B): of an archive given as LOG,
+  // the frames these stations received; a log has one station.
+  std::vector<std::string> Stations;
+  TimeRange Range;                 // --since, --until
+  std::vector<BytePath> MoreLogs;  // the logs after the first
 };
 
 // Reads an archive option at args[i] (--archive FILE, --station CALL,

@@ -33,6 +33,17 @@ std::string CheckLogs(const BatchOptions& options, const std::vector<BytePath>& 
              (log.IsStandardStream() ? std::string("standard input") : log.Bytes()) + " is not one";
     }
     if (isArchive && options.Follow) return "an archive given as LOG cannot be followed";
+    if (!isArchive && a.Stations.size() > 1) {
+      return "one station received a log: --station names it once (several stations choose "
+             "the frames of an archive given as LOG)";
+    }
+    if (!isArchive && a.Station && a.ArchivePath.Empty() && options.CsvPath.Empty()) {
+      return "--station names the station of a log for --archive, --csv or --passes";
+    }
+    if (isArchive && a.Station && !a.ArchivePath.Empty()) {
+      return "--station chooses the frames of an archive given as LOG for its report, CSV and "
+             "limits; a merge into --archive takes every station's";
+    }
     if (onServer && toServer) {
       return "an archive on a server can be brought into an archive file (--archive FILE), not "
              "into another server";

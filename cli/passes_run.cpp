@@ -128,6 +128,11 @@ int RunPasses(const BatchOptions& options, std::istream& in, std::FILE* out, std
     });
   }
 
+  // Of an archive, the chosen stations' passes, each numbered as among all.
+  if (isArchive && !options.Archive.Stations.empty()) {
+    KeepStationsPasses(table, options.Archive.Stations);
+  }
+
   OutputTarget target;
   FileResult error = target.Open(options.PassesPath, fileno(out), false, nullptr);
   if (!error && !target.Write(PassTableCsv(table))) error = target.Error();

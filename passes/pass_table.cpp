@@ -166,8 +166,17 @@ PassTable MakePasses(const Receptions& receptions, UtcSeconds gapSeconds,
     }
   }
   table.Passes.reserve(passes.size());
-  for (PassInMaking& p : passes) table.Passes.push_back(std::move(p.Row));
+  for (PassInMaking& p : passes) {
+    table.Passes.push_back(std::move(p.Row));
+    table.Passes.back().Number = table.Passes.size();
+  }
   return table;
+}
+
+void KeepStationsPasses(PassTable& table, const std::vector<std::string>& stations) {
+  std::erase_if(table.Passes, [&stations](const Pass& pass) {
+    return std::find(stations.begin(), stations.end(), pass.Station) == stations.end();
+  });
 }
 
 }  // namespace kestrovan

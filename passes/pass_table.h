@@ -45,6 +45,9 @@ struct Receptions {
 
 // One pass of one station over the ground.
 struct Pass {
+  // Its place in the table of every station's passes, from 1: it stays when
+  // some stations' passes are left out.
+  std::uint64_t Number = 0;
   std::string Station;
   // First and last frame received (acquisition and loss of signal); nothing
   // for a pass found by BusTime.
@@ -83,5 +86,8 @@ struct PassTable {
 inline constexpr std::uint32_t kInNoPass = 0xFFFFFFFF;
 PassTable MakePasses(const Receptions& receptions, UtcSeconds gapSeconds = kDefaultPassGapSeconds,
                      std::vector<std::uint32_t>* passOfReception = nullptr);
+
+// Keeps only the passes of `stations`; each keeps its number.
+void KeepStationsPasses(PassTable& table, const std::vector<std::string>& stations);
 
 }  // namespace kestrovan

@@ -182,9 +182,8 @@ std::string PassTableCsv(const PassTable& table) {
       "Pass,Station,AOS (UTC),LOS (UTC),Duration (s),Frames,Frames no other station received,"
       "Cut frames,Gaps over 1 min,Overlapping stations,Worst limit level";
   csv += kCsvLineEnd;
-  std::uint64_t number = 0;
   for (const Pass& pass : table.Passes) {
-    AppendNumber(csv, ++number);
+    AppendNumber(csv, pass.Number);
     csv += ',';
     AppendTextCell(csv, pass.Station);
     csv += ',';

@@ -22,14 +22,23 @@ constexpr std::size_t kCopyChunk = 256 * 1024;
 
 // The staged lines' receptions. A log read before may hold some of them
 // already (a followed log read again from its start, the same log imported
-// again): those stay, taking the time read now where it is earlier, which
-// mends a time an earlier rule put a day late.
+// again): those are left out here.
 constexpr const char* kInsertReceptionsSql =
-    "INSERT INTO receptions AS r (frame_id, log_id, line_number, received_utc) "
+    "INSERT INTO receptions (frame_id, log_id, line_number, received_utc) "
     "SELECT f.id, $1, s.line_number, s.received_utc FROM staged_frames s "
-    "JOIN staged_frame_ids f ON f.frame_hex = s.frame_hex "
-    "ON CONFLICT (frame_id, log_id, line_number) DO UPDATE SET received_utc = "
-    "EXCLUDED.received_utc WHERE EXCLUDED.received_utc < r.received_utc";
+    "JOIN staged_frame_ids f ON f.frame_hex = s.frame_hex ON CONFLICT DO NOTHING";
+// Of those held already, the ones read now with an earlier time (an earlier
+// rule put a time of day a day late): they take it. Asked first, so that a
+// station whose role may not update receptions imports as before while
+// nothing needs mending.
+constexpr const char* kAnyReceptionEarlierSql =
+    "SELECT EXISTS (SELECT 1 FROM staged_frames s JOIN staged_frame_ids f ON f.frame_hex = "
+    "s.frame_hex JOIN receptions r ON r.frame_id = f.id AND r.log_id = $1 AND r.line_number = "
+    "s.line_number WHERE s.received_utc < r.received_utc)";
+constexpr const char* kMendReceptionTimesSql =
+    "UPDATE receptions r SET received_utc = s.received_utc FROM staged_frames s JOIN "
+    "staged_frame_ids f ON f.frame_hex = s.frame_hex WHERE r.frame_id = f.id AND r.log_id = $1 "
+    "AND r.line_number = s.line_number AND s.received_utc < r.received_utc";
 // A log row made in this transaction has no receptions yet, and its staged
 // lines are each staged once: no conflict to look for, which took half the
 // statement's time.
@@ -299,8 +308,15 @@ void ServerImport::Finished() {
 
 void ServerImport::WriteLogRow() {
   PgConnection& db = archive_.Connection();
-  db.Query(logRowMadeInBatch_ ? kInsertReceptionsOfNewLogSql : kInsertReceptionsSql,
-           {std::to_string(*logId_)});
+  const std::string logId = std::to_string(*logId_);
+  if (logRowMadeInBatch_) {
+    db.Query(kInsertReceptionsOfNewLogSql, {logId});
+  } else {
+    db.Query(kInsertReceptionsSql, {logId});
+    if (db.Query(kAnyReceptionEarlierSql, {logId}).Text(0, 0) == "t") {
+      db.Query(kMendReceptionTimesSql, {logId});
+    }
+  }
   const LogIdentity identity = identity_.Identity();
   db.Query(kUpdateLogSql,
            {std::to_string(counts_.FrameLines),

@@ -254,6 +254,86 @@ TEST_F(ArchiveProgramTest, OverlappingLogsOfTwoStationsKeepEachFrameOnceAndBothR
   }
 }
 
+// --station with an archive as LOG keeps the frames the chosen stations
+// received, for the report, the CSV, the limits and the passes: the
+// Stations window's choice from the command line. A pass keeps its number.
+TEST_F(ArchiveProgramTest, StationsChooseTheFramesOfAnArchiveGivenAsLog) {
+  const std::vector<std::string> frames = Frames(3, 15);
+  WriteFile(File("a.txt"), StampedLog({frames.begin(), frames.begin() + 10}, 36000));
+  WriteFile(File("b.txt"), StampedLog({frames.begin() + 5, frames.end()}, 36048));
+  WriteFile(File("c.txt"), StampedLog({frames.begin(), frames.begin() + 2}, 46000));
+  const std::string m = File("m.sqlite");
+  for (const auto& [station, log] :
+       {std::pair{"AA1", "a.txt"}, {"BB2", "b.txt"}, {"CC3", "c.txt"}}) {
+    ASSERT_EQ(Decode({"--archive", m, "--station", station, "--no-report", File(log)}).exitCode, 0);
+  }
+  const auto rows = [](const std::string& csv) {
+    return static_cast<int>(std::count(csv.begin(), csv.end(), '\n')) - 1;
+  };
+  struct Case {
+    std::vector<std::string> choice;
+    int frames;
+    std::vector<std::string> passes;  // "number,station"
+  };
+  const Case cases[] = {
+      {{}, 15, {"1,AA1", "2,BB2", "3,CC3"}},
+      {{"--station", "BB2"}, 10, {"2,BB2"}},
+      {{"--station", "CC3"}, 2, {"3,CC3"}},
+      {{"--station", "AA1", "--station", "CC3"}, 10, {"1,AA1", "3,CC3"}},
+      {{"--stations", "BB2,CC3"}, 12, {"2,BB2", "3,CC3"}},
+      {{"--station", "ZZ9"}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice.empty() ? "every station" : c.choice.back());
+    std::vector<std::string> args = c.choice;
+    args.insert(args.end(), {"--no-report", "--csv", "-", m});
+    const ProgramResult csv = Decode(args);
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(rows(csv.out), c.frames) << csv.out;
+    args = c.choice;
+    args.insert(args.end(), {"--passes", "-", m});
+    const ProgramResult passes = Decode(args);
+    ASSERT_EQ(passes.exitCode, 0) << passes.err;
+    std::vector<std::string> got;
+    std::istringstream lines(passes.out);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) got.push_back(line.substr(0, line.find(',', 2)));
+    EXPECT_EQ(got, c.passes) << passes.out;
+  }
+  // A frame shown still names every station that received it.
+  const ProgramResult b = Decode({"--station", "BB2", "--no-report", "--csv", "-", m});
+  EXPECT_NE(b.out.find(",BB2;AA1,"), std::string::npos) << b.out;
+}
+
+// A call sign that the CSV's Stations column could not hold apart is
+// refused, and so are choices that do not fit the LOG.
+TEST_F(ArchiveProgramTest, StationsThatCannotBeChosenAreRefused) {
+  WriteFile(File("a.txt"), StampedLog(Frames(3, 3), 36000));
+  ASSERT_EQ(Decode({"--archive", File("m.sqlite"), "--no-report", File("a.txt")}).exitCode, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--station", "A;B", "--csv", "-", File("a.txt")}, "without ';'"},
+      {{"--station", "A\nB", "--csv", "-", File("a.txt")}, "without control characters"},
+      {{"--stations", "A,\tB", "--csv", "-", File("m.sqlite")}, "without control characters"},
+      {{"--stations", "A,,B", "--csv", "-", File("m.sqlite")}, "needs call signs"},
+      {{"--station", "A", "--station", "B", "--csv", "-", File("a.txt")},
+       "--station names it once"},
+      {{"--archive", File("n.sqlite"), "--station", "A", "--no-report", File("m.sqlite")},
+       "a merge into --archive takes every station's"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    const ProgramResult r = Decode(c.args);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(File("n.sqlite")));
+}
+
 TEST_F(ArchiveProgramTest, ImportingALogAgainAddsNothing) {
   WriteFile(File("a.txt"), StampedLog(Frames(4, 20), 36000));
   const std::vector<std::string> args = {"--archive", File("m.sqlite"), "--no-report",

@@ -148,6 +148,40 @@ TEST_F(ServerImportTest, AnImportIsTheSameAsIntoAFileAndTwiceAddsNothing) {
   EXPECT_EQ(Count("channels"), kChannelCount);
 }
 
+// As in a file: importing a log again mends the times an earlier rule put a
+// day late (a time of day one second before the line above), in frames and
+// receptions; the roles' documented grants need nothing more while nothing
+// needs mending.
+TEST_F(ServerImportTest, ImportingALogAgainMendsTimesADayLate) {
+  const std::vector<std::string> frames = testing::SeededFrames(11, 3);
+  WriteFile(File("a.txt"), "# pass 1 2026-12-01\n10:14:20 " + frames[0] + "\n10:14:19 " +
+                               frames[1] + "\n10:14:30 " + frames[2] + "\n");
+  const std::vector<std::string> args = {"--archive", Url(),         "--station",
+                                         "DL1ABC",    "--no-report", File("a.txt")};
+  ASSERT_EQ(Decode(args).exitCode, 0);
+  const std::string byId =
+      "SELECT to_char(f.received_utc AT TIME ZONE 'UTC', 'DD HH24:MI:SS'), to_char(r.received_utc "
+      "AT TIME ZONE 'UTC', 'DD HH24:MI:SS') FROM frames f JOIN receptions r ON r.frame_id = f.id "
+      "ORDER BY f.id";
+  const Rows right = {{"01 10:14:20", "01 10:14:20"},
+                      {"01 10:14:19", "01 10:14:19"},
+                      {"01 10:14:30", "01 10:14:30"}};
+  ASSERT_EQ(Query(byId), right);
+  Db().Execute(
+      "UPDATE frames SET received_utc = received_utc + interval '1 day' WHERE received_utc <> "
+      "'2026-12-01 10:14:20+00'");
+  Db().Execute(
+      "UPDATE receptions SET received_utc = received_utc + interval '1 day' WHERE received_utc "
+      "<> '2026-12-01 10:14:20+00'");
+  ASSERT_NE(Query(byId), right);
+  const ProgramResult again = Decode(args);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(again.out.find(": 3 frames, 0 new in "), std::string::npos) << again.out;
+  EXPECT_EQ(Query(byId), right);
+  EXPECT_EQ(Count("logs"), 1);
+  EXPECT_EQ(Count("receptions"), 3);
+}
+
 TEST_F(ServerImportTest, ALogIsKnownByItsBytesAndStationAsInAFile) {
   const std::vector<std::string> frames = SeededFrames(21, 50);
   const std::string log = StampedLog(frames, 36000);  // under 4 KiB

@@ -12,8 +12,11 @@
 #include <QTest>
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "app/command_line.h"
+#include "decoder/column_names.h"
 #include "support/run_program.h"
 #include "ui/widgets/colours.h"
 #include "ui/window/window_layout.h"
@@ -297,6 +300,45 @@ TEST_F(LimitsWindowTest, AnEpisodeIsTheSameFramesInTheWindowAsInTheViolations) {
   EXPECT_EQ(Shown(), 84);
   Trigger(form, "MenuNextViolation");
   EXPECT_EQ(Shown(), 88);
+}
+
+// The sample log with the sample limits: every value box of every frame is
+// coloured exactly where --violations puts an episode of its channel.
+TEST_F(LimitsWindowTest, TheSampleAgreesWithTheViolationsFrameForFrame) {
+  const QString log = Copy("../../examples/ground-station-log.txt", QStringLiteral("pass.txt"));
+  const auto run =
+      kestrovan::testing::RunProgram(KESTROVAN_DECODE_PROGRAM,
+                                     {"--limits", Example("limits.toml").toStdString(),
+                                      "--violations", "-", "--no-report", log.toStdString()},
+                                     {"LC_ALL=C"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // Per channel, the frames its episodes span.
+  std::map<std::pair<int, int>, bool> beyond;
+  std::istringstream rows(run.out);
+  std::string row;
+  std::getline(rows, row);
+  const auto& names = kestrovan::ChannelColumnNames();
+  while (std::getline(rows, row)) {
+    std::vector<std::string> cells;
+    std::istringstream split(row);
+    for (std::string cell; std::getline(split, cell, ',');) cells.push_back(cell);
+    ASSERT_GE(cells.size(), 5u) << row;
+    const int channel =
+        static_cast<int>(std::find(names.begin(), names.end(), cells[0]) - names.begin());
+    for (int n = std::stoi(cells[3]); n <= std::stoi(cells[4]); ++n) beyond[{n, channel}] = true;
+  }
+  ASSERT_FALSE(beyond.empty());
+  Open(log);
+  UseLimits(Example("limits.toml"));
+  for (int n = 1; n <= Bar()->maximum(); ++n) {
+    Bar()->setValue(n);
+    for (int channel = 0; channel < kestrovan::kChannelCount; ++channel) {
+      // A frame of another mux slot inside an episode does not carry it.
+      const bool carried = TextColour(channel) != VbColor(layout::kNotCarriedGrey);
+      EXPECT_EQ(!Plain(channel), carried && beyond.contains({n, channel}))
+          << "frame " << n << ", channel " << channel;
+    }
+  }
 }
 
 // A frame that is not whole reads its missing digits as zeros: it is not

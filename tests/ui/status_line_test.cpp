@@ -40,6 +40,9 @@ TEST(StatusLine, AHigherNoteIsNeverHiddenByALowerOne) {
   const auto received = [](const char* t) {
     return [t](StatusLine& s) { s.SetReceptionNote(QString::fromUtf8(t)); };
   };
+  const auto alarm = [](const char* t) {
+    return [t](StatusLine& s) { s.SetLimitsAlarm(QString::fromUtf8(t)); };
+  };
   const Case cases[] = {
       {"a new message does not replace a frame's note",
        {{message("3 frames saved to p.tlm"), "3 frames saved to p.tlm"},
@@ -59,6 +62,16 @@ TEST(StatusLine, AHigherNoteIsNeverHiddenByALowerOne) {
        {{problem("Report not written: p.tlm: reason"), "Report not written: p.tlm: reason"},
         {message("Report not written: p.tlm: reason. 2 frame lines left out"),
          "Report not written: p.tlm: reason. 2 frame lines left out"}}},
+      {"a limits alarm between the problem and a message that starts with it: the problem once",
+       {{problem("Report not written: p.tlm: Operation not permitted"),
+         "Report not written: p.tlm: Operation not permitted"},
+        {alarm("Frame 96: 1 red (Battery Voltage 8.17 V)"),
+         "Report not written: p.tlm: Operation not permitted. Frame 96: 1 red (Battery Voltage "
+         "8.17 V)"},
+        {message("Report not written: p.tlm: Operation not permitted. 2 frame lines left out"),
+         "Report not written: p.tlm: Operation not permitted. Frame 96: 1 red (Battery Voltage "
+         "8.17 V). 2 frame lines left out"},
+        {alarm(""), "Report not written: p.tlm: Operation not permitted. 2 frame lines left out"}}},
       {"a transient note stands over the message, under a frame's note",
        {{message("3 frames saved to p.tlm"), "3 frames saved to p.tlm"},
         {transient("The chart shows at most 4 channels"), "The chart shows at most 4 channels"},
@@ -90,6 +103,21 @@ TEST(StatusLine, AHigherNoteIsNeverHiddenByALowerOne) {
       EXPECT_EQ(line.Text(), box.text());
     }
   }
+}
+
+// A text too long for the line is cut with an ellipsis, whole in the tooltip.
+TEST(StatusLine, ATextTooLongEndsInAnEllipsisAndIsWholeInTheTooltip) {
+  QLineEdit box;
+  box.resize(120, 20);
+  StatusLine line(&box, nullptr);
+  const QString text = QStringLiteral("Report not written: /a/long/path/p.tlm: No space left");
+  line.ShowMessage(text);
+  EXPECT_TRUE(box.text().endsWith(QChar(0x2026))) << box.text().toStdString();
+  EXPECT_TRUE(text.startsWith(box.text().chopped(1)));
+  EXPECT_EQ(box.toolTip(), text);
+  line.ShowMessage(QStringLiteral("ok"));
+  EXPECT_EQ(box.text(), QStringLiteral("ok"));
+  EXPECT_TRUE(box.toolTip().isEmpty());
 }
 
 TEST(StatusLine, ATransientNoteGoesByItselfAndTheMessageComesBack) {
