@@ -35,6 +35,7 @@ void DecodeFrame(std::string_view t, FrameRecord& r) {
   r.FrameText.assign(t);
   const FrameFields fields = ReadFrameFields(t);
   r.BusTime = fields.BusTime;
+  r.Whole = fields.Whole;
   const std::array<std::int32_t, kRawFieldCount>& raw = fields.Raw;
   const int slot = MuxSlotOf(raw[static_cast<std::size_t>(RawField::WellNumber)]);
 

@@ -19,6 +19,9 @@ struct FrameRecord {
   std::int32_t BusTime = 0;  // on-board time in seconds, a 24-bit field
   std::string FrameText;     // from the marker's first character to the line's end
   std::array<double, kChannelCount> Values{};
+  // Its text is a whole frame (CheckFrameText(FrameText).Whole()), as the
+  // decoding found it: values of a frame that is not whole are not judged.
+  bool Whole = true;
 
   // Well Number (channel 26) modulo 4: which rotating group the frame carries.
   int MuxSlot() const;

@@ -30,6 +30,15 @@ inline constexpr std::array<std::uint8_t, 256> kHexDigitValues = [] {
   return values;
 }();
 
+// 1 for every byte that is not a hex digit: a frame's 50 digits are checked
+// with one OR each as they are read.
+inline constexpr std::array<std::uint8_t, 256> kNotHexDigit = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[static_cast<std::size_t>(c)] = IsHexDigit(static_cast<char>(c)) ? 0 : 1;
+  return table;
+}();
+
 constexpr int HexDigitValue(char c) {
   return kHexDigitValues[static_cast<unsigned char>(c)];
 }

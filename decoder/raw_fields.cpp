@@ -112,9 +112,13 @@ FrameFields ReadFrameFields(std::string_view frameText) {
   }
   std::array<std::uint8_t, kFrameBytes + 1> bytes;
   const char* pair = frameText.data() + kFrameMarker.size();
+  std::uint8_t notHex = 0;
   for (std::size_t k = 0; k < kFrameBytes; ++k, pair += 2) {
     bytes[k] = static_cast<std::uint8_t>(HexDigitValue(pair[0]) * 16 + HexDigitValue(pair[1]));
+    notHex |= kNotHexDigit[static_cast<unsigned char>(pair[0])] |
+              kNotHexDigit[static_cast<unsigned char>(pair[1])];
   }
+  fields.Whole = notHex == 0;
   bytes[kZeroByte] = 0;
   fields.BusTime = FromBytes(bytes, kBusTimeBytes);
   for (std::size_t f = 0; f < kRawFields.size(); ++f) {

@@ -37,6 +37,9 @@ std::int32_t RawFieldValue(std::string_view frameText, RawField field);
 struct FrameFields {
   std::int32_t BusTime = 0;
   std::array<std::int32_t, kRawFieldCount> Raw{};
+  // All 50 digits there and every one a hex digit (CheckFrameText's Whole),
+  // found while the digits are read.
+  bool Whole = false;
 };
 FrameFields ReadFrameFields(std::string_view frameText);
 

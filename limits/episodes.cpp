@@ -35,7 +35,10 @@ EpisodeTracker::EpisodeTracker(const LimitSet& limits) : limits_(limits) {
     check.Channel = channel;
     check.InsideLow = std::fmax(std::fmax(l.Red.Low, l.Yellow.Low), -kInfinity);
     check.InsideHigh = std::fmin(std::fmin(l.Red.High, l.Yellow.High), kInfinity);
-    check.HasExpected = !l.Expected.empty();
+    if (!l.Expected.empty()) {
+      check.InsideLow = kInfinity;
+      check.InsideHigh = -kInfinity;
+    }
     for (int slot = 0; slot < kMuxSlots; ++slot) {
       if (channels[static_cast<std::size_t>(channel)].CarriedIn(slot)) {
         bySlot_[static_cast<std::size_t>(slot)].push_back(check);
@@ -56,6 +59,7 @@ void EpisodeTracker::Close(RunState& state) {
   }
   state.Severity = Level::Within;
   state.Counted = false;
+  running_ &= ~(1U << state.Run.Channel);
 }
 
 Level EpisodeTracker::Feed(std::uint64_t number, const FrameRecord& frame,
@@ -66,17 +70,16 @@ Level EpisodeTracker::Feed(std::uint64_t number, const FrameRecord& frame,
   for (const int channel : shown_) verdicts_[static_cast<std::size_t>(channel)] = Verdict{};
   shown_.clear();
   worst_ = Level::Within;
-  lastJudged_ = CheckFrameText(frame.FrameText).Whole();
+  lastJudged_ = frame.Whole;
   if (!lastJudged_) {
     ++counts_.NotWhole;
     return worst_;
   }
   for (const Check& check : bySlot_[static_cast<std::size_t>(frame.MuxSlot())]) {
-    const auto index = static_cast<std::size_t>(check.Channel);
-    const double value = frame.Values[index];
+    const double value = frame.Values[static_cast<std::size_t>(check.Channel)];
     // Inside, and no run to end: nothing to do.
-    if (value >= check.InsideLow && value <= check.InsideHigh && !check.HasExpected &&
-        runs_[index].Severity == Level::Within) {
+    if (value >= check.InsideLow && value <= check.InsideHigh &&
+        (running_ & (1U << check.Channel)) == 0) {
       continue;
     }
     JudgeValue(check.Channel, number, frame, received);
@@ -100,6 +103,7 @@ void EpisodeTracker::JudgeValue(int channel, std::uint64_t number, const FrameRe
   if (state.Severity == Level::Within) {
     state.Severity = verdict.Severity;
     state.Direction = verdict.Direction;
+    running_ |= 1U << channel;
     run.Channel = channel;
     run.Severity = verdict.Severity;
     run.Direction = verdict.Direction;
@@ -148,6 +152,7 @@ void EpisodeTracker::Reset() {
     state.Severity = Level::Within;
     state.Counted = false;
   }
+  running_ = 0;
   verdicts_ = {};
 }
 

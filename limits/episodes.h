@@ -101,11 +101,12 @@ class EpisodeTracker {
   // frames lie inside [InsideLow, InsideHigh] (the yellow range, or red's
   // where yellow leaves a bound out) while nothing is running, and cost two
   // comparisons.
+  // A status channel (expected values) has no inside range: it is judged
+  // at every frame.
   struct Check {
     int Channel = 0;
     double InsideLow = 0;
     double InsideHigh = 0;
-    bool HasExpected = false;
   };
   void JudgeValue(int channel, std::uint64_t number, const FrameRecord& frame,
                   std::optional<UtcSeconds> received);
@@ -125,6 +126,7 @@ class EpisodeTracker {
   std::vector<int> shown_;  // the channels whose verdict is not Within
   Level worst_ = Level::Within;
   std::array<RunState, kChannelCount> runs_{};
+  std::uint32_t running_ = 0;  // bit k: channel k's run is under way
   std::array<Verdict, kChannelCount> verdicts_{};
   std::vector<int> opened_;
   std::vector<Episode> closed_;

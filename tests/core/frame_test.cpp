@@ -124,6 +124,13 @@ TEST(CheckFrameText, TellsShortAndNonHexFramesFromWholeOnes) {
     EXPECT_EQ(integrity.FirstNonHex, c.firstNonHex);
     EXPECT_EQ(integrity.LastNonHex, c.lastNonHex);
     EXPECT_EQ(integrity.Whole(), c.whole);
+    // The decoded record knows it too, found while its digits were read.
+    EXPECT_EQ(DecodeFrame(c.text).Whole, c.whole);
+  }
+  for (int c = 0; c < 256; ++c) {
+    std::string text = whole;
+    text[40] = static_cast<char>(c);
+    EXPECT_EQ(DecodeFrame(text).Whole, CheckFrameText(text).Whole()) << c;
   }
 }
 

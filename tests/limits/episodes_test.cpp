@@ -20,14 +20,9 @@ constexpr int kPortStat = 8;     // slot 0
 constexpr int kMedianTemp = 25;  // every frame
 constexpr double kGap = -1e300;  // a frame of another slot: the channel is not carried
 
-// A whole frame's text: only a whole frame is judged (its values are set
-// apart from it).
-const std::string kWholeText = "kestrovan.org " + std::string(50, '0');
-
 // A frame of slot 0 carrying `value` in `channel`, or of slot 1 for kGap.
 FrameRecord FrameWith(int channel, double value, int number) {
   FrameRecord frame;
-  frame.FrameText = kWholeText;
   frame.BusTime = number * 10;
   frame.Values[kWellNumberChannel] = value == kGap ? 1 : 4;
   if (value != kGap) frame.Values[static_cast<std::size_t>(channel)] = value;
@@ -364,6 +359,7 @@ TEST(Episodes, FramesNotWholeAreNotJudged) {
   auto notWhole = [](double value) {
     FrameRecord frame = FrameWith(kBattery, value, 1);
     frame.FrameText = "kestrovan.org ZZZZ";
+    frame.Whole = false;
     return frame;
   };
   struct Case {
@@ -418,7 +414,7 @@ TEST(FrameLevels, EqualTheFramesOfTheEpisodes) {
     std::vector<FrameRecord> frames(40 + random() % 80);
     for (std::size_t i = 0; i < frames.size(); ++i) {
       FrameRecord& frame = frames[i];
-      frame.FrameText = random() % 15 == 0 ? "kestrovan.org 00G" : kWholeText;
+      frame.Whole = random() % 15 != 0;
       frame.Values[kWellNumberChannel] = static_cast<double>(random() % 4);
       for (const int channel : channels) {
         frame.Values[static_cast<std::size_t>(channel)] = static_cast<double>(random() % 11);
@@ -439,7 +435,7 @@ TEST(FrameLevels, EqualTheFramesOfTheEpisodes) {
     for (const Episode& e : episodes) {
       for (std::uint64_t n = e.FirstFrame; n <= e.LastFrame; ++n) {
         const FrameRecord& frame = frames[n - 1];
-        if (!frame.Carries(e.Channel) || !CheckFrameText(frame.FrameText).Whole()) continue;
+        if (!frame.Carries(e.Channel) || !frame.Whole) continue;
         expected[n - 1] |= 1U << e.Channel;
         worst[n - 1] = std::max(worst[n - 1], e.Severity);
         EXPECT_EQ(Judge(limits.Channels[static_cast<std::size_t>(e.Channel)],

@@ -25,7 +25,7 @@ void FramesCsvRows::Append(std::string& csv, std::uint64_t number,
   const auto verdicts = levels_ != nullptr
                             ? kestrovan::VerdictsKnownThen(*limits_, *levels_, index, frame)
                             : std::array<kestrovan::Verdict, kestrovan::kChannelCount>{};
-  kestrovan::AddFrameLimitsCell(csv, verdicts, kestrovan::CheckFrameText(frame.FrameText).Whole());
+  kestrovan::AddFrameLimitsCell(csv, verdicts, frame.Whole);
 }
 
 }  // namespace kestrovan::ui

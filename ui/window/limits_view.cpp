@@ -87,7 +87,7 @@ void LimitsView::ShowFrame(int n, const kestrovan::FrameRecord& frame, bool inDo
     parts_.Status.SetLimitsAlarm(QString());
   }
   const kestrovan::LimitSet& limits = *limits_->Limits();
-  if (!kestrovan::CheckFrameText(frame.FrameText).Whole()) {
+  if (!frame.Whole) {
     for (int channel = 0; channel < kChannelCount; ++channel) {
       if (limits.Channels[static_cast<std::size_t>(channel)].Checked) {
         parts_.Rows.NoteLimits(channel, QString::fromUtf8(kestrovan::kNotJudgedText.data(),
