@@ -182,6 +182,29 @@ TEST_F(ServerImportTest, ImportingALogAgainMendsTimesADayLate) {
   EXPECT_EQ(Count("receptions"), 3);
 }
 
+// A server archive read as a log keeps the chosen stations' frames, as a
+// file does.
+TEST_F(ServerImportTest, StationsChooseTheFramesOfAServerArchiveGivenAsLog) {
+  const std::vector<std::string> frames = SeededFrames(5, 15);
+  WriteFile(File("a.txt"), StampedLog({frames.begin(), frames.begin() + 10}, 0));
+  WriteFile(File("b.txt"), StampedLog({frames.begin() + 5, frames.end()}, 48));
+  for (const auto& [station, log] : {std::pair{"AA1", "a.txt"}, {"BB2", "b.txt"}}) {
+    ASSERT_EQ(Decode({"--archive", Url(), "--station", station, "--no-report", File(log)}).exitCode,
+              0);
+  }
+  const std::pair<std::vector<std::string>, int> cases[] = {{{}, 15},
+                                                            {{"--station", "BB2"}, 10},
+                                                            {{"--stations", "AA1,BB2"}, 15},
+                                                            {{"--station", "ZZ9"}, 0}};
+  for (const auto& [choice, frameCount] : cases) {
+    std::vector<std::string> args = choice;
+    args.insert(args.end(), {"--no-report", "--csv", "-", Url()});
+    const ProgramResult r = Decode(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n') - 1, frameCount) << r.out;
+  }
+}
+
 TEST_F(ServerImportTest, ALogIsKnownByItsBytesAndStationAsInAFile) {
   const std::vector<std::string> frames = SeededFrames(21, 50);
   const std::string log = StampedLog(frames, 36000);  // under 4 KiB
