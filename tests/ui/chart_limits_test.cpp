@@ -296,6 +296,37 @@ TEST(ChartLimitMarks, PointsBeyondAreDotsOfThePointsSizeOrSmallMarks) {
   }
 }
 
+// Where a yellow and a red mark fall on one pixel, the red one is on top:
+// the worse level is the one the operator must see.
+TEST(ChartLimitMarks, RedIsDrawnOverYellowOnOnePixel) {
+  auto limits = std::make_shared<kestrovan::LimitSet>();
+  limits->Channels[kBattery] = {true, {6.0, 8.6}, {6.6, 8.3}, {}, 1};
+  auto levels = std::make_shared<kestrovan::FrameLevels>();
+  levels->Beyond = {1U << kBattery, 1U << kBattery};
+  levels->Worst = {Level::Yellow, Level::Red};
+  ChartFrames frames;
+  frames.BusTimes = {10, 10};  // one BusTime: one x
+  auto column = std::make_shared<ChartColumn>();
+  column->Channel = kBattery;
+  column->Values = {8.4, 8.7};  // yellow, red: a third of a pixel apart below
+  ChartLimitMarks marks;
+  marks.SetLimits(limits, levels);
+  marks.Place(ChartPlacement(frames, ChartAxis::BusTime), {column});
+  ASSERT_EQ(marks.WholeCounts(0), (BeyondCounts{1, 1}));
+  const PixelMapping mapping{{0, 20}, 0, 100, 0, 100, 100, 100};
+  const QPointF at = mapping.PixelOf(10, 8.5);
+  for (const bool pointsShown : {true, false}) {
+    SCOPED_TRACE(pointsShown ? "points shown" : "lines only");
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    marks.Draw(painter, 0, mapping, pointsShown, chart_style::kPointSize,
+               chart_style::ChannelColour(0), '.');
+    painter.end();
+    EXPECT_EQ(image.pixelColor(at.toPoint()), VbColor(kLimitRed));
+  }
+}
+
 // A channel's legend line counts its frames beyond red and beyond yellow
 // alone, as the document's levels give them (a run counts once it is as
 // long as its persistence), and says nothing without limits.
