@@ -272,8 +272,13 @@ void BatchRun::FollowIfAsked() {
 std::vector<DecodeObserver*> BatchRun::Listeners() {
   // The receipts first: the CSV and the limits read the frame's receipt as
   // they hear the frame; then the limits check, which the CSV and the
-  // violations read.
-  std::vector<DecodeObserver*> listeners = {&receipts_};
+  // violations read. Only they do: a report alone needs no receive time,
+  // and looking for one on every line costs a tenth of its run. An archive
+  // read as a log queues a receipt for each frame line, taken as it comes.
+  std::vector<DecodeObserver*> listeners;
+  if (csv_ || limitsCheck_ || (archive_ != nullptr && archive_->LogIsArchive())) {
+    listeners.push_back(&receipts_);
+  }
   if (limitsCheck_) listeners.push_back(limitsCheck_.get());
   listeners.insert(listeners.end(), outputs_.begin(), outputs_.end());
   if (DecodeObserver* import = archive_ ? archive_->Observer() : nullptr) {

@@ -28,6 +28,7 @@ class LimitsCheck final : public DecodeObserver {
   void Started(const BytePath&) override;
   void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override;
   void Finished() override;
+  bool ReadsLineHeads() const override { return false; }  // the receipts tell the time
 
   const EpisodeTracker& Tracker() const { return tracker_; }
   // The episodes the last frame closed.

@@ -45,6 +45,8 @@ class BatchOutput : public DecodeObserver {
   void FrameDecoded(std::uint64_t number, const FrameRecord& frame) override;
   void FrameReplaced(std::uint64_t number, const FrameRecord& frame) override;
   void Finished() override;
+  // A receive time comes from the run's FrameReceipts, never from a line.
+  bool ReadsLineHeads() const override { return false; }
 
  protected:
   virtual void AppendHeader(TextBuffer& out) = 0;
@@ -126,6 +128,7 @@ class ProgressLine final : public DecodeObserver {
   void FrameDecoded(std::uint64_t, const FrameRecord&) override {}
   void Progress(const LogCounts& counts) override;
   void Finished() override;
+  bool ReadsLineHeads() const override { return false; }
 
  private:
   std::FILE* err_;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -38,7 +39,11 @@ DecodeResult DecodeFrameLines(LogInput& log, std::span<DecodeObserver* const> ob
   LogCounts& counts = result.Counts;
   FrameLineReader reader(log.Stream());
   OtherLinesToObservers otherLines(observers);
-  reader.SetOtherLineListener(&otherLines);
+  // Line heads are for receive times; a run that needs none (a report
+  // alone) is spared handing over every line's.
+  const bool heads = std::any_of(observers.begin(), observers.end(),
+                                 [](const DecodeObserver* o) { return o->ReadsLineHeads(); });
+  if (heads) reader.SetOtherLineListener(&otherLines);
   reader.SetByteListener(&otherLines);
   FrameLine line;
   FrameRecord frame;
@@ -58,7 +63,7 @@ DecodeResult DecodeFrameLines(LogInput& log, std::span<DecodeObserver* const> ob
     } else {
       DecodeFrame(line.text, frame);
       for (DecodeObserver* o : observers) {
-        o->LineHead(line.head, true);
+        if (heads) o->LineHead(line.head, true);
         if (number == options.ReplacedNumber) {
           o->FrameReplaced(number, frame);
         } else {

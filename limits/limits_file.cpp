@@ -169,11 +169,35 @@ std::string LastPart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The reason on one line: toml++ quotes the character it met as it is (a
+// line end too), and a quoted key may hold any character.
+std::string OneLine(const std::string& why) {
+  std::string line;
+  for (const char c : why) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      constexpr char kDigits[] = "0123456789ABCDEF";
+      line += "\\x";
+      line += kDigits[byte >> 4];
+      line += kDigits[byte & 0xF];
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
 LimitsRead Invalid(const BytePath& path, const toml::source_position& at, const std::string& why) {
   LimitsRead read;
   read.Problem = LimitsProblem::Invalid;
-  read.Error =
-      path.Bytes() + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + why;
+  read.Error = path.Bytes() + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
+               ": " + OneLine(why);
   return read;
 }
 

@@ -10,8 +10,9 @@ namespace kestrovan {
 // (or postgres://).
 bool IsServerUrl(std::string_view text);
 
-// True when the URL holds a password (user:password@, or password= among
-// its parameters): it would show in the process list and the shell's
+// True when the URL holds a password as libpq reads it (user:password@, a
+// '?' in the password too; password= or sslpassword= among its parameters,
+// %XX in their names too): it would show in the process list and the shell's
 // history, so the program refuses it and libpq finds the password itself.
 bool UrlHoldsPassword(std::string_view url);
 

@@ -8,6 +8,7 @@
 #include "archive/archive_schema.h"
 #include "archive/channel_columns.h"
 #include "archive/mission_archive.h"
+#include "support/archive_import.h"
 #include "support/test_files.h"
 
 namespace kestrovan {
@@ -121,6 +122,65 @@ TEST(ArchiveLibrary, AnImportUsedForTwoRunsKeepsEveryFrameAndCountsTheSecondRun)
   EXPECT_EQ(reader.Database().QueryInteger(
                 "SELECT frame_lines FROM logs WHERE path = 'live.txt' ORDER BY id DESC LIMIT 1"),
             3);
+}
+
+// The replacement of a followed log begins a new run of the same import:
+// the run before was whole when it finished, and stays in the archive even
+// when the new run then fails (its log vanished, an output could not be
+// written).
+TEST(ArchiveLibrary, ARunReadAgainFromItsStartKeepsTheRunBeforeWhenItFails) {
+  TempDir dir;
+  MissionArchive archive;
+  ASSERT_FALSE(archive.Open(BytePath(dir.File("m.sqlite")), MissionArchive::Access::Writable));
+  ImportSource source;
+  source.LogPath = "live.txt";
+  ArchiveImport import(archive, source);
+  DecodeObserver* observers[] = {&import};
+  const std::string first = Line("2026-12-01T10:00:00Z", '0') + Line("2026-12-01T10:00:10Z", '1') +
+                            Line("2026-12-01T10:00:20Z", '2');
+  const std::string second = Line("2026-12-01T11:00:00Z", '7') + Line("2026-12-01T11:00:10Z", '8');
+  for (const std::string& log : {first, second}) {
+    std::istringstream in(log);
+    LogInput input;
+    input.Adopt(in, BytePath("live.txt"));
+    DecodeLog(input, observers);
+    EXPECT_FALSE(import.Error()) << import.Error()->Text();
+  }
+  import.RunEnded(false);
+  EXPECT_FALSE(import.Error()) << import.Error()->Text();
+
+  MissionArchive reader;
+  ASSERT_FALSE(reader.Open(BytePath(dir.File("m.sqlite")), MissionArchive::Access::ReadOnly));
+  std::vector<char> kept;
+  for (const ArchivedFrame& f : reader.Frames(0, 10)) kept.push_back(f.FrameHex.back());
+  EXPECT_EQ(kept, (std::vector<char>{'0', '1', '2'}));
+  EXPECT_EQ(reader.Database().QueryInteger("SELECT count(*) FROM logs"), 1);
+  EXPECT_EQ(reader.Database().QueryInteger("SELECT frame_lines FROM logs"), 3);
+  EXPECT_EQ(reader.Database().QueryInteger("SELECT count(*) FROM receptions"), 3);
+}
+
+// A log imported when exactly as long as the head the archive knows logs by
+// is found by that head when it has grown: the stored log's whole length is
+// the head's, and its hash there is the head's.
+TEST(ArchiveLibrary, ALogImportedAtExactlyTheHeadsLengthIsTheSameLogWhenGrown) {
+  TempDir dir;
+  MissionArchive archive;
+  ASSERT_FALSE(archive.Open(BytePath(dir.File("m.sqlite")), MissionArchive::Access::Writable));
+  std::string log;
+  for (char digit : std::string("0123456789ABCDEF")) log += Line("2026-12-01T10:00:00Z", digit);
+  // A comment line fills the log to the head's length exactly.
+  const std::size_t filler = kLogHeadBytes - log.size();
+  ASSERT_GT(filler, 2u);
+  log = "#" + std::string(filler - 2, '.') + "\n" + log;
+  ASSERT_EQ(log.size(), kLogHeadBytes);
+  EXPECT_EQ(testing::ImportLogInto(archive, log, "a.txt", "DL1ABC"), "");
+  const std::string grown =
+      log + Line("2026-12-01T11:00:00Z", '0') + Line("2026-12-01T11:00:10Z", '1');
+  EXPECT_EQ(testing::ImportLogInto(archive, grown, "a.txt", "DL1ABC"), "");
+  SqliteDatabase& db = archive.Database();
+  EXPECT_EQ(db.QueryInteger("SELECT count(*) FROM logs"), 1);
+  EXPECT_EQ(db.QueryInteger("SELECT frame_lines FROM logs"), 18);
+  EXPECT_EQ(db.QueryInteger("SELECT count(*) FROM receptions"), 18);
 }
 
 TEST(ArchiveLibrary, RefusesWhatIsNotAnArchiveAndLeavesItAsItWas) {

@@ -1035,6 +1035,35 @@ TEST_F(ArchiveProgramTest, AnImportWaitsForAnotherProgramAndCtrlCEndsTheWait) {
   }
 }
 
+// A long wait is said once, a few seconds in: SQLite asks again and again
+// while it waits, and the user must not read the line at every asking.
+TEST_F(ArchiveProgramTest, ALongWaitForAnotherProgramIsSaidOnceAfterAFewSeconds) {
+  const std::string m = File("m.sqlite");
+  WriteFile(File("a.txt"), StampedLog(Frames(28, 10), 36000));
+  WriteFile(File("b.txt"), StampedLog(Frames(29, 10), 36000));
+  ASSERT_EQ(Decode({"--archive", m, "--no-report", File("a.txt")}).exitCode, 0);
+  const std::string waiting = "waiting for another program using " + m;
+  TempDir streams;
+  std::optional<testing::BackgroundProgram> decoder;
+  {
+    SqliteDatabase other(m, SqliteAccess::ReadWrite);
+    other.Execute("BEGIN IMMEDIATE");
+    testing::Launch launch;
+    launch.args = {"--archive", m, "--no-report", File("b.txt")};
+    decoder.emplace(KESTROVAN_DECODE_PROGRAM, streams, launch);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(decoder->Err().find(waiting), std::string::npos) << "said before 3 s";
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    other.Execute("ROLLBACK");
+  }
+  ASSERT_EQ(decoder->EndsWithin(std::chrono::seconds(60)), 0) << decoder->Err();
+  const std::string err = decoder->Err();
+  const auto first = err.find(waiting);
+  ASSERT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(err.find(waiting, first + 1), std::string::npos) << err;
+  EXPECT_EQ(Count(m, "logs"), 2);
+}
+
 // SQLite's "unable to open database file" and "attempt to write a readonly
 // database" come with the system's reason; nothing is written.
 TEST_F(ArchiveProgramTest, AnArchiveThatCannotBeWrittenIsRefusedWithTheSystemsReason) {

@@ -93,6 +93,10 @@ TEST(PassTable, ReceptionsAndThePassesTheyGive) {
       {"a station hearing a frame twice counts it once, at the first time",
        {{0, 0, 0}, {1, 0, 10}, {0, 0, 5000}},
        {"AA1 0 10 10 2 2 0 0 []"}},
+      {"a pass overlapped by two passes of one other station names it once",
+       {{0, 0, 0}, {1, 0, 500}, {2, 0, 1000}, {3, 0, 1500}, {4, 1, 100}, {5, 1, 1200}},
+       {"AA1 0 1500 1500 4 4 0 3 [BB2]", "BB2 100 100 0 1 1 0 0 [AA1]",
+        "BB2 1200 1200 0 1 1 0 0 [AA1]"}},
       {"same AOS: by station",
        {{0, 1, 0}, {1, 0, 0}},
        {"AA1 0 0 0 1 1 0 0 [BB2]", "BB2 0 0 0 1 1 0 0 [AA1]"}},
@@ -168,6 +172,12 @@ TEST(PassTable, CsvHasOneRowPerPassWithEmptyCellsForWhatIsNotKnown) {
             "received,Cut frames,Gaps over 1 min,Overlapping stations,Worst limit level\r\n"
             "1,AA1,2026-12-01T10:00:00Z,2026-12-01T10:01:10Z,70,2,1,0,1,\"B,2\",warning\r\n"
             "2,\"B,2\",2026-12-01T10:01:05Z,2026-12-01T10:01:20Z,15,2,1,0,0,AA1,\r\n");
+  // Several overlapping stations share one cell, unquoted: ';' is no CSV separator.
+  const PassTable three = MakePasses(Of({{0, 0, 0}, {1, 0, 100}, {1, 1, 10}, {2, 2, 20}}));
+  EXPECT_NE(PassTableCsv(three).find(
+                "\r\n1,AA1,2026-12-01T10:00:00Z,2026-12-01T10:01:40Z,100,2,1,0,1,BB2;CC3,\r\n"),
+            std::string::npos)
+      << PassTableCsv(three);
   EXPECT_EQ(PassTableCsv(MakePasses(Of({{0, 0, std::nullopt, 5}}))).substr(153),
             "1,AA1,,,0,1,1,0,0,,\r\n");
 }

@@ -214,6 +214,12 @@ TEST(BatchDecoderFailures, EveryFailureNamesTheFileAndReasonAndExitsWithOne) {
          return std::vector<std::string>{"--no-report", "--csv", "DIR/link.csv", "DIR/pass.txt"};
        },
        "cannot write DIR/link.csv: it is the log itself"},
+      {"pass table is the log",
+       [&frame](TempDir& d) {
+         WriteFile(d.File("pass.txt"), frame);
+         return std::vector<std::string>{"--passes", "DIR/pass.txt", "DIR/pass.txt"};
+       },
+       "cannot write DIR/pass.txt: it is the log itself"},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -45,6 +45,7 @@ TEST(Limits, ExitCodes) {
   WriteFile(dir.File("bad.toml"), "[battery_voltage]\nred = [8.6, 6.0]\n");
   WriteFile(dir.File("yellow.toml"), "[median_crd_temp]\nyellow_high = 24.6\n");
   const std::string out = dir.File("v.csv");
+  const std::string archive = dir.File("m.sqlite");
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -74,6 +75,9 @@ TEST(Limits, ExitCodes) {
       {{"--limits", kSampleLimits, "--violations", out, "--csv", out, "--no-report", kSampleLog},
        2,
        "kestrovan-decode: the violations and the CSV cannot both be written to " + out},
+      {{"--limits", kSampleLimits, "--archive", archive, "--no-report", kSampleLog, kSampleLog},
+       2,
+       "kestrovan-decode: --limits checks one log at a time"},
       {{"--limits", kSampleLimits, "--no-report", kSampleLog},
        0,
        "limits: 1 red and 7 yellow episodes in 2 channels\n"},
@@ -93,6 +97,8 @@ TEST(Limits, ExitCodes) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     EXPECT_TRUE(r.err.starts_with(c.errStart)) << r.err;
   }
+  // Refused before anything is written: no archive is made.
+  EXPECT_FALSE(std::filesystem::exists(archive));
 }
 
 TEST(Limits, TheViolationsAreNeverWrittenOverTheArchive) {

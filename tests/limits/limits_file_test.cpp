@@ -174,6 +174,12 @@ TEST(LimitsFile, RefusesEachMistakeAtItsLineAndColumn) {
        "conf/limits.toml:3:2: channel battery_voltage (16) is given twice"},
       {"[16]\nred = [6, 9]\n[battery_voltage]\nred = [6, 9]\n",
        "conf/limits.toml:3:2: channel battery_voltage (16) is given twice"},
+      // One line whatever the file holds: a line end toml++ quotes, a key's control characters.
+      {"[battery_voltage]\nred = t\n",
+       "conf/limits.toml:2:8: Error while parsing boolean: expected 'true', saw 't\\n'"},
+      {"[\"a\\tb\\u0001\"]\nred = [6, 9]\n",
+       "conf/limits.toml:1:2: unknown channel 'a\\tb\\x01': a table is named by an archive "
+       "column name (battery_voltage) or a channel number 0 to 29"},
       // Of several mistakes, the first in the file, whatever the keys' names.
       {"[battery_voltage]\nzzz = 1\nred = [9, 6]\n\n[aaa]\n",
        "conf/limits.toml:2:1: unknown key 'zzz' in battery_voltage (red, yellow, red_low, "

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -507,6 +508,36 @@ TEST_F(ServerImportTest, AnInterruptedImportLeavesNothingOfTheLog) {
   EXPECT_NE(import.Err().find("interrupted"), std::string::npos) << import.Err();
   EXPECT_EQ(Count("frames"), 0);
   EXPECT_EQ(Count("logs"), 0);
+}
+
+// Following a log, each frame reaches readers within about a second, as in a
+// file archive: the last frame of a burst too, though no frame comes after it.
+TEST_F(ServerImportTest, AFollowedLogsLastFrameIsCommittedWithoutWaitingForTheNext) {
+  const std::vector<std::string> frames = SeededFrames(13, 8);
+  WriteFile(File("live.txt"), StampedLog({frames.begin(), frames.begin() + 5}, 36000));
+  Launch launch;
+  launch.args = {"--archive", Url(), "--follow", "--no-report", File("live.txt")};
+  BackgroundProgram follower(KESTROVAN_DECODE_PROGRAM, dir, launch);
+  // Seen once committed: the reader is another connection.
+  auto holdsFrames = [this](std::int64_t count, int seconds) {
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (!Query("SELECT 1 FROM pg_tables WHERE tablename = 'frames'").empty() &&
+          Count("frames") >= count) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  ASSERT_TRUE(holdsFrames(5, 30)) << follower.Err();
+  {
+    std::ofstream out(File("live.txt"), std::ios::app | std::ios::binary);
+    out << StampedLog({frames.begin() + 5, frames.end()}, 37000).substr(23);
+  }
+  EXPECT_TRUE(holdsFrames(8, 3)) << "the burst's last frames wait for one more";
+  EXPECT_EQ(follower.Stop(SIGTERM), 0) << follower.Err();
+  EXPECT_EQ(Count("frames"), 8);
+  EXPECT_EQ(Count("receptions"), 8);
 }
 
 TEST_F(ServerImportTest, EachCommitIsNotifiedWithItsLog) {

@@ -34,6 +34,16 @@ TEST(ServerUrlTest, PasswordsAreFoundAndNeverShown) {
       {"postgresql:///mission", false, "postgresql:///mission"},
       {"postgresql://u@[::1]:5432/m", false, "postgresql://u@[::1]:5432/m"},
       {"postgresql://u:p@w@host/m", true, "postgresql://u@host/m"},
+      // As libpq reads them: a '?' in the password, a parameter's name in %XX,
+      // the SSL key's password.
+      {"postgresql://u:s3cret?x@host/m", true, "postgresql://u@host/m"},
+      {"postgresql://host/m?passwor%64=s3cret&sslmode=require", true,
+       "postgresql://host/m?sslmode=require"},
+      {"postgresql://host/m?sslmode=require&sslpassword=s3cret", true,
+       "postgresql://host/m?sslmode=require"},
+      {"postgresql://host?application_name=a@b", false, "postgresql://host?application_name=a@b"},
+      {"postgresql://u@[::1/?x]:5432,h2/m?password=s3cret", true,
+       "postgresql://u@[::1/?x]:5432,h2/m"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);

@@ -311,6 +311,45 @@ TEST_F(ArchiveWindowTest, FramesAnotherProgramAddsAreSeenAndTheViewStaysPut) {
   EXPECT_EQ(Text("Text3(1)"), QString::fromStdString(FrameLine(1211)));
 }
 
+// Another program finishing an import holds the whole archive for a moment
+// (an archive in rollback-journal mode, a copy say, while it commits): a look
+// then finds it busy, says nothing, and the next look sees the new frames.
+TEST_F(ArchiveWindowTest, ALookThatFindsTheArchiveBusySaysNothingAndTheNextSeesTheImport) {
+  // The finished import, made beside the archive: its rows are copied in.
+  const QString done = dir.filePath(QStringLiteral("done.sqlite"));
+  ASSERT_TRUE(QFile::copy(path, done));
+  {
+    const QString log = dir.filePath(QStringLiteral("pa3abc.txt"));
+    WriteBytes(log, QByteArray::fromStdString(StampedLog(1200, 1209)));
+    const auto run = kestrovan::testing::RunProgram(
+        KESTROVAN_DECODE_PROGRAM,
+        {"--archive", done.toStdString(), "--station", "PA3ABC", "--no-report", log.toStdString()},
+        {"LC_ALL=C"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+  kestrovan::SqliteDatabase(path.toStdString(), kestrovan::SqliteAccess::ReadWrite)
+      .Execute("PRAGMA journal_mode=DELETE");
+  form.OpenLog(path.toStdString());
+  Bar()->setValue(10);
+  const QString said = Text("Text4");
+  {
+    kestrovan::SqliteDatabase other(path.toStdString(), kestrovan::SqliteAccess::ReadWrite);
+    other.Execute("ATTACH '" + done.toStdString() + "' AS done");
+    other.Execute(
+        "BEGIN EXCLUSIVE; DELETE FROM receptions; DELETE FROM frames; DELETE FROM logs; "
+        "INSERT INTO logs SELECT * FROM done.logs; INSERT INTO frames SELECT * FROM done.frames; "
+        "INSERT INTO receptions SELECT * FROM done.receptions");
+    Archive()->LookForNewFrames();
+    EXPECT_EQ(Text("Text4"), said);
+    EXPECT_EQ(Text("Text2"), QStringLiteral("#10 / 1200"));
+    other.Execute("COMMIT");
+  }
+  Archive()->LookForNewFrames();
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#10 / 1210"));
+  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("1210 frames from 3 logs")))
+      << Text("Text4").toStdString();
+}
+
 // The window keeps the columns it charted; after another program's import
 // they are those of the archive opened afresh, whether the frames came after
 // the others, moved one's receive time or went before the others.

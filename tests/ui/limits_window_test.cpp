@@ -371,6 +371,26 @@ TEST_F(LimitsWindowTest, AFrameThatIsNotWholeIsNotJudged) {
   EXPECT_EQ(Shown(), 1);
 }
 
+// Several frames that turned a channel red in one look: the alarm is about
+// the newest, the one a user coming back should see first.
+TEST_F(LimitsWindowTest, OfSeveralFramesTurnedRedInOneLookTheAlarmNamesTheNewest) {
+  const std::string log = dir.filePath(QStringLiteral("pass.txt")).toStdString();
+  std::ofstream(log, std::ios::binary) << SampleUpToFrame(80);
+  Open(QString::fromStdString(log));
+  // The battery above 8.12 V is red: two red runs in the sample, one from
+  // frame 84 (to 92), one at frame 104.
+  const QString limits = dir.filePath(QStringLiteral("red.toml"));
+  WriteBytes(limits, "[battery_voltage]\nred = [6.0, 8.12]\nyellow = [6.6, 8.10]\n");
+  UseLimits(limits);
+  Bar()->setValue(10);
+  std::ofstream(log, std::ios::binary) << SampleUpToFrame(105);
+  form.LookAtFollowedLog();
+  ASSERT_EQ(Bar()->maximum(), 105);
+  EXPECT_EQ(platform.Alerts, 1);
+  EXPECT_TRUE(Text("Text4").startsWith(QStringLiteral("Frame 104: 1 red (Battery Voltage")))
+      << Text("Text4").toStdString();
+}
+
 // A limits file that is wrong is refused with its line and column, whether
 // chosen or changed on disk, and the limits before stay; a good change is
 // read again by itself.

@@ -332,6 +332,16 @@ TEST_F(PassesWindowTest, ALogHasPassesByItsTimesOrElseByBusTime) {
   }
 }
 
+// Durations over an hour: hours, then minutes and seconds of two digits each.
+TEST_F(PassesWindowTest, APassOverAnHourShowsItsHoursMinutesAndSeconds) {
+  const QString path = dir.filePath(QStringLiteral("long.txt"));
+  // A frame every five minutes for 65 minutes: one pass.
+  WriteBytes(path, QByteArray::fromStdString(Log(0, 13, [](int i) { return kTen + 300 * i; })));
+  Open(path);
+  PassesWindow* passes = OpenPasses();
+  EXPECT_EQ(Column(passes->Table(), kDuration), (QStringList{"1:05:00"}));
+}
+
 TEST_F(PassesWindowTest, CompareIsOfferedForTwoToTenSelectedPasses) {
   form.OpenLog(archive.toStdString());
   PassesWindow* passes = OpenPasses();
@@ -418,6 +428,39 @@ TEST_F(PassesWindowTest, CompareLaysThePassesOverEachOtherFromTheirAos) {
   EXPECT_EQ(compare->ChosenChannels().size(), 4u);
   EXPECT_EQ(Control<QLabel>(*compare, "CompareNote")->text(),
             QStringLiteral("At most 4 channels at a time"));
+}
+
+// A click on a compared pass's point shows its frame in the main window, and
+// the main chart on the frames of that pass, as a double-click on the pass.
+TEST_F(PassesWindowTest, AClickOnAComparedPointShowsItsFrameWithTheMainChartOnItsPass) {
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.OpenLog(archive.toStdString());
+  Trigger(form, "MenuAxisFrames");
+  form.SelectChannel(EveryFrameChannel(0));
+  PassesWindow* passes = OpenPasses();
+  Select(passes, {1, 3});  // BB2's pass (frames 6..15), CC3's (26..30)
+  CompareWindow* compare = passes->CompareSelected();
+  ASSERT_NE(compare, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(compare));
+  const ChartProbe probe(compare->Chart());
+  auto* mainChart = Control<QChartView>(form, "MSChart1");
+  struct Case {
+    int pass;  // among the compared
+    double x;  // seconds since its AOS
+    const char* counter;
+    double low, high;  // the main chart's frames in view
+  };
+  const Case cases[] = {{0, 10, "#8 / 30", 5.5, 15.5}, {1, 5, "#27 / 30", 25.5, 30.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.counter);
+    QTest::mouseClick(compare->Chart()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      probe.PixelAtX(c.x, c.pass));
+    EXPECT_EQ(Text("Text2"), QLatin1String(c.counter));
+    const ChartProbe main(mainChart);
+    EXPECT_DOUBLE_EQ(main.View().Low, c.low);
+    EXPECT_DOUBLE_EQ(main.View().High, c.high);
+  }
 }
 
 TEST_F(PassesWindowTest, ALogsPassesByBusTimeAreComparedFromTheirFirstBusTime) {

@@ -161,6 +161,17 @@ TEST_F(StationsWindowTest, TheTableCountsEachStationsPassesFramesAndTheFramesOnl
   EXPECT_FALSE(Control<QPushButton>(*stations, "ShowCheckedStations")->isEnabled());
 }
 
+// A station that received a frame twice (in two of its logs) received one
+// frame: counted once, and still its own when no other station has it.
+TEST_F(StationsWindowTest, AFrameOneStationReceivedTwiceCountsOnceAndStaysItsOwn) {
+  Import(Log(2000, 2000, kTen + 7300, 5), "cc3-again.txt", "CC3");
+  form.OpenLog(archive.toStdString());
+  StationsWindow* stations = OpenStations();
+  EXPECT_EQ(Rows(stations->Table()), (QStringList{"AA1,2,1110,1105", "BB2,1,10,5", "CC3,1,5,5"}));
+  EXPECT_EQ(Control<QLabel>(*stations, "StationsSummary")->text(),
+            QStringLiteral("3 stations, 1120 frames; every frame shown"));
+}
+
 TEST_F(StationsWindowTest, ALogShowsItsOneStationAndCannotBeNarrowed) {
   const QString log = dir.filePath(QStringLiteral("pass.txt"));
   WriteBytes(log, QByteArray::fromStdString(Log(0, 5, kTen, 5) + Log(6, 7, kTen + 3600, 5)));
