@@ -247,7 +247,12 @@ std::optional<UtcSeconds> ReceiveClock::FrameLine(std::string_view head) {
         if (step > kSecondsPerDay / 2) --*day_;
       }
       lastTimeOfDay_ = start.Seconds;
-      return *day_ * kSecondsPerDay + start.Seconds;
+      // Rolled past the years the archive writes: no time, as for a stamp.
+      if (const UtcSeconds time = *day_ * kSecondsPerDay + start.Seconds;
+          time >= kFirstMoment && time < kEndOfYear9999) {
+        return time;
+      }
+      return {};
     case LineStart::Kind::Nothing:
       OtherLine(head);
       return {};

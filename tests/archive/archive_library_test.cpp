@@ -2,6 +2,7 @@
 // and the read API a window pages through.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sstream>
 
 #include "archive/archive_import.h"
@@ -94,6 +95,20 @@ TEST(ArchiveLibrary, ReadsFramesAndColumnsInArchiveOrderAPageAtATime) {
   EXPECT_EQ(reader.FrameCount(range), 2u);
 }
 
+// Each text a run of `import` over the followed log "live.txt", read again
+// from its start, as the follower runs the decode loop; nobody records a
+// run's end between them.
+void DecodeRunsOfFollowedLog(ArchiveImport& import, std::initializer_list<std::string> runs) {
+  DecodeObserver* observers[] = {&import};
+  for (const std::string& log : runs) {
+    std::istringstream in(log);
+    LogInput input;
+    input.Adopt(in, BytePath("live.txt"));
+    DecodeLog(input, observers);
+    EXPECT_FALSE(import.Error()) << import.Error()->Text();
+  }
+}
+
 // A followed log read again from its start (a new pass written over it) is a
 // second run of the same import; nobody records the first run's end then.
 TEST(ArchiveLibrary, AnImportUsedForTwoRunsKeepsEveryFrameAndCountsTheSecondRun) {
@@ -103,16 +118,9 @@ TEST(ArchiveLibrary, AnImportUsedForTwoRunsKeepsEveryFrameAndCountsTheSecondRun)
   ImportSource source;
   source.LogPath = "live.txt";
   ArchiveImport import(archive, source);
-  DecodeObserver* observers[] = {&import};
   const std::string first = Line("2026-12-01T10:00:00Z", '0') + Line("2026-12-01T10:00:10Z", '1');
   const std::string second = first + Line("2026-12-01T10:00:20Z", '2');
-  for (const std::string& log : {first, second}) {
-    std::istringstream in(log);
-    LogInput input;
-    input.Adopt(in, BytePath("live.txt"));
-    DecodeLog(input, observers);
-    EXPECT_FALSE(import.Error()) << import.Error()->Text();
-  }
+  DecodeRunsOfFollowedLog(import, {first, second});
   import.RunEnded(true);
   EXPECT_FALSE(import.Error()) << import.Error()->Text();
 
@@ -135,17 +143,10 @@ TEST(ArchiveLibrary, ARunReadAgainFromItsStartKeepsTheRunBeforeWhenItFails) {
   ImportSource source;
   source.LogPath = "live.txt";
   ArchiveImport import(archive, source);
-  DecodeObserver* observers[] = {&import};
   const std::string first = Line("2026-12-01T10:00:00Z", '0') + Line("2026-12-01T10:00:10Z", '1') +
                             Line("2026-12-01T10:00:20Z", '2');
   const std::string second = Line("2026-12-01T11:00:00Z", '7') + Line("2026-12-01T11:00:10Z", '8');
-  for (const std::string& log : {first, second}) {
-    std::istringstream in(log);
-    LogInput input;
-    input.Adopt(in, BytePath("live.txt"));
-    DecodeLog(input, observers);
-    EXPECT_FALSE(import.Error()) << import.Error()->Text();
-  }
+  DecodeRunsOfFollowedLog(import, {first, second});
   import.RunEnded(false);
   EXPECT_FALSE(import.Error()) << import.Error()->Text();
 

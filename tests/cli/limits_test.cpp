@@ -331,6 +331,14 @@ TEST(Limits, ViolationsMatchAPlainReckoningOnRandomFramesAndLimits) {
 
 // --- following and archives ---------------------------------------------------
 
+// Waits up to 10 s for `done`.
+bool Eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 200 && !done(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
 std::string BatteryLine(std::uint32_t n, std::uint16_t h2) {
   testing::RawFrame raw;
   raw.busTime = n * 10;
@@ -349,17 +357,12 @@ TEST(Limits, AFollowedLogSaysEachEpisodeAsItOpensAndWritesItsRowWhenItCloses) {
       "--follow",    "--limits", dir.File("limits.toml"), "--violations", dir.File("v.csv"),
       "--no-report", log};
   testing::BackgroundProgram decoder(KESTROVAN_DECODE_PROGRAM, dir, launch);
-  auto eventually = [](const std::function<bool()>& done) {
-    for (int i = 0; i < 200 && !done(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return done();
-  };
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   {
     std::ofstream out(log, std::ios::app);
     out << BatteryLine(3, 745) << BatteryLine(4, 760);  // 8.70 V, 8.87 V
   }
-  EXPECT_TRUE(eventually([&] {
+  EXPECT_TRUE(Eventually([&] {
     return decoder.Err().find("frame 3: Battery Voltage 8.70 V red high (above 8.6)\n") !=
            std::string::npos;
   })) << decoder.Err();
@@ -367,7 +370,7 @@ TEST(Limits, AFollowedLogSaysEachEpisodeAsItOpensAndWritesItsRowWhenItCloses) {
     std::ofstream out(log, std::ios::app);
     out << BatteryLine(5, 640);
   }
-  EXPECT_TRUE(eventually([&] {
+  EXPECT_TRUE(Eventually([&] {
     return ReadFile(dir.File("v.csv"))
                .find("battery_voltage,red,high,3,4,2,30,40,,,8.872,8.6\r\n") != std::string::npos;
   })) << ReadFile(dir.File("v.csv"));
@@ -375,7 +378,7 @@ TEST(Limits, AFollowedLogSaysEachEpisodeAsItOpensAndWritesItsRowWhenItCloses) {
     std::ofstream out(log, std::ios::app);
     out << BatteryLine(6, 745);  // opens again, still open when the run ends
   }
-  EXPECT_TRUE(eventually([&] { return decoder.Err().find("frame 6:") != std::string::npos; }));
+  EXPECT_TRUE(Eventually([&] { return decoder.Err().find("frame 6:") != std::string::npos; }));
   EXPECT_EQ(decoder.Stop(SIGTERM), 0) << decoder.Err();
   EXPECT_NE(ReadFile(dir.File("v.csv")).find("battery_voltage,red,high,6,6,1,60,60,"),
             std::string::npos);
@@ -463,17 +466,12 @@ TEST(Limits, AReplacedLogClosesItsEpisodes) {
   launch.args = {"--follow",    "--limits", dir.File("limits.toml"), "--violations", "-",
                  "--no-report", log};
   testing::BackgroundProgram decoder(KESTROVAN_DECODE_PROGRAM, dir, launch);
-  auto eventually = [](const std::function<bool()>& done) {
-    for (int i = 0; i < 200 && !done(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return done();
-  };
-  EXPECT_TRUE(eventually([&] { return decoder.Err().find("frame 2:") != std::string::npos; }))
+  EXPECT_TRUE(Eventually([&] { return decoder.Err().find("frame 2:") != std::string::npos; }))
       << decoder.Err();
   // A new pass under the same name, red from its first frame.
   WriteFile(dir.File("next.txt"), BatteryLine(7, 750) + BatteryLine(8, 640));
   std::filesystem::rename(dir.File("next.txt"), log);
-  EXPECT_TRUE(eventually([&] {
+  EXPECT_TRUE(Eventually([&] {
     return decoder.Out().find("battery_voltage,red,high,1,1,1,70,70,") != std::string::npos;
   })) << decoder.Out();
   EXPECT_EQ(decoder.Stop(SIGTERM), 0) << decoder.Err();
