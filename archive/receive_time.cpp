@@ -221,6 +221,12 @@ void ReceiveClock::OtherLine(std::string_view head) {
 }
 
 std::optional<UtcSeconds> ReceiveClock::FrameLine(std::string_view head) {
+  // Most loggers write the frame alone on its line, or after a stamp that
+  // begins with a digit: a line that starts otherwise and is too short for a
+  // date says nothing, at no cost.
+  if (head.size() < 10 && (head.empty() || !(IsDigit(head.front()) || head.front() == '['))) {
+    return {};
+  }
   const LineStart start = ReadLineStart(head);
   switch (start.What) {
     case LineStart::Kind::DateTime: {

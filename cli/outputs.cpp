@@ -96,7 +96,7 @@ void CsvOutput::AppendFrame(TextBuffer& out, std::uint64_t number, const FrameRe
   AppendCsvRow(row_, number, frame, receipts_.Current(), columns_);
   if (limits_ != nullptr) {
     const EpisodeTracker& tracker = limits_->Tracker();
-    AddFrameLimitsCell(row_, tracker.Verdicts(), tracker.LastJudged());
+    AddFrameLimitsCell(row_, tracker.Verdicts(), tracker.LastJudged(), tracker.Beyond());
   }
   out.Append(row_);
 }

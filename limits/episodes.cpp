@@ -1,6 +1,10 @@
 #include "limits/episodes.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -21,28 +25,53 @@ bool Worse(double value, double worst, Side side) {
   return false;
 }
 
+// The channels (bit k: channel k) whose value lies outside [low, high] (a
+// NaN too): two channels a step where the processor compares two numbers at
+// once, for every frame of a long log.
+std::uint32_t OutsideMask(const std::array<double, kChannelCount>& values,
+                          const std::array<double, kChannelCount>& low,
+                          const std::array<double, kChannelCount>& high) {
+  static_assert(kChannelCount % 2 == 0);
+  std::uint32_t outside = 0;
+#if defined(__SSE2__)
+  for (int k = 0; k < kChannelCount; k += 2) {
+    const auto at = static_cast<std::size_t>(k);
+    const __m128d v = _mm_loadu_pd(values.data() + at);
+    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(v, _mm_load_pd(low.data() + at)),
+                                      _mm_cmple_pd(v, _mm_load_pd(high.data() + at)));
+    outside |= static_cast<std::uint32_t>(_mm_movemask_pd(inside) ^ 3) << k;
+  }
+#else
+  for (int k = 0; k < kChannelCount; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    if (!(values[at] >= low[at] && values[at] <= high[at])) outside |= 1U << k;
+  }
+#endif
+  return outside;
+}
+
 }  // namespace
 
 EpisodeTracker::EpisodeTracker(const LimitSet& limits) : limits_(limits) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  insideLow_.fill(-kInfinity);
+  insideHigh_.fill(kInfinity);
   const ChannelTable& channels = DefaultChannels();
   for (int channel = 0; channel < kChannelCount; ++channel) {
-    const ChannelLimits& l = limits.Channels[static_cast<std::size_t>(channel)];
+    const auto k = static_cast<std::size_t>(channel);
+    const ChannelLimits& l = limits.Channels[k];
     if (!l.Checked) continue;
     checked_.push_back(channel);
     // fmax and fmin pass over a NaN (a bound left out).
-    Check check;
-    check.Channel = channel;
-    check.InsideLow = std::fmax(std::fmax(l.Red.Low, l.Yellow.Low), -kInfinity);
-    check.InsideHigh = std::fmin(std::fmin(l.Red.High, l.Yellow.High), kInfinity);
+    insideLow_[k] = std::fmax(std::fmax(l.Red.Low, l.Yellow.Low), -kInfinity);
+    insideHigh_[k] = std::fmin(std::fmin(l.Red.High, l.Yellow.High), kInfinity);
     if (!l.Expected.empty()) {
-      check.InsideLow = kInfinity;
-      check.InsideHigh = -kInfinity;
+      insideLow_[k] = kInfinity;
+      insideHigh_[k] = -kInfinity;
     }
     for (int slot = 0; slot < kMuxSlots; ++slot) {
-      if (channels[static_cast<std::size_t>(channel)].CarriedIn(slot)) {
-        bySlot_[static_cast<std::size_t>(slot)].push_back(check);
-      }
+      if (channels[k].CarriedIn(slot))
+        slotChannels_[static_cast<std::size_t>(slot)] |= 1U << channel;
     }
   }
   opened_.reserve(kChannelCount);
@@ -70,19 +99,19 @@ Level EpisodeTracker::Feed(std::uint64_t number, const FrameRecord& frame,
   for (const int channel : shown_) verdicts_[static_cast<std::size_t>(channel)] = Verdict{};
   shown_.clear();
   worst_ = Level::Within;
+  beyond_ = 0;
   lastJudged_ = frame.Whole;
   if (!lastJudged_) {
     ++counts_.NotWhole;
     return worst_;
   }
-  for (const Check& check : bySlot_[static_cast<std::size_t>(frame.MuxSlot())]) {
-    const double value = frame.Values[static_cast<std::size_t>(check.Channel)];
-    // Inside, and no run to end: nothing to do.
-    if (value >= check.InsideLow && value <= check.InsideHigh &&
-        (running_ & (1U << check.Channel)) == 0) {
-      continue;
-    }
-    JudgeValue(check.Channel, number, frame, received);
+  // The channels to judge: those the frame carries that lie outside their
+  // inside range, or whose run is under way (to go on or end); then judged
+  // in channel order. Inside, with no run, is nothing to do.
+  const std::uint32_t carried = slotChannels_[static_cast<std::size_t>(frame.MuxSlot())];
+  std::uint32_t judge = (OutsideMask(frame.Values, insideLow_, insideHigh_) | running_) & carried;
+  for (; judge != 0; judge &= judge - 1) {
+    JudgeValue(std::countr_zero(judge), number, frame, received);
   }
   return worst_;
 }
@@ -127,6 +156,7 @@ void EpisodeTracker::JudgeValue(int channel, std::uint64_t number, const FrameRe
   if (state.Counted) {
     verdicts_[index] = verdict;
     shown_.push_back(channel);
+    beyond_ |= 1U << channel;
     worst_ = std::max(worst_, verdict.Severity);
   } else {
     pending_.push_back({channel, verdict, run.Frames, limits.Persistence});
@@ -147,6 +177,7 @@ void EpisodeTracker::Reset() {
   closed_.clear();
   pending_.clear();
   shown_.clear();
+  beyond_ = 0;
   worst_ = Level::Within;
   for (RunState& state : runs_) {
     state.Severity = Level::Within;

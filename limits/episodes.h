@@ -95,19 +95,11 @@ class EpisodeTracker {
   const EpisodeCounts& Counts() const { return counts_; }
   // The last frame's worst level (the most of Verdicts()).
   Level Worst() const { return worst_; }
+  // The channels (bit k: channel k) whose verdict in the last frame is not
+  // Within.
+  std::uint32_t Beyond() const { return beyond_; }
 
  private:
-  // A checked channel as the frame loop needs it: most values of most
-  // frames lie inside [InsideLow, InsideHigh] (the yellow range, or red's
-  // where yellow leaves a bound out) while nothing is running, and cost two
-  // comparisons.
-  // A status channel (expected values) has no inside range: it is judged
-  // at every frame.
-  struct Check {
-    int Channel = 0;
-    double InsideLow = 0;
-    double InsideHigh = 0;
-  };
   void JudgeValue(int channel, std::uint64_t number, const FrameRecord& frame,
                   std::optional<UtcSeconds> received);
   struct RunState {
@@ -121,10 +113,17 @@ class EpisodeTracker {
 
   const LimitSet& limits_;
   std::vector<int> checked_;  // the channels the limits name
-  // The checks of the channels each mux slot's frames carry.
-  std::array<std::vector<Check>, kMuxSlots> bySlot_;
+  // Most values of most frames lie inside [insideLow_, insideHigh_] (the
+  // yellow range, or red's where yellow leaves a bound out) while nothing
+  // runs, and cost a comparison: per channel, and a status channel's
+  // (expected values) is empty, so it is judged at every frame.
+  alignas(16) std::array<double, kChannelCount> insideLow_{};
+  alignas(16) std::array<double, kChannelCount> insideHigh_{};
+  // The checked channels each mux slot's frames carry (bit k: channel k).
+  std::array<std::uint32_t, kMuxSlots> slotChannels_{};
   std::vector<int> shown_;  // the channels whose verdict is not Within
   Level worst_ = Level::Within;
+  std::uint32_t beyond_ = 0;
   std::array<RunState, kChannelCount> runs_{};
   std::uint32_t running_ = 0;  // bit k: channel k's run is under way
   std::array<Verdict, kChannelCount> verdicts_{};

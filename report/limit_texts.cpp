@@ -1,7 +1,10 @@
 #include "report/limit_texts.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <string>
+#include <vector>
 
 #include "decoder/column_names.h"
 #include "decoder/latin1_text.h"
@@ -191,31 +194,67 @@ void AppendViolationRow(std::string& out, const Episode& e) {
   out += "\r\n";
 }
 
+namespace {
+
+// "; Battery Voltage red high" for every channel, level and side, made once:
+// the cell of a frame beyond its limits is a few of them joined.
+const std::string& CellPart(int channel, Level level, Side side) {
+  constexpr std::size_t kLevels = 3;
+  constexpr std::size_t kSides = 3;
+  static const std::vector<std::string> kParts = [] {
+    std::vector<std::string> parts(kChannelCount * kLevels * kSides);
+    for (int c = 0; c < kChannelCount; ++c) {
+      for (const Level l : {Level::Yellow, Level::Red}) {
+        for (const Side d : {Side::Low, Side::High, Side::Unexpected}) {
+          parts[(static_cast<std::size_t>(c) * kLevels + static_cast<std::size_t>(l)) * kSides +
+                static_cast<std::size_t>(d)] =
+              "; " + Label(c) + ' ' + std::string(LevelName(l)) + ' ' + std::string(SideName(d));
+        }
+      }
+    }
+    return parts;
+  }();
+  return kParts[(static_cast<std::size_t>(channel) * kLevels + static_cast<std::size_t>(level)) *
+                    kSides +
+                static_cast<std::size_t>(side)];
+}
+
+}  // namespace
+
 void AppendFrameLimitsCell(std::string& out, const std::array<Verdict, kChannelCount>& verdicts,
                            bool judged) {
+  std::uint32_t beyond = 0;
+  for (int channel = 0; channel < kChannelCount; ++channel) {
+    if (verdicts[static_cast<std::size_t>(channel)].Severity != Level::Within) {
+      beyond |= 1U << channel;
+    }
+  }
+  AppendFrameLimitsCell(out, verdicts, judged, beyond);
+}
+
+void AppendFrameLimitsCell(std::string& out, const std::array<Verdict, kChannelCount>& verdicts,
+                           bool judged, std::uint32_t beyond) {
   if (!judged) {
     out += "not judged";
     return;
   }
-  Level worst = Level::Within;
-  for (const Verdict& v : verdicts) worst = std::max(worst, v.Severity);
-  if (worst == Level::Within) {
+  if (beyond == 0) {
     out += "within";
     return;
+  }
+  Level worst = Level::Within;
+  for (std::uint32_t left = beyond; left != 0; left &= left - 1) {
+    worst = std::max(worst, verdicts[static_cast<std::size_t>(std::countr_zero(left))].Severity);
   }
   out += LevelName(worst);
   out += ':';
   bool first = true;
-  for (int channel = 0; channel < kChannelCount; ++channel) {
+  for (std::uint32_t left = beyond; left != 0; left &= left - 1) {
+    const int channel = std::countr_zero(left);
     const Verdict& v = verdicts[static_cast<std::size_t>(channel)];
-    if (v.Severity == Level::Within) continue;
-    out += first ? " " : "; ";
+    // The first part goes without its "; " but with the blank after ':'.
+    out.append(CellPart(channel, v.Severity, v.Direction), first ? 1 : 0, std::string::npos);
     first = false;
-    out += Label(channel);
-    out += ' ';
-    out += LevelName(v.Severity);
-    out += ' ';
-    out += SideName(v.Direction);
   }
 }
 
@@ -241,6 +280,14 @@ void AddFrameLimitsCell(std::string& row, const std::array<Verdict, kChannelCoun
   CutLineEnd(row);
   row += ',';
   AppendFrameLimitsCell(row, verdicts, judged);
+  row += kLineEnd;
+}
+
+void AddFrameLimitsCell(std::string& row, const std::array<Verdict, kChannelCount>& verdicts,
+                        bool judged, std::uint32_t beyond) {
+  CutLineEnd(row);
+  row += ',';
+  AppendFrameLimitsCell(row, verdicts, judged, beyond);
   row += kLineEnd;
 }
 

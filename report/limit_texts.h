@@ -62,10 +62,16 @@ void AppendViolationRow(std::string& out, const Episode& episode);
 inline constexpr std::string_view kLimitsCsvTitle = "Limits";
 void AppendFrameLimitsCell(std::string& out, const std::array<Verdict, kChannelCount>& verdicts,
                            bool judged = true);
+// The same, told which channels are beyond (bit k: verdicts[k] is not
+// Within), so that a frame's cell costs its channels beyond, not all 30.
+void AppendFrameLimitsCell(std::string& out, const std::array<Verdict, kChannelCount>& verdicts,
+                           bool judged, std::uint32_t beyond);
 // The column at the end of a header or row of the frames CSV (ending in CR LF),
 // after every other: both programs' CSV with limits.
 void AddLimitsColumnTitle(std::string& header);
 void AddFrameLimitsCell(std::string& row, const std::array<Verdict, kChannelCount>& verdicts,
                         bool judged);
+void AddFrameLimitsCell(std::string& row, const std::array<Verdict, kChannelCount>& verdicts,
+                        bool judged, std::uint32_t beyond);
 
 }  // namespace kestrovan
