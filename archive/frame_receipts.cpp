@@ -27,7 +27,9 @@ FrameReceipt ReceiptOf(std::optional<UtcSeconds> received,
 }
 
 FrameReceipts::FrameReceipts(std::optional<std::string> station, std::uint64_t keep)
-    : station_(station.value_or("")), keep_(keep) {}
+    : station_(station.value_or("")), keep_(keep) {
+  current_.Stations = station_;
+}
 
 FrameReceipts::FrameReceipts(ReceiptQueue& stream) : stream_(&stream) {}
 
@@ -39,6 +41,8 @@ const FrameReceipt& FrameReceipts::Kept(std::uint64_t number) const {
 void FrameReceipts::Started(const BytePath&) {
   clock_ = ReceiveClock();
   current_ = FrameReceipt();
+  // A text log's frames all name its one station: set once, not per line.
+  if (stream_ == nullptr) current_.Stations = station_;
   kept_.clear();
 }
 
@@ -53,7 +57,6 @@ void FrameReceipts::LineHead(std::string_view head, bool frameLine) {
     return;
   }
   current_.Received = clock_.FrameLine(head);
-  current_.Stations = station_;
 }
 
 void FrameReceipts::FrameDecoded(std::uint64_t number, const FrameRecord&) {
