@@ -465,7 +465,9 @@ TEST_F(PassesWindowTest, AClickOnAComparedPointShowsItsFrameWithTheMainChartOnIt
 
 TEST_F(PassesWindowTest, ALogsPassesByBusTimeAreComparedFromTheirFirstBusTime) {
   const QString path = dir.filePath(QStringLiteral("log.txt"));
-  WriteBytes(path, QByteArray::fromStdString(Log(0, 3, nullptr) + Log(400, 401, nullptr)));
+  // BusTimes of seven digits, as a satellite a fortnight in orbit has.
+  WriteBytes(path, QByteArray::fromStdString(Log(1208000, 1208003, nullptr) +
+                                             Log(1208400, 1208401, nullptr)));
   Open(path);
   PassesWindow* passes = OpenPasses();
   Select(passes, {0, 1});
@@ -474,12 +476,21 @@ TEST_F(PassesWindowTest, ALogsPassesByBusTimeAreComparedFromTheirFirstBusTime) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(compare));
   const ChartProbe probe(compare->Chart());
   // The main chart's channel: the first.
-  EXPECT_EQ(probe.Points(0), ValuesFrom(0, 3, 0, 1));
-  EXPECT_EQ(probe.Points(1), ValuesFrom(400, 401, 0, 1));
+  EXPECT_EQ(probe.Points(0), ValuesFrom(1208000, 1208003, 0, 1));
+  EXPECT_EQ(probe.Points(1), ValuesFrom(1208400, 1208401, 0, 1));
   const QStringList legend = probe.Legend();
   ASSERT_EQ(legend.size(), 2);
-  EXPECT_TRUE(legend[1].startsWith(QStringLiteral("(no station) BusTime 1400 sec")))
+  // Named in whole seconds, not as "1.2094e+06".
+  EXPECT_TRUE(legend[1].startsWith(QStringLiteral("(no station) BusTime 1209400 s")))
       << legend[1].toStdString();
+  // The channel list says each channel's unit: the solar panels' currents
+  // and temperatures are told apart.
+  QStringList names;
+  for (int k = 0; k < compare->ChannelList()->count(); ++k) {
+    names << compare->ChannelList()->item(k)->text();
+  }
+  EXPECT_EQ(names.removeDuplicates(), 0) << names.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(names[16], QStringLiteral("Battery Voltage [V]"));
 }
 
 // Every comparison stands on the seconds since each pass's start, and the x
@@ -512,7 +523,9 @@ TEST_F(PassesWindowTest, ComparedPassesStandOnSecondsFromTheirStartAndTheAxisSay
       {"log without receive times",
        [this] {
          const QString path = dir.filePath(QStringLiteral("untimed.txt"));
-         WriteBytes(path, QByteArray::fromStdString(Log(0, 3, nullptr) + Log(400, 401, nullptr)));
+         // BusTimes of seven digits, as a satellite a fortnight in orbit has.
+         WriteBytes(path, QByteArray::fromStdString(Log(1208000, 1208003, nullptr) +
+                                                    Log(1208400, 1208401, nullptr)));
          return path;
        },
        2, "BusTime since pass start ["},

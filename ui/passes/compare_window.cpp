@@ -37,7 +37,9 @@ CompareWindow::CompareWindow(QWidget* passesWindow, Platform& platform,
   chart_->setObjectName(QStringLiteral("CompareChart"));
 
   for (const kestrovan::ChannelInfo& channel : kestrovan::DefaultChannels()) {
-    auto* item = new QListWidgetItem(QString::fromStdString(kestrovan::TrimmedName(channel)));
+    // With its unit: the four solar panels' currents and temperatures share
+    // their names.
+    auto* item = new QListWidgetItem(CompareChannelText(channel));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
     channels_->addItem(item);

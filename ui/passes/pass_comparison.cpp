@@ -1,6 +1,7 @@
 #include "ui/passes/pass_comparison.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "ui/chart/chart_data.h"
@@ -15,9 +16,11 @@ QString ComparedPassName(const ShownPass& pass, const ChartFrames& documentFrame
   if (pass.Row.Aos) return station + QLatin1Char(' ') + UtcText(static_cast<double>(*pass.Row.Aos));
   const int first = pass.First > 0 ? pass.First : (pass.Numbers.empty() ? 0 : pass.Numbers.front());
   if (first < 1 || static_cast<std::size_t>(first) > documentFrames.BusTimes.size()) return station;
-  return QStringLiteral("%1 BusTime %2 sec")
+  // In whole seconds: a BusTime of seven digits is no "1.20997e+06".
+  return QStringLiteral("%1 BusTime %2 s")
       .arg(station)
-      .arg(documentFrames.BusTimes[static_cast<std::size_t>(first - 1)]);
+      .arg(static_cast<qlonglong>(
+          std::llround(documentFrames.BusTimes[static_cast<std::size_t>(first - 1)])));
 }
 
 ChartInput ComparisonOf(const std::vector<ShownPass>& passes, const ChartInput& document) {

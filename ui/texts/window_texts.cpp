@@ -296,6 +296,12 @@ QString PassesWindowTitle() {
   return QStringLiteral("Passes");
 }
 
+QString CompareChannelText(const kestrovan::ChannelInfo& channel) {
+  const QString name = QString::fromStdString(kestrovan::TrimmedName(channel));
+  const QString unit = QString::fromLatin1(channel.Unit).trimmed();
+  return unit.isEmpty() ? name : QStringLiteral("%1 [%2]").arg(name, unit);
+}
+
 QString AllStationsText() {
   return QStringLiteral("All stations");
 }

@@ -142,6 +142,9 @@ QString NoFrameReceivedThenText(const QString& typed, const QString& first, cons
 // --- Passes ---------------------------------------------------------------------
 
 QString PassesWindowTitle();
+// A channel in the Compare window's list: "Solar Panel 1 [mA]" (a channel
+// without a unit: its name alone).
+QString CompareChannelText(const kestrovan::ChannelInfo& channel);
 // The station filter's entry for every station.
 QString AllStationsText();
 // A station nobody named (a log opened in the window).
