@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "decoder/line_reader.h"
 
@@ -14,13 +16,15 @@ namespace kestrovan {
 
 namespace {
 
-// Hands the lines without a frame, and the bytes read, to every observer.
+// Hands the lines without a frame to the observers that read line heads,
+// and the bytes read to every observer.
 class OtherLinesToObservers final : public OtherLineListener, public ByteListener {
  public:
-  explicit OtherLinesToObservers(std::span<DecodeObserver* const> observers)
-      : observers_(observers) {}
+  OtherLinesToObservers(std::span<DecodeObserver* const> observers,
+                        std::span<DecodeObserver* const> headReaders)
+      : observers_(observers), headReaders_(headReaders) {}
   void OtherLine(std::string_view head) override {
-    for (DecodeObserver* o : observers_) o->LineHead(head, false);
+    for (DecodeObserver* o : headReaders_) o->LineHead(head, false);
   }
   void BytesRead(std::string_view bytes) override {
     for (DecodeObserver* o : observers_) o->LogBytes(bytes);
@@ -28,6 +32,7 @@ class OtherLinesToObservers final : public OtherLineListener, public ByteListene
 
  private:
   std::span<DecodeObserver* const> observers_;
+  std::span<DecodeObserver* const> headReaders_;
 };
 
 }  // namespace
@@ -38,12 +43,14 @@ DecodeResult DecodeFrameLines(LogInput& log, std::span<DecodeObserver* const> ob
   result.Opened = true;
   LogCounts& counts = result.Counts;
   FrameLineReader reader(log.Stream());
-  OtherLinesToObservers otherLines(observers);
-  // Line heads are for receive times; a run that needs none (a report
-  // alone) is spared handing over every line's.
-  const bool heads = std::any_of(observers.begin(), observers.end(),
-                                 [](const DecodeObserver* o) { return o->ReadsLineHeads(); });
-  if (heads) reader.SetOtherLineListener(&otherLines);
+  // Line heads are for receive times; only the observers that read them
+  // are handed every line's, and a run where none does (a report alone)
+  // is spared looking for them.
+  std::vector<DecodeObserver*> headReaders;
+  std::copy_if(observers.begin(), observers.end(), std::back_inserter(headReaders),
+               [](const DecodeObserver* o) { return o->ReadsLineHeads(); });
+  OtherLinesToObservers otherLines(observers, headReaders);
+  if (!headReaders.empty()) reader.SetOtherLineListener(&otherLines);
   reader.SetByteListener(&otherLines);
   FrameLine line;
   FrameRecord frame;
@@ -62,8 +69,8 @@ DecodeResult DecodeFrameLines(LogInput& log, std::span<DecodeObserver* const> ob
       ++counts.FramesLeftOut;
     } else {
       DecodeFrame(line.text, frame);
+      for (DecodeObserver* o : headReaders) o->LineHead(line.head, true);
       for (DecodeObserver* o : observers) {
-        if (heads) o->LineHead(line.head, true);
         if (number == options.ReplacedNumber) {
           o->FrameReplaced(number, frame);
         } else {

@@ -45,8 +45,8 @@ class DecodeObserver {
   // the frame itself; for every other line, its first bytes as it is read.
   // At most kLineHeadLength bytes either way.
   virtual void LineHead(std::string_view /*head*/, bool /*frameLine*/) {}
-  // False for a listener that never reads LineHead: when none of a run's
-  // listeners reads it, the loop hands no line heads over.
+  // False for a listener that never reads LineHead: it is handed none, and
+  // when none of a run's listeners reads them the loop looks for none.
   virtual bool ReadsLineHeads() const { return true; }
   // Every byte of the log, in order, as it is read (before the frames it
   // holds): what the archive knows a log by.

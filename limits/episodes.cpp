@@ -1,12 +1,11 @@
 #include "limits/episodes.h"
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <bit>
 #include <cmath>
 #include <limits>
+
+#include "limits/outside_mask.h"
 
 namespace kestrovan {
 
@@ -25,34 +24,10 @@ bool Worse(double value, double worst, Side side) {
   return false;
 }
 
-// The channels (bit k: channel k) whose value lies outside [low, high] (a
-// NaN too): two channels a step where the processor compares two numbers at
-// once, for every frame of a long log.
-std::uint32_t OutsideMask(const std::array<double, kChannelCount>& values,
-                          const std::array<double, kChannelCount>& low,
-                          const std::array<double, kChannelCount>& high) {
-  static_assert(kChannelCount % 2 == 0);
-  std::uint32_t outside = 0;
-#if defined(__SSE2__)
-  for (int k = 0; k < kChannelCount; k += 2) {
-    const auto at = static_cast<std::size_t>(k);
-    const __m128d v = _mm_loadu_pd(values.data() + at);
-    const __m128d inside = _mm_and_pd(_mm_cmpge_pd(v, _mm_load_pd(low.data() + at)),
-                                      _mm_cmple_pd(v, _mm_load_pd(high.data() + at)));
-    outside |= static_cast<std::uint32_t>(_mm_movemask_pd(inside) ^ 3) << k;
-  }
-#else
-  for (int k = 0; k < kChannelCount; ++k) {
-    const auto at = static_cast<std::size_t>(k);
-    if (!(values[at] >= low[at] && values[at] <= high[at])) outside |= 1U << k;
-  }
-#endif
-  return outside;
-}
-
 }  // namespace
 
-EpisodeTracker::EpisodeTracker(const LimitSet& limits) : limits_(limits) {
+EpisodeTracker::EpisodeTracker(const LimitSet& limits)
+    : limits_(limits), outsideMask_(FastestOutsideMask()) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   insideLow_.fill(-kInfinity);
   insideHigh_.fill(kInfinity);
@@ -109,7 +84,9 @@ Level EpisodeTracker::Feed(std::uint64_t number, const FrameRecord& frame,
   // inside range, or whose run is under way (to go on or end); then judged
   // in channel order. Inside, with no run, is nothing to do.
   const std::uint32_t carried = slotChannels_[static_cast<std::size_t>(frame.MuxSlot())];
-  std::uint32_t judge = (OutsideMask(frame.Values, insideLow_, insideHigh_) | running_) & carried;
+  std::uint32_t judge =
+      (outsideMask_(frame.Values.data(), insideLow_.data(), insideHigh_.data()) | running_) &
+      carried;
   for (; judge != 0; judge &= judge - 1) {
     JudgeValue(std::countr_zero(judge), number, frame, received);
   }

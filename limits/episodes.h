@@ -11,6 +11,7 @@
 #include "decoder/frame.h"
 #include "decoder/utc_time.h"
 #include "limits/limit_set.h"
+#include "limits/outside_mask.h"
 
 namespace kestrovan {
 
@@ -119,6 +120,7 @@ class EpisodeTracker {
   // (expected values) is empty, so it is judged at every frame.
   alignas(16) std::array<double, kChannelCount> insideLow_{};
   alignas(16) std::array<double, kChannelCount> insideHigh_{};
+  OutsideMaskFunction outsideMask_;  // the widest comparison the processor has
   // The checked channels each mux slot's frames carry (bit k: channel k).
   std::array<std::uint32_t, kMuxSlots> slotChannels_{};
   std::vector<int> shown_;  // the channels whose verdict is not Within
