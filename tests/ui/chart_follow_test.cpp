@@ -104,18 +104,16 @@ TEST_F(ChartFollowTest, ANewFrameKeepsTheViewUnlessItShowedTheEnd) {
   }
 }
 
-// Past the 999 frames the window keeps, a new line changes nothing on the
-// chart: nothing is plotted or painted again.
-TEST_F(ChartFollowTest, ALineBeyondTheFramesTheWindowKeepsRedrawsNothing) {
+// Past frame 999 the chart goes on taking the new frames of a followed log.
+TEST_F(ChartFollowTest, FramesPast999AreDrawnAsTheyArrive) {
   OpenFrames(1001);
-  ASSERT_EQ(Text("Text2"), QStringLiteral("#1 / 999"));
-  const ChartProbe::DrawnLine before = Probe().LinesOf(0).front();
-  const unsigned drawings = Probe().Drawings();
-  PaintCounter paints(Chart()->viewport());
+  ASSERT_EQ(Text("Text2"), QStringLiteral("#1 / 1001"));
+  EXPECT_EQ(View(), FullRangeOf(ChartRowsFor(form.Log().Telemetry(), 25, '.'), false));
+  const double before = View().High;
   Arrive(1002, 1003);
-  EXPECT_EQ(Probe().LinesOf(0).front(), before);
-  EXPECT_EQ(Probe().Drawings(), drawings);
-  EXPECT_EQ(paints.Paints, 0);
+  EXPECT_EQ(ChartRowsFor(form.Log().Telemetry(), 25, '.').size(), 1003u);
+  EXPECT_EQ(View(), FullRangeOf(ChartRowsFor(form.Log().Telemetry(), 25, '.'), false));
+  EXPECT_GT(View().High, before);
 }
 
 }  // namespace

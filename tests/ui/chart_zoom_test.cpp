@@ -290,7 +290,7 @@ TEST_F(ChartZoomTest, TimeToScaleShowsThePassGapsWithoutALineAcrossThem) {
 TEST_F(ChartZoomTest, PointsAreDrawnOnceTheyStandAFewPixelsApart) {
   // 999 frames ten seconds apart: in the whole log the points would touch.
   QByteArray log;
-  for (int n = 1; n <= kestrovan::kMaxFrames; ++n) {
+  for (int n = 1; n <= 999; ++n) {
     const int busTime = n * 10;
     // BusTime is the first three bytes, low byte first.
     log += QByteArray("kestrovan.org ") +

@@ -88,11 +88,11 @@ TEST_F(ExportTest, FramesAsCsvWithLimitsAreTheBatchDecodersBytes) {
   EXPECT_EQ(ReadBytes(out), BatchCsv(sample));
 }
 
-// A log longer than the window's 999 frames: the dialog says that the CSV
-// holds those and which program writes them all.
-TEST_F(ExportTest, FramesAsCsvOfALongLogSayTheyAreTheWindowsFrames) {
+// A log longer than 999 frames: the CSV holds every frame, as the batch
+// decoder's does.
+TEST_F(ExportTest, FramesAsCsvOfALongLogHoldEveryFrame) {
   QByteArray log;
-  for (int n = 1; n <= kestrovan::kMaxFrames + 5; ++n) {
+  for (int n = 1; n <= 1004; ++n) {
     log += QByteArray("kestrovan.org ") +
            QString::asprintf("%02X%02X%02X", n & 0xFF, (n >> 8) & 0xFF, 0).toLatin1() +
            "0000000000000000000000000000000004000000000000\r\n";
@@ -102,10 +102,8 @@ TEST_F(ExportTest, FramesAsCsvOfALongLogSayTheyAreTheWindowsFrames) {
   Open(path);
   const QString out = dir.filePath(QStringLiteral("long.csv"));
   SaveWith("MenuExportFrames", out);
-  EXPECT_EQ(platform.SaveTitles.back(),
-            QStringLiteral("Export Frames as CSV: the window's 999 frames (kestrovan-decode --csv "
-                           "writes them all)"));
-  EXPECT_EQ(ReadBytes(out).count("\r\n"), kestrovan::kMaxFrames + 1);
+  EXPECT_EQ(platform.SaveTitles.back(), QStringLiteral("Export Frames as CSV"));
+  EXPECT_EQ(ReadBytes(out), BatchCsv(path));
 }
 
 TEST_F(ExportTest, ShownChannelsAsCsvHoldTheBatchDecodersCells) {

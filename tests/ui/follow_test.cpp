@@ -79,7 +79,7 @@ class FollowTest : public WindowTest {
     EXPECT_TRUE(report == expected)
         << "the window's report has " << report.size() << " bytes, a fresh one " << expected.size();
     const int frames = std::stoi(batch.out);  // "N frames saved to ..."
-    const int shown = std::min(frames, kestrovan::kMaxFrames);
+    const int shown = frames;                 // every frame, past 999 too
     EXPECT_EQ(form.Log().Telemetry().FrameCount, shown);
     EXPECT_EQ(Bar()->maximum(), std::max(shown, 0));
     EXPECT_TRUE(Text("Text2").endsWith(QStringLiteral(" / %1").arg(shown)))
@@ -254,26 +254,30 @@ TEST_F(FollowTest, AHalfLineIsTakenByTheLookOnceASecond) {
   EXPECT_EQ(Text("Text3(1)").toStdString(), line.substr(13, 50 - 13));
 }
 
-// The report of a followed log holds every frame, also beyond the 999 the
-// window keeps, and a frame taken from half a line there is made whole.
-TEST_F(FollowTest, TheReportGoesOnBeyondTheFramesTheWindowHolds) {
+// A followed log past 999 frames: the window and the report hold every
+// frame, and a frame taken from half a line there is made whole in both.
+TEST_F(FollowTest, WindowAndReportGoOnPast999Frames) {
   std::string text;
   for (std::uint32_t n = 1; n <= 1001; ++n)
     text += kestrovan::testing::CountingFrameLine(n) + "\r\n";
   const std::string half = kestrovan::testing::CountingFrameLine(1002);
   Write(text + half.substr(0, 40));
   Open(QString::fromStdString(log));
-  ASSERT_EQ(Text("Text2"), QStringLiteral("#1 / 999"));
+  ASSERT_EQ(Text("Text2"), QStringLiteral("#1 / 1002"));
   EXPECT_TRUE(Text("Text4").contains(QStringLiteral("1002 frames saved to ")));
   ExpectAgreesWithAFreshDecode();
 
+  Bar()->setValue(1002);  // the newest frame is watched from now on
   Append(half.substr(40) + "\r\n" + kestrovan::testing::CountingFrameLine(1003) + "\r\n");
   Look();
-  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 999"));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1003 / 1003"));
+  EXPECT_EQ(Text("Text3(1)").toStdString(), kestrovan::testing::CountingFrameLine(1003).substr(13));
+  EXPECT_EQ(form.Log().Telemetry().Frame(1002).FrameText,
+            kestrovan::testing::CountingFrameLine(1002).substr(13));
   EXPECT_TRUE(Text("Text4").startsWith(
       QStringLiteral("Following %1: 1003 frames, the last at ").arg(QString::fromStdString(log))))
       << Text("Text4").toStdString();
-  EXPECT_TRUE(Text("Text4").endsWith(QStringLiteral("(the window holds 999)")));
+  EXPECT_FALSE(Text("Text4").contains(QStringLiteral("holds")));
   ExpectAgreesWithAFreshDecode();
 }
 

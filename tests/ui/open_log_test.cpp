@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
@@ -292,7 +293,7 @@ TEST_F(OpenLogTest, ASecondLogReplacesEveryFrameOfTheFirst) {
   EXPECT_EQ(Text("Text3(0)"), QStringLiteral("7 sec   [00d 00:00:07]"));
   EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->maximum(), 2);
   EXPECT_EQ(form.Log().Telemetry().FrameCount, 2);
-  EXPECT_TRUE(form.Log().Telemetry().Frames[3].FrameText.empty());
+  EXPECT_TRUE(form.Log().Telemetry().Frame(3).FrameText.empty());
   const ChartProbe chart(Control<ChannelChart>(form, "MSChart1"));
   ASSERT_EQ(chart.FramesAlongX(), 2);
   EXPECT_EQ(chart.FrameAxis()->categoriesLabels(),
@@ -381,32 +382,39 @@ TEST_F(OpenLogTest, ALogWithoutFrameLinesIsSaidSoInTheStatusLine) {
   EXPECT_EQ(Text("Text4"), QStringLiteral("%1 holds no frame lines").arg(notes));
 }
 
-TEST_F(OpenLogTest, FramesBeyondTheWindowsStoreAreCountedInTheStatusLine) {
-  QByteArray log;
-  const QByteArray frame = ReadBytes(Fixture(kTwoFrames)).split('\n')[1];  // one frame line
-  for (int i = 0; i < kestrovan::kMaxFrames + 2; ++i) log += frame + '\n';
+// Past 999 frames the window holds every frame of the log, and the counter
+// takes the room of seven digits.
+TEST_F(OpenLogTest, EveryFrameOfALongLogIsShown) {
+  std::string log;
+  for (int i = 1; i <= 1001; ++i) {
+    kestrovan::testing::RawFrame raw;
+    raw.busTime = static_cast<std::uint32_t>(i);
+    log += kestrovan::testing::EncodeFrame(raw) + "\n";
+  }
   const QString path = dir.filePath(QStringLiteral("long-pass.txt"));
-  WriteBytes(path, log);
+  WriteBytes(path, QByteArray::fromStdString(log));
   Open(path);
-  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 999"));
-  EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->maximum(), 999);
-  // The report holds every frame, the window the first 999.
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 1001"));
+  auto* bar = Control<QScrollBar>(form, "HScroll1");
+  EXPECT_EQ(bar->maximum(), 1001);
+  EXPECT_FALSE(Control<QLabel>(form, "Label4")->isVisibleTo(&form));
+  bar->setValue(1001);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1001 / 1001"));
+  EXPECT_EQ(Text("Text3(0)"), QStringLiteral("1001 sec   [00d 00:16:41]"));
   EXPECT_TRUE(Text("Text4").contains(QStringLiteral("1001 frames saved to")));
-  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("2 frame lines left out")));
-  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("the report holds them all")));
+  EXPECT_FALSE(Text("Text4").contains(QStringLiteral("left out")));
   const kestrovan::testing::ProgramResult batch = kestrovan::testing::RunProgram(
       KESTROVAN_DECODE_PROGRAM, {"--report", "-", path.toStdString()}, {"LC_ALL=C"});
   EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("long-pass.tlm"))).toStdString(), batch.out);
-  // Without a report, the batch decoder is named for the whole log.
-  Trigger(form, "WriteTLMFile");
-  Open(path);
-  EXPECT_TRUE(Text("Text4").contains(QStringLiteral("kestrovan-decode decodes the whole log")));
+  // A log of 999 frames or fewer keeps the three-digit counter and the label.
+  Open(Fixture(kTwoFrames));
+  EXPECT_TRUE(Control<QLabel>(form, "Label4")->isVisibleTo(&form));
 }
 
 TEST_F(OpenLogTest, TheScrollBarReachesTheLastOf999Frames) {
   std::string log;
   std::string lastFrame;
-  for (int i = 1; i <= kestrovan::kMaxFrames; ++i) {
+  for (int i = 1; i <= 999; ++i) {
     kestrovan::testing::RawFrame raw;
     raw.busTime = static_cast<std::uint32_t>(i);
     raw.wellNumber = static_cast<std::uint8_t>(i);

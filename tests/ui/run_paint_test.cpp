@@ -143,11 +143,7 @@ TEST_F(RunPaintTest, PathAndGrowingCountArePaintedWhileTheRunHoldsTheEventLoop) 
 
   // The final status is the run's summary; the waiting input comes after.
   EXPECT_FALSE(watcher.InputTaken());
-  EXPECT_EQ(Text("Text4"), QStringLiteral("%1 frames saved to %2. %3 frame lines left out: the "
-                                          "window holds 999 frames; the report holds them all")
-                               .arg(kFrameLines)
-                               .arg(tlm)
-                               .arg(kFrameLines - 999));
+  EXPECT_EQ(Text("Text4"), QStringLiteral("%1 frames saved to %2").arg(kFrameLines).arg(tlm));
   QCoreApplication::processEvents();
   EXPECT_TRUE(watcher.InputTaken());
 }

@@ -68,12 +68,12 @@ TEST(DecodeTextFile, EmptiesTheStoreSoNoValueOfAnEarlierLogRemains) {
   EXPECT_EQ(store.FrameCount, 1);
   EXPECT_EQ(store.Frames[1].BusTime, 7);
   EXPECT_EQ(store.Frames[1].Values[0], 0.0);  // slot 0 channel, not carried by a slot 1 frame
-  EXPECT_EQ(store.Frames[2].BusTime, 0);
-  EXPECT_TRUE(store.Frames[3].FrameText.empty());
+  EXPECT_EQ(store.Frame(2).BusTime, 0);
+  EXPECT_TRUE(store.Frame(3).FrameText.empty());
 }
 
-// The listeners (the report) hear every frame line; the store keeps 999.
-TEST(DecodeTextFile, KeepsTheFirst999FramesAndCountsTheRest) {
+// The store holds every frame of a long log, each before the listeners hear of it.
+TEST(DecodeTextFile, KeepsEveryFrameOfALongLog) {
   TempDir dir;
   std::string log;
   for (int i = 1; i <= 1003; ++i) log += Frame(i, i) + "\n";
@@ -81,15 +81,18 @@ TEST(DecodeTextFile, KeepsTheFirst999FramesAndCountsTheRest) {
   TelemetryStore store;
   StoreWatcher observer(store);
   const DecodeResult result = DecodeTextFile(BytePath(dir.File("long.txt")), store, {&observer});
-  EXPECT_EQ(store.FrameCount, 999);
-  EXPECT_EQ(store.Frames[999].BusTime, 999);
+  EXPECT_EQ(store.FrameCount, 1003);
+  EXPECT_EQ(store.Frame(1003).BusTime, 1003);
   EXPECT_EQ(result.Counts.FrameLines, 1003u);
-  EXPECT_EQ(result.Counts.FramesLeftOut, 4u);
+  EXPECT_EQ(result.Counts.FramesLeftOut, 0u);
   ASSERT_EQ(observer.events.size(), 1003u + 2);
-  EXPECT_EQ(observer.events[999], "frame 999 of 999 at 999");
-  EXPECT_EQ(observer.events[1000], "frame 1000 of 999 at 1000 (not stored)");
-  EXPECT_EQ(observer.events[1003], "frame 1003 of 999 at 1003 (not stored)");
-  EXPECT_EQ(store.Frames.size(), 1000u);
+  EXPECT_EQ(observer.events[1003], "frame 1003 of 1003 at 1003");
+  // Beyond the frames: an empty record, not another log's.
+  EXPECT_TRUE(store.Frame(1004).FrameText.empty());
+  WriteFile(dir.File("short.txt"), Frame(7, 1) + "\n");
+  DecodeTextFile(BytePath(dir.File("short.txt")), store);
+  EXPECT_EQ(store.FrameCount, 1);
+  EXPECT_EQ(store.Frame(2).BusTime, 0);
 }
 
 TEST(DecodeTextFile, LogWithoutFramesEmptiesTheStore) {
@@ -109,6 +112,7 @@ TEST(DecodeTextFile, LogThatCannotBeOpenedLeavesTheStoreAndNamesFileAndReason) {
   for (const UnopenableLog& c : UnopenableLogs(dir, Frame(1, 0) + "\n")) {
     TelemetryStore store;
     store.FrameCount = 3;
+    store.Frames.resize(4);
     store.Frames[1].BusTime = 42;
     StoreWatcher observer(store);
     const DecodeResult result = DecodeTextFile(BytePath(c.path), store, {&observer});

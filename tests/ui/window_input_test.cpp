@@ -150,7 +150,7 @@ TEST_F(WindowInputTest, MenusKeepTheirEntriesInOrderAndOpenWithAlt) {
   file->close();
 }
 
-TEST_F(WindowInputTest, GoToFrameTakesAFrameNumberOrTheNearestBusTime) {
+TEST_F(WindowInputTest, GoToFrameTakesAFrameNumberTheNearestBusTimeOrAReceiveTime) {
   Open(SampleLog());
   struct Case {
     const char* typed;
@@ -160,7 +160,10 @@ TEST_F(WindowInputTest, GoToFrameTakesAFrameNumberOrTheNearestBusTime) {
   // be as near 8 as 9, and give 8.
   for (const Case& c :
        {Case{"12", 12}, Case{"#120", 120}, Case{"1203405", 8}, Case{"1203412 s", 8},
-        Case{"1203414", 9}, Case{"13d 22:16:48", 8}, Case{"1203418 sec   [13d 22:16:58]", 9}}) {
+        Case{"1203414", 9}, Case{"13d 22:16:48", 8}, Case{"1203418 sec   [13d 22:16:58]", 9},
+        // The sample's lines say when: 10:14:10 is frame 2, pass 2 starts at frame 41.
+        Case{"2009-05-30 10:14:12", 2}, Case{"2009-05-30 12:04", 41},
+        Case{"2009-05-30T12:04:26Z", 41}}) {
     SCOPED_TRACE(c.typed);
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -191,6 +194,13 @@ TEST_F(WindowInputTest, GoToFrameKeepsItsWindowOpenForATextThatNamesNoFrame) {
   EXPECT_EQ(Control<QLabel>(*dialog, "GoToFrameMessage")->text(),
             QStringLiteral("No frame \"#4\": frames are numbered 1 to 3."));
   EXPECT_EQ(Bar()->value(), 1);
+  // Lines that do not say when they were received: no frame has a time.
+  input->clear();
+  QTest::keyClicks(input, QStringLiteral("2026-12-01 10:14"));
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(Control<QLabel>(*dialog, "GoToFrameMessage")->text(),
+            QStringLiteral("No frame received near \"2026-12-01 10:14\": none of the frames has "
+                           "a receive time."));
   // A second Ctrl+G brings the same window forward.
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -212,7 +222,8 @@ TEST_F(WindowInputTest, GoToFramesExamplesAreTheShownLogsLastFrame) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(Control<QLabel>(*dialog, "GoToFramePrompt")->text(),
             QStringLiteral("Frame number (120 or #120), or BusTime in seconds (%1 s)\n"
-                           "or in days and clock time (%2).")
+                           "or in days and clock time (%2),\n"
+                           "or a receive time (2009-05-30 13:56, UTC).")
                 .arg(busTime[0], busTime[1].mid(1, busTime[1].size() - 2)));
   dialog->close();
 }
@@ -242,6 +253,7 @@ TEST_F(WindowInputTest, GoToFrameSaysThatNoSuchFrameExists) {
 TEST(FindFrame, NumbersAndBusTimes) {
   kestrovan::TelemetryStore store;
   store.FrameCount = 4;
+  store.Frames.resize(5);
   const int busTimes[] = {100, 110, 130, 1203408};
   for (int n = 1; n <= 4; ++n) store.Frames[static_cast<std::size_t>(n)].BusTime = busTimes[n - 1];
   struct Case {

@@ -174,7 +174,7 @@ TEST_F(WindowLookTest, LongTextsShowTheirStartAndAreTheirBoxesTooltips) {
   EXPECT_TRUE(status.text().startsWith(start));
   EXPECT_TRUE(status.text().endsWith(QChar(0x2026))) << status.text().toStdString();
   ASSERT_TRUE(status.toolTip().startsWith(start + folder));
-  EXPECT_TRUE(status.toolTip().contains(QStringLiteral("4 frame lines left out")));
+  EXPECT_TRUE(status.toolTip().endsWith(QStringLiteral("/big.tlm")));
   EXPECT_EQ(status.cursorPosition(), 0);
   // On screen the box begins with the count, letter for letter as a box
   // holding only the count's words.

@@ -87,9 +87,6 @@ class FrameRows final : public kestrovan::DecodeObserver {
   FrameRow row_;
 };
 
-// A long export tells how far it is this often.
-constexpr std::uint64_t kFramesBetweenProgress = 1024;
-
 // The frames of `stream` through the decode loop both programs make, so they
 // are decoded as the batch decoder decodes an archive given as a log. Says
 // why the stream ended early.

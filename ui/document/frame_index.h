@@ -15,8 +15,8 @@ namespace kestrovan::ui {
 struct FrameIndex {
   int Count = 0;
   // A bare number up to this could be a frame number; above it, it can only
-  // be a BusTime in seconds (the window holds 999 frames of a log).
-  long long LargestFrameNumber = kestrovan::kMaxFrames;
+  // be a BusTime in seconds (a log has at least 999 places).
+  long long LargestFrameNumber = kestrovan::kLogFramePlaces;
   std::function<long long(int)> BusTimeOf;
   std::function<std::optional<int>(std::int64_t utcSeconds)> NearestReceived;  // empty for a log
   // The earliest and the latest receive time of the frames (UTC seconds),

@@ -1,6 +1,7 @@
 #include "ui/document/log_document.h"
 
 #include <QTime>
+#include <algorithm>
 #include <utility>
 
 #include "decoder/frame.h"
@@ -12,10 +13,19 @@
 
 namespace kestrovan::ui {
 
+namespace {
+
+// The report's first blocks reach the file each as its frame is decoded, so
+// that a pass being received can be read in it at once; a longer log's
+// blocks go out a megabyte at a time.
+constexpr std::uint64_t kReportBlocksWrittenOneByOne = 999;
+
+}  // namespace
+
 LogDocument::LogDocument(char decimalSeparator, QObject* parent)
     : ShownDocument(parent),
       decimalSeparator_(decimalSeparator),
-      report_(kestrovan::DefaultChannels(), kestrovan::kMaxFrames, decimalSeparator),
+      report_(kestrovan::DefaultChannels(), kReportBlocksWrittenOneByOne, decimalSeparator),
       watcher_(new LogWatcher(this)) {
   connect(watcher_, &LogWatcher::LookAgain, this, &LogDocument::LookAtLog);
 }
@@ -45,7 +55,6 @@ kestrovan::DecodeResult LogDocument::Open(const kestrovan::BytePath& log,
 
 void LogDocument::StartFollowing(const kestrovan::FileIdentity& identity,
                                  const kestrovan::DecodeResult& run) {
-  // Every frame line is decoded, for the report; the store keeps the first 999.
   follower_.emplace(path_, identity, run, kestrovan::kNoFrameLimit,
                     kestrovan::LogFollower::Clock::now());
   if (following_) watcher_->Watch(DisplayText(path_.Bytes()));
@@ -145,10 +154,12 @@ void LogDocument::LookAtLog() {
   }
 }
 
+int LogDocument::LargestFrameNumber() const {
+  return std::max(FrameCount(), kestrovan::kLogFramePlaces);
+}
+
 const kestrovan::FrameRecord& LogDocument::Frame(int n) {
-  static const kestrovan::FrameRecord kNone;
-  if (n < 1 || n > kestrovan::kMaxFrames) return kNone;
-  return telemetry_.Frames[static_cast<std::size_t>(n)];
+  return telemetry_.Frame(n);
 }
 
 void LogDocument::JudgeFrames(kestrovan::FrameLevelsBuilder& levels) {
@@ -178,7 +189,41 @@ ShownReceptions LogDocument::Receptions() {
 }
 
 FrameIndex LogDocument::Index() {
-  return IndexOf(telemetry_);
+  FrameIndex index = IndexOf(telemetry_);
+  // A log whose lines say when they were received is searched by time too.
+  for (const kestrovan::FrameReceipt& receipt : receipts_.KeptReceipts()) {
+    if (!receipt.Received) continue;
+    if (!index.FirstReceived || *receipt.Received < *index.FirstReceived) {
+      index.FirstReceived = receipt.Received;
+    }
+    if (!index.LastReceived || *receipt.Received > *index.LastReceived) {
+      index.LastReceived = receipt.Received;
+    }
+  }
+  if (index.FirstReceived) {
+    index.NearestReceived = [this](std::int64_t utc) { return FrameReceivedNearest(utc); };
+  }
+  return index;
+}
+
+std::optional<int> LogDocument::FrameReceivedNearest(kestrovan::UtcSeconds time) const {
+  // The lines need not be in time order (two decoders, a clock set back):
+  // every frame is looked at, and of equally near ones the first is taken.
+  std::optional<int> nearest;
+  std::uint64_t best = 0;
+  const auto receipts = receipts_.KeptReceipts();
+  for (std::size_t i = 0; i < receipts.size() && i < static_cast<std::size_t>(FrameCount()); ++i) {
+    if (!receipts[i].Received) continue;
+    const std::int64_t at = *receipts[i].Received;
+    const std::uint64_t distance =
+        at > time ? static_cast<std::uint64_t>(at) - static_cast<std::uint64_t>(time)
+                  : static_cast<std::uint64_t>(time) - static_cast<std::uint64_t>(at);
+    if (!nearest || distance < best) {
+      nearest = static_cast<int>(i + 1);
+      best = distance;
+    }
+  }
+  return nearest;
 }
 
 ChartInput LogDocument::ChartInputFor(const std::vector<int>& channels) {
@@ -187,19 +232,17 @@ ChartInput LogDocument::ChartInputFor(const std::vector<int>& channels) {
 }
 
 QString LogDocument::ExportFramesDialogTitle() const {
-  // The window keeps the first frames of a long log only; the dialog says
-  // so before anyone takes the file for the whole log.
-  return telemetry_.FrameCount < kestrovan::kMaxFrames
-             ? ExportFramesTitle()
-             : ExportFramesOfFullStoreTitle(kestrovan::kMaxFrames);
+  return ExportFramesTitle();
 }
 
-QByteArray LogDocument::FramesCsv(const ReadProgress& /*progress*/) {
+QByteArray LogDocument::FramesCsv(const ReadProgress& progress) {
   const FramesCsvRows rows = CsvRows();
   std::string csv = rows.Header();
   const auto frames = telemetry_.StoredFrames();
   const auto receipts = receipts_.KeptReceipts();
   for (std::size_t i = 0; i < frames.size(); ++i) {
+    // A long log's export says how far it is, and can be stopped.
+    if (progress && i > 0 && i % kFramesBetweenProgress == 0 && !progress(i)) return {};
     rows.Append(csv, i + 1, frames[i],
                 i < receipts.size() ? receipts[i] : kestrovan::FrameReceipt{});
   }

@@ -17,7 +17,7 @@ namespace kestrovan::ui {
 
 class LogWatcher;
 
-// The open log, a document of the window: its frames (the first 999), its
+// The open log, a document of the window: its frames (every one), its
 // report, its path and its following. It is the only writer of the frame
 // store and of the report: a decode run fills both, and every look at the
 // followed log adds to both (a frame decoded again from its grown line
@@ -40,8 +40,9 @@ class LogDocument final : public ShownDocument {
   bool HasFrames() const { return telemetry_.FrameCount > 0; }
 
   int FrameCount() const override { return telemetry_.FrameCount; }
-  int LargestFrameNumber() const override { return kestrovan::kMaxFrames; }
-  bool FrameNumbersMayBeLong() const override { return false; }
+  // A log has 999 places, and as many more as it has frames.
+  int LargestFrameNumber() const override;
+  bool FrameNumbersMayBeLong() const override { return FrameCount() > kestrovan::kLogFramePlaces; }
   const kestrovan::FrameRecord& Frame(int n) override;
   // "Received 2026-12-01 10:14:05 UTC" when the frame's line says when.
   QString ReceptionText(int n) override;
@@ -49,10 +50,11 @@ class LogDocument final : public ShownDocument {
   // One station (unnamed), each stored frame received when its line says.
   ShownReceptions Receptions() override;
   FrameIndex Index() override;
+  // The frame whose line says it was received nearest to `time`.
+  std::optional<int> FrameReceivedNearest(kestrovan::UtcSeconds time) const;
   ChartInput ChartInputFor(const std::vector<int>& channels) override;
   bool ExportsFrames() const override { return true; }
   QString ExportFramesDialogTitle() const override;
-  // At most 999 frames: too few to need progress.
   QByteArray FramesCsv(const ReadProgress& progress) override;
   QByteArray ShownChannelsCsv(const std::vector<int>& channels,
                               const ReadProgress& progress) override;
@@ -106,7 +108,7 @@ class LogDocument final : public ShownDocument {
 
   const char decimalSeparator_;
   kestrovan::TelemetryStore telemetry_;
-  kestrovan::FrameReceipts receipts_{std::nullopt, kestrovan::kMaxFrames};
+  kestrovan::FrameReceipts receipts_{std::nullopt, kestrovan::kNoFrameLimit};
   kestrovan::ReportWriter report_;
   kestrovan::BytePath path_;
   LogWatcher* watcher_;

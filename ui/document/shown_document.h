@@ -136,6 +136,8 @@ class ShownDocument : public QObject {
   void ProblemChanged(const QString& problem);
 
  protected:
+  // A long export is told how far it is every this many frames.
+  static constexpr std::uint64_t kFramesBetweenProgress = 1024;
   // Every frame added to `levels`, frames 1..FrameCount in order.
   virtual void JudgeFrames(kestrovan::FrameLevelsBuilder& levels) = 0;
   // Frames first..FrameCount added to `levels`, which has judged the frames

@@ -1,22 +1,32 @@
 #include "ui/store/telemetry_store.h"
 
-#include <algorithm>
+#include <limits>
 
 namespace kestrovan {
+
+const FrameRecord& TelemetryStore::Frame(int n) const {
+  static const FrameRecord kNone;
+  if (n < 1 || n > FrameCount) return kNone;
+  return Frames[static_cast<std::size_t>(n)];
+}
 
 FrameStoreWriter::FrameStoreWriter(TelemetryStore& store) : store_(store) {}
 
 void FrameStoreWriter::Started(const BytePath&) {
-  // A later log must not show values of an earlier one in channels its
-  // frames do not carry.
-  std::fill(store_.Frames.begin(), store_.Frames.end(), FrameRecord{});
+  // Nothing of an earlier log stays, and a short log after a long one gives
+  // the memory back.
+  std::vector<FrameRecord>(1).swap(store_.Frames);
   store_.FrameCount = 0;
 }
 
 void FrameStoreWriter::FrameDecoded(std::uint64_t number, const FrameRecord& frame) {
-  if (number > static_cast<std::uint64_t>(kMaxFrames)) return;
+  // Frame numbers are the scroll bar's: past its range a frame is counted,
+  // not kept (a log of two thousand million frames).
+  if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return;
+  const auto at = static_cast<std::size_t>(number);
+  if (store_.Frames.size() <= at) store_.Frames.resize(at + 1);
+  store_.Frames[at] = frame;
   store_.FrameCount = static_cast<int>(number);
-  store_.Frames[static_cast<std::size_t>(number)] = frame;
 }
 
 void FrameStoreWriter::FrameReplaced(std::uint64_t number, const FrameRecord& frame) {
@@ -29,12 +39,10 @@ DecodeResult DecodeTextFile(const BytePath& path, TelemetryStore& store,
   FrameStoreWriter storeWriter(store);
   std::vector<DecodeObserver*> all = {&storeWriter};
   all.insert(all.end(), observers.begin(), observers.end());
-  // Every frame line is decoded for the listeners (the report holds the
-  // whole log); the store keeps the first 999 and the rest are counted.
   DecodeResult result = DecodeLogFile(path, all);
-  const std::uint64_t kept = static_cast<std::uint64_t>(kMaxFrames);
+  const auto kept = static_cast<std::uint64_t>(store.FrameCount);
   result.Counts.FramesLeftOut =
-      result.Counts.FrameLines > kept ? result.Counts.FrameLines - kept : 0;
+      result.Opened && result.Counts.FrameLines > kept ? result.Counts.FrameLines - kept : 0;
   return result;
 }
 

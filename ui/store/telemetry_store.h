@@ -11,16 +11,21 @@
 
 namespace kestrovan {
 
-// The window keeps the frames of one log: frames are numbered 1..999 and
-// index 0 of the store is never used.
-inline constexpr int kMaxFrames = 999;
+// The places the window's scroll bar offers a log, however few frames it
+// has: a log's frame numbers run 1..999 in three digits, and past that as
+// far as the log goes.
+inline constexpr int kLogFramePlaces = 999;
 
-// The window's telemetry data: the channel table and the frames of the last
-// decode run. The channel table is the one of DefaultChannels(), never a copy.
+// The window's telemetry data: the channel table and every frame of the last
+// decode run, numbered from 1 (index 0 of Frames is never used). The channel
+// table is the one of DefaultChannels(), never a copy.
 struct TelemetryStore {
   const ChannelTable& Channels = DefaultChannels();
-  std::vector<FrameRecord> Frames = std::vector<FrameRecord>(kMaxFrames + 1);
+  std::vector<FrameRecord> Frames = std::vector<FrameRecord>(1);
   int FrameCount = 0;
+
+  // Frame n, an empty record beyond FrameCount.
+  const FrameRecord& Frame(int n) const;
 
   // Frames 1..FrameCount, the frames of the last run.
   std::span<const FrameRecord> StoredFrames() const {
@@ -28,8 +33,8 @@ struct TelemetryStore {
   }
 };
 
-// Keeps frames 1..999 of a run in the store (the window's listener that
-// comes first, so the store holds each frame before anyone hears of it).
+// Keeps every frame of a run in the store (the window's listener that comes
+// first, so the store holds each frame before anyone hears of it).
 class FrameStoreWriter final : public DecodeObserver {
  public:
   explicit FrameStoreWriter(TelemetryStore& store);
@@ -43,10 +48,9 @@ class FrameStoreWriter final : public DecodeObserver {
 };
 
 // The window's run: opens the log, empties `store` and fills frames
-// 1..FrameCount with its first 999 frame lines; each frame is stored before
-// the observers hear of it. The observers hear every frame line of the log;
-// those beyond the store are counted as left out. A log that cannot be
-// opened leaves the store as it was.
+// 1..FrameCount with its frame lines; each frame is stored before the
+// observers hear of it. A log that cannot be opened leaves the store as it
+// was.
 DecodeResult DecodeTextFile(const BytePath& path, TelemetryStore& store,
                             std::span<DecodeObserver* const> observers);
 DecodeResult DecodeTextFile(const BytePath& path, TelemetryStore& store,

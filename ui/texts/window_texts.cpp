@@ -40,8 +40,10 @@ QString CounterText(int position, int frameCount) {
 }
 
 QString RunningStatus(const QString& reportStatus, std::uint64_t frameLinesRead) {
-  const bool storeFull = frameLinesRead > static_cast<std::uint64_t>(kestrovan::kMaxFrames);
-  if (!reportStatus.isEmpty() && !storeFull) return reportStatus;
+  // Past the first places the count of lines read says how far a long run is.
+  const bool pastFirstPlaces =
+      frameLinesRead > static_cast<std::uint64_t>(kestrovan::kLogFramePlaces);
+  if (!reportStatus.isEmpty() && !pastFirstPlaces) return reportStatus;
   const QString count = QStringLiteral("%1 frame lines read").arg(frameLinesRead);
   return reportStatus.isEmpty() ? count : reportStatus + QStringLiteral(". ") + count;
 }
@@ -69,10 +71,10 @@ QString RunNotes(const RunSummary& run) {
     if (!run.ReportStatus.isEmpty()) notes << run.ReportStatus;
   }
   if (counts.FramesLeftOut > 0) {
-    // The report holds every frame when it is written; the window the first 999.
+    // Only a log past the scroll bar's range: the report holds every frame.
     notes << QStringLiteral("%1 frame lines left out: the window holds %2 frames; %3")
                  .arg(counts.FramesLeftOut)
-                 .arg(kestrovan::kMaxFrames)
+                 .arg(counts.FrameLines - counts.FramesLeftOut)
                  .arg(run.ReportWhole ? QStringLiteral("the report holds them all")
                                       : QStringLiteral("kestrovan-decode decodes the whole log"));
   }
@@ -91,9 +93,6 @@ QString FollowingText(const QString& path, std::uint64_t frameLines, const QStri
                      .arg(path)
                      .arg(frameLines)
                      .arg(clockTime);
-  if (frameLines > static_cast<std::uint64_t>(kestrovan::kMaxFrames)) {
-    text += QStringLiteral(" (the window holds %1)").arg(kestrovan::kMaxFrames);
-  }
   return text;
 }
 
@@ -203,12 +202,6 @@ QString ExportFramesTitle() {
   return QStringLiteral("Export Frames as CSV");
 }
 
-QString ExportFramesOfFullStoreTitle(int framesHeld) {
-  return ExportFramesTitle() +
-         QStringLiteral(": the window's %1 frames (kestrovan-decode --csv writes them all)")
-             .arg(framesHeld);
-}
-
 QString ExportShownChannelsTitle() {
   return QStringLiteral("Export Shown Channels as CSV");
 }
@@ -287,8 +280,7 @@ QString NoFrameReceivedThenText(const QString& typed, const QString& first, cons
 }
 
 QString NoFrameAtTimeText(const QString& typed) {
-  return QStringLiteral(
-             "No frame received near \"%1\": no frame of the archive has a receive time.")
+  return QStringLiteral("No frame received near \"%1\": none of the frames has a receive time.")
       .arg(typed);
 }
 

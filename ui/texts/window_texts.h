@@ -109,8 +109,6 @@ QString NeitherFrameNorBusTimeText(const QString& typed, const GoToFrameExamples
 // --- Exports -------------------------------------------------------------------
 
 QString ExportFramesTitle();
-// The window keeps the first frames of a long log only; the dialog says so.
-QString ExportFramesOfFullStoreTitle(int framesHeld);
 QString ExportShownChannelsTitle();
 QString ExportFramesInViewTitle();
 QString CannotWriteExportText(const QString& path, const QString& reason);

@@ -311,9 +311,7 @@ void Form1::Reload() {
 void Form1::ShowNewDocument() {
   ResetWindow();
   ShownDocument& shown = Shown();
-  // Seven-digit frame counts need the room of the BETA label.
-  betaLabel_->setVisible(!shown.FrameNumbersMayBeLong());
-  navigator_->SetWideCounter(shown.FrameNumbersMayBeLong());
+  ShowCounterWidth();
   exports_->ExportFrames()->setEnabled(shown.ExportsFrames());
   navigator_->Reset(shown.FrameCount());
   limits_->DocumentReset();
@@ -329,10 +327,19 @@ void Form1::ShowChangedDocument() {
   // Frames the document gained: whoever watched the newest frame keeps
   // watching the newest one; anyone else stays where they are.
   const int count = Shown().FrameCount();
+  ShowCounterWidth();
   navigator_->Grow(count);
   limits_->FramesAppended();
   if (count > 0) ShowFrame(navigator_->Position());
   PlotChartChannels();
+}
+
+void Form1::ShowCounterWidth() {
+  // Seven-digit frame counts need the room of the BETA label (a followed log
+  // may come to need it).
+  const bool wide = Shown().FrameNumbersMayBeLong();
+  betaLabel_->setVisible(!wide);
+  navigator_->SetWideCounter(wide);
 }
 
 void Form1::ShowReorderedDocument() {

@@ -115,6 +115,8 @@ class Form1 : public QMainWindow {
   // What the document says has changed.
   void ShowNewDocument();
   void ShowChangedDocument();
+  // The counter as wide as the shown document's frame numbers need.
+  void ShowCounterWidth();
   void ShowReorderedDocument();
   void ShowReplacedLog(const QString& why);
   void ShowOpenOutcome(const QString& warningTitle, const QString& warning, const QString& notes);

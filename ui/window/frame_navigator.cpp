@@ -83,9 +83,9 @@ void FrameNavigator::ShowCounter() {
 }
 
 void FrameNavigator::BarMoved(int position) {
-  // Before the first log the bar reaches 32767, but the store holds 999
-  // frames; an archive holds as many as it has.
-  if (position <= 0 || position > std::max(frameCount_, kestrovan::kMaxFrames)) return;
+  // Before the first log the bar reaches 32767, but a log has 999 places
+  // (or as many frames as it has); an archive as many as it has.
+  if (position <= 0 || position > std::max(frameCount_, kestrovan::kLogFramePlaces)) return;
   ShowCounter();
   emit FrameChosen(position);
 }

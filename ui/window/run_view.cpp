@@ -31,8 +31,8 @@ void RunView::Started(const kestrovan::BytePath& log) {
 }
 
 void RunView::FrameDecoded(std::uint64_t number, const kestrovan::FrameRecord&) {
-  // Beyond the frames the window holds, Progress tells how far the run is.
-  if (number > static_cast<std::uint64_t>(kestrovan::kMaxFrames)) return;
+  // Past the first places, Progress tells how far the run is.
+  if (number > static_cast<std::uint64_t>(kestrovan::kLogFramePlaces)) return;
   // Every frame's status reaches the line; how it is shown (its start in
   // view, a tooltip when it is too long) only matters when it is painted.
   if (!repaint_.Due()) {
