@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -17,7 +18,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -209,8 +212,8 @@ TEST_F(PassesWindowTest, ADoubleClickShowsThePassesFirstFrameAndTheChartOnThePas
   Trigger(form, "MenuAxisFrames");
   PassesWindow* passes = OpenPasses();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(passes));
-  // Beside the main window, not over it.
-  EXPECT_GE(passes->frameGeometry().left(), form.frameGeometry().right());
+  // Whole on the screen (beside the main window where there is room).
+  EXPECT_TRUE(passes->screen()->availableGeometry().contains(passes->frameGeometry()));
 
   struct Case {
     int row;
@@ -399,7 +402,12 @@ TEST_F(PassesWindowTest, CompareLaysThePassesOverEachOtherFromTheirAos) {
 
   // The read-out names the document's frame; a click shows it in the main window.
   const QPoint bb2Start = probe.PixelAtX(0, 1);
-  QTest::mouseMove(compare->Chart()->viewport(), bb2Start);
+  // Sent to the chart itself: the tool windows may stand over each other on
+  // the test's small screen, and a moved cursor reaches the one on top.
+  QWidget* viewport = compare->Chart()->viewport();
+  QMouseEvent move(QEvent::MouseMove, bb2Start, viewport->mapToGlobal(bb2Start), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
   EXPECT_TRUE(probe.Readout().contains(QStringLiteral("Frame #6   Since AOS 0 sec")))
       << probe.Readout().toStdString();
   QTest::mouseClick(compare->Chart()->viewport(), Qt::LeftButton, Qt::NoModifier, bb2Start);
@@ -461,6 +469,70 @@ TEST_F(PassesWindowTest, AClickOnAComparedPointShowsItsFrameWithTheMainChartOnIt
     EXPECT_DOUBLE_EQ(main.View().Low, c.low);
     EXPECT_DOUBLE_EQ(main.View().High, c.high);
   }
+}
+
+// Another file opened while the Passes and Compare windows are up: the table
+// is the new file's, a double-click and Export Selected act on its passes,
+// and Compare says which of its passes the new file does not have.
+TEST_F(PassesWindowTest, PassesAndCompareFollowTheFileShown) {
+  form.OpenLog(archive.toStdString());
+  form.SelectChannel(EveryFrameChannel(0));
+  PassesWindow* passes = OpenPasses();
+  Select(passes, {0, 3});  // AA1's first pass, CC3's
+  CompareWindow* compare = passes->CompareSelected();
+  ASSERT_NE(compare, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(compare));
+
+  const QString log = dir.filePath(QStringLiteral("next-day.txt"));
+  WriteBytes(log, QByteArray::fromStdString(
+                      Log(300, 304, [](int i) { return kTen + 86400 + 10 * (i - 300); })));
+  Open(log);
+  QTableView* table = passes->Table();
+  ASSERT_EQ(table->model()->rowCount(), 1);
+  EXPECT_EQ(table->model()->index(0, kAos).data().toString(),
+            QStringLiteral("2026-12-02 10:00:00"));
+  Control<QScrollBar>(form, "HScroll1")->setValue(3);
+  emit table->doubleClicked(table->model()->index(0, kStation));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#1 / 5"));
+  Select(passes, {0});
+  platform.NextSaveFile = dir.filePath(QStringLiteral("pass.csv"));
+  ASSERT_EQ(passes->ExportSelected(), platform.NextSaveFile);
+  const auto batch = kestrovan::testing::RunProgram(
+      KESTROVAN_DECODE_PROGRAM, {"--no-report", "--csv", "-", log.toStdString()}, {"LC_ALL=C"});
+  EXPECT_EQ(ReadBytes(platform.NextSaveFile).toStdString(), batch.out);
+
+  EXPECT_EQ(Control<QLabel>(*compare, "CompareNote")->text(),
+            QStringLiteral("No longer shown: AA1 2026-12-01 10:00:00, CC3 2026-12-01 12:00:00."));
+  EXPECT_TRUE(ChartProbe(compare->Chart()).Plot()->Lines().empty() ||
+              ChartProbe(compare->Chart()).Points(0).isEmpty());
+}
+
+// A pass imported before the others while Compare is open: every frame
+// number moves, and the compared passes are drawn and clicked by the frames
+// they hold now.
+TEST_F(PassesWindowTest, ComparedPassesAreFoundAgainAfterFramesComeBeforeThem) {
+  form.OpenLog(archive.toStdString());
+  form.SelectChannel(EveryFrameChannel(0));
+  PassesWindow* passes = OpenPasses();
+  Select(passes, {1, 3});  // BB2's pass (frames 6..15), CC3's (26..30)
+  CompareWindow* compare = passes->CompareSelected();
+  ASSERT_NE(compare, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(compare));
+  const ChartProbe probe(compare->Chart());
+  const int k = EveryFrameChannel(0);
+
+  // Four frames an hour before all the others.
+  Import(Log(400, 403, [](int i) { return kTen - 3600 + 5 * (i - 400); }), "early.txt", "DD4");
+  ASSERT_TRUE(
+      QTest::qWaitFor([this] { return Text("Text2").endsWith(QStringLiteral("/ 34")); }, 5000))
+      << Text("Text2").toStdString();
+  EXPECT_EQ(passes->Table()->model()->rowCount(), 5);
+  EXPECT_TRUE(Control<QLabel>(*compare, "CompareNote")->text().isEmpty());
+  EXPECT_EQ(probe.Points(0), ValuesFrom(5, 14, k, 5));
+  EXPECT_EQ(probe.Points(1), ValuesFrom(200, 204, k, 5));
+  QTest::mouseClick(compare->Chart()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    probe.PixelAtX(5, 1));
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#31 / 34"));  // CC3's second frame, 27 before
 }
 
 TEST_F(PassesWindowTest, ALogsPassesByBusTimeAreComparedFromTheirFirstBusTime) {

@@ -23,8 +23,8 @@ ShownPasses PassesOf(ShownDocument& document,
   if (const auto levels = document.LevelsAgainst(limits)) {
     kestrovan::FillWorstLimitLevels(table, shown.Receptions, passOf,
                                     [&levels, &numberOf](std::uint32_t frame) {
-                                      // A frame the document does not show (a long log's beyond its
-                                      // 999) is not judged: it counts as within.
+                                      // A frame the document does not show (a station
+                                      // choice hides it) is not judged: it counts as within.
                                       const int n = numberOf(frame);
                                       return n > 0 && static_cast<std::size_t>(n) <= levels->Count()
                                                  ? levels->Worst[static_cast<std::size_t>(n - 1)]
@@ -58,6 +58,10 @@ ShownPasses PassesOf(ShownDocument& document,
       pass.SinceAos.push_back(at - start);
     }
   }
+  for (std::size_t i = 0; i < passes.Passes.size(); ++i) {
+    ShownPass& pass = passes.Passes[i];
+    pass.Identity = {pass.Row.Station, !pass.Row.Aos.has_value(), startOf[i]};
+  }
   // The passes of stations the document hides are left out; those shown
   // keep what they counted of every station (frames only here, overlaps).
   const StationChoice stations = document.ShownStations();
@@ -86,6 +90,13 @@ ShownPasses PassesOf(ShownDocument& document,
     }
   }
   return passes;
+}
+
+const ShownPass* FindPass(const ShownPasses& passes, const PassIdentity& identity) {
+  const auto found =
+      std::find_if(passes.Passes.begin(), passes.Passes.end(),
+                   [&identity](const ShownPass& pass) { return pass.Identity == identity; });
+  return found != passes.Passes.end() ? &*found : nullptr;
 }
 
 }  // namespace kestrovan::ui

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "limits/limit_set.h"
@@ -9,8 +11,18 @@
 
 namespace kestrovan::ui {
 
+// What a pass is known by, whatever frames come before it or which file is
+// shown: its station and its AOS (a pass found by BusTime: its first BusTime).
+struct PassIdentity {
+  std::string Station;
+  bool ByBusTime = false;
+  double Start = 0;
+  bool operator==(const PassIdentity&) const = default;
+};
+
 // One pass of a document, with where its frames stand in the document.
 struct ShownPass {
+  PassIdentity Identity;
   kestrovan::Pass Row;
   // The number of the pass's first frame (its AOS) in the document; 0 when
   // the document does not show it.
@@ -37,5 +49,8 @@ struct ShownPasses {
 ShownPasses PassesOf(ShownDocument& document,
                      const std::shared_ptr<const kestrovan::LimitSet>& limits = nullptr,
                      kestrovan::UtcSeconds gapSeconds = kestrovan::kDefaultPassGapSeconds);
+
+// The pass of `passes` known as `identity`, if it is among them.
+const ShownPass* FindPass(const ShownPasses& passes, const PassIdentity& identity);
 
 }  // namespace kestrovan::ui

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <span>
@@ -78,6 +79,23 @@ void CompareWindow::Compare(std::vector<ShownPass> passes, const std::vector<int
     }
   }
   note_->clear();
+  Draw();
+}
+
+void CompareWindow::Refresh() {
+  if (passes_.empty()) return;
+  const ShownPasses now = PassesOf(shown_());
+  std::vector<ShownPass> found;
+  QStringList gone;
+  for (const ShownPass& pass : passes_) {
+    if (const ShownPass* again = FindPass(now, pass.Identity)) {
+      found.push_back(*again);
+    } else {
+      gone << ComparedPassName(pass.Identity);
+    }
+  }
+  passes_ = std::move(found);
+  note_->setText(gone.isEmpty() ? QString() : ComparedPassesGoneText(gone));
   Draw();
 }
 

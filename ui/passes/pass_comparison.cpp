@@ -10,17 +10,14 @@
 
 namespace kestrovan::ui {
 
-QString ComparedPassName(const ShownPass& pass, const ChartFrames& documentFrames) {
+QString ComparedPassName(const PassIdentity& pass) {
   const QString station =
-      pass.Row.Station.empty() ? UnnamedStationText() : QString::fromStdString(pass.Row.Station);
-  if (pass.Row.Aos) return station + QLatin1Char(' ') + UtcText(static_cast<double>(*pass.Row.Aos));
-  const int first = pass.First > 0 ? pass.First : (pass.Numbers.empty() ? 0 : pass.Numbers.front());
-  if (first < 1 || static_cast<std::size_t>(first) > documentFrames.BusTimes.size()) return station;
+      pass.Station.empty() ? UnnamedStationText() : QString::fromStdString(pass.Station);
+  if (!pass.ByBusTime) return station + QLatin1Char(' ') + UtcText(pass.Start);
   // In whole seconds: a BusTime of seven digits is no "1.20997e+06".
   return QStringLiteral("%1 BusTime %2 s")
       .arg(station)
-      .arg(static_cast<qlonglong>(
-          std::llround(documentFrames.BusTimes[static_cast<std::size_t>(first - 1)])));
+      .arg(static_cast<qlonglong>(std::llround(pass.Start)));
 }
 
 ChartInput ComparisonOf(const std::vector<ShownPass>& passes, const ChartInput& document) {
@@ -61,7 +58,7 @@ ChartInput ComparisonOf(const std::vector<ShownPass>& passes, const ChartInput& 
   ChartInput input;
   input.Frames = frames;
   for (std::size_t p = 0; p < passCount; ++p) {
-    const QString passName = ComparedPassName(passes[p], from);
+    const QString passName = ComparedPassName(passes[p].Identity);
     for (std::size_t c = 0; c < channelCount; ++c) {
       const ChartColumn& channel = *document.Channels[c];
       auto column = std::make_shared<ChartColumn>();

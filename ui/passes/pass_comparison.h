@@ -17,7 +17,7 @@ inline constexpr int kMostComparedChannels = static_cast<int>(chart_style::kChan
 // How the legend names a pass: its station and AOS ("DK0KSV 2026-12-01
 // 10:14:05"); a pass found by BusTime by its first BusTime ("(no station)
 // BusTime 1200 sec").
-QString ComparedPassName(const ShownPass& pass, const ChartFrames& documentFrames);
+QString ComparedPassName(const PassIdentity& pass);
 
 // The chart that lays passes over each other: along x, and only there, the
 // seconds since each pass's AOS (ShownPass::SinceAos; passes by BusTime: the

@@ -18,6 +18,7 @@
 #include "ui/texts/window_texts.h"
 #include "ui/widgets/house_style.h"
 #include "ui/widgets/platform.h"
+#include "ui/widgets/window_placement.h"
 
 namespace kestrovan::ui {
 
@@ -98,6 +99,8 @@ void PassesWindow::Refresh() {
   }
   model_->SetPasses(std::move(passes));
   FilterByStation(stations_->currentIndex());
+  // The compared passes are found again in the same data.
+  if (comparison_ != nullptr && comparison_->isVisible()) comparison_->Refresh();
 }
 
 void PassesWindow::JudgeBy(std::shared_ptr<const kestrovan::LimitSet> limits) {
@@ -147,7 +150,7 @@ CompareWindow* PassesWindow::CompareSelected() {
   if (comparison_ == nullptr) {
     comparison_ = new CompareWindow(this, platform_, shown_);
     connect(comparison_, &CompareWindow::FrameChosen, this, &PassesWindow::PassChosen);
-    comparison_->move(frameGeometry().bottomLeft() + QPoint(0, 8));
+    PlaceBeside(comparison_, this);
   }
   comparison_->JudgeBy(limits_);
   std::vector<int> channels = chartChannels_ ? chartChannels_() : std::vector<int>{};

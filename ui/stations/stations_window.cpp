@@ -122,6 +122,17 @@ std::vector<std::string> StationsWindow::CheckedStations() const {
   return checked;
 }
 
+bool StationsWindow::HasUnappliedChecks() const {
+  const StationChoice choice = shown_().ShownStations();
+  for (int row = 0; row < table_->rowCount(); ++row) {
+    const QTableWidgetItem* name = table_->item(row, kStation);
+    if (name == nullptr) continue;
+    const bool shown = choice.Shows(name->data(Qt::UserRole).toString().toStdString());
+    if ((name->checkState() == Qt::Checked) != shown) return true;
+  }
+  return false;
+}
+
 void StationsWindow::ShowCheckState() {
   const bool chooses = shown_().ChoosesStations();
   const std::vector<std::string> checked = CheckedStations();

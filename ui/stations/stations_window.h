@@ -30,6 +30,9 @@ class StationsWindow final : public QWidget {
 
   // Reads the shown document's stations again, checked as it shows them.
   void Refresh();
+  // Boxes the user checked or cleared that Show Checked Stations has not
+  // applied yet.
+  bool HasUnappliedChecks() const;
   // The stations checked now, as the document names them.
   std::vector<std::string> CheckedStations() const;
   // Show Checked Stations; Show All Stations.

@@ -318,6 +318,10 @@ QString CompareChannelsFullText(int most) {
   return QStringLiteral("At most %1 channels at a time").arg(most);
 }
 
+QString ComparedPassesGoneText(const QStringList& passes) {
+  return QStringLiteral("No longer shown: %1.").arg(passes.join(QStringLiteral(", ")));
+}
+
 QString PassesSummaryText(int passes, int stations, bool byBusTime,
                           std::uint64_t framesWithoutTime) {
   QString text = QStringLiteral("%1 %2 of %3 %4")

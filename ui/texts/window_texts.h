@@ -154,6 +154,9 @@ QString ComparePassesTitle();
 QString ComparePassesHint(int most);
 // Why a channel was not added: "At most 4 channels at a time".
 QString CompareChannelsFullText(int most);
+// Compared passes the shown document no longer has: "No longer shown: DK0KSV
+// 2009-05-30 10:14:00." (another file was opened, or their station hidden).
+QString ComparedPassesGoneText(const QStringList& passes);
 // "3 passes of 2 stations (passes by BusTime: the log's lines carry no
 // receive time)", "; 12 frames without a receive time are in no pass".
 QString PassesSummaryText(int passes, int stations, bool byBusTime,

@@ -20,8 +20,6 @@
 #include "ui/document/document_opener.h"
 #include "ui/document/log_document.h"
 #include "ui/export/export_actions.h"
-#include "ui/passes/passes_window.h"
-#include "ui/stations/stations_window.h"
 #include "ui/texts/window_texts.h"
 #include "ui/widgets/artwork.h"
 #include "ui/widgets/colours.h"
@@ -40,6 +38,7 @@
 #include "ui/window/limits_view.h"
 #include "ui/window/run_view.h"
 #include "ui/window/status_line.h"
+#include "ui/window/tool_windows.h"
 #include "ui/window/window_actions.h"
 #include "ui/window/window_input.h"
 #include "ui/window/window_layout.h"
@@ -99,6 +98,10 @@ Form1::Form1(Platform& platform, QWidget* parent)
   BuildMenus();
   BuildWindowInput();
   BuildLimits();
+  tools_ = new ToolWindows(
+      this, platform_, [this]() -> ShownDocument& { return Shown(); }, limits_,
+      [this] { return chartChoice_.Channels(); });
+  connect(tools_, &ToolWindows::PassChosen, this, &Form1::ShowPass);
   ConnectDocument();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -316,8 +319,7 @@ void Form1::ShowNewDocument() {
   navigator_->Reset(shown.FrameCount());
   limits_->DocumentReset();
   ShowStationChoice();
-  // Another document: its stations.
-  if (stations_ != nullptr && stations_->isVisible()) stations_->Refresh();
+  tools_->DocumentChanged(ToolWindows::Change::Document);
   ShowFrame(1);
   PlotChartChannels();
   ShowWaitPointer(false);
@@ -354,6 +356,7 @@ void Form1::ShowReorderedDocument() {
   ShowStationChoice();
   if (count > 0) ShowFrame(navigator_->Position());
   PlotChartChannels();
+  tools_->DocumentChanged(ToolWindows::Change::Order);
 }
 
 void Form1::LookAtFollowedLog() {
@@ -454,27 +457,11 @@ void Form1::GoToFrame() {
 }
 
 void Form1::ShowPasses() {
-  if (passes_ == nullptr) {
-    passes_ = new PassesWindow(this, platform_, [this]() -> ShownDocument& { return Shown(); });
-    connect(passes_, &PassesWindow::PassChosen, this, &Form1::ShowPass);
-    passes_->SetChartChannels([this] { return chartChoice_.Channels(); });
-    // Each pass's worst limit level follows the limits in force.
-    connect(limits_, &LimitsView::LimitsChanged, passes_.data(), [this] {
-      passes_->JudgeBy(limits_->Limits());
-      if (passes_->isVisible()) passes_->Refresh();
-    });
-    // Beside the main window, its top at the same height.
-    passes_->move(frameGeometry().topRight() + QPoint(8, 0));
-  }
-  passes_->JudgeBy(limits_->Limits());
-  passes_->Refresh();
-  passes_->show();
-  passes_->raise();
-  passes_->activateWindow();
+  tools_->ShowPasses();
 }
 
 PassesWindow* Form1::Passes() const {
-  return passes_.data();
+  return tools_->Passes();
 }
 
 void Form1::ShowPass(int first, int low, int high) {
@@ -484,23 +471,11 @@ void Form1::ShowPass(int first, int low, int high) {
 }
 
 void Form1::ShowStations() {
-  if (stations_ == nullptr) {
-    stations_ = new StationsWindow(this, [this]() -> ShownDocument& { return Shown(); });
-    // The passes of the stations shown, numbered as the frames now are.
-    connect(stations_, &StationsWindow::StationsChosen, this, [this] {
-      if (passes_ != nullptr && passes_->isVisible()) passes_->Refresh();
-    });
-    // Below the Passes window's place, beside the main window.
-    stations_->move(frameGeometry().topRight() + QPoint(8, 520));
-  }
-  stations_->Refresh();
-  stations_->show();
-  stations_->raise();
-  stations_->activateWindow();
+  tools_->ShowStations();
 }
 
 StationsWindow* Form1::Stations() const {
-  return stations_.data();
+  return tools_->Stations();
 }
 
 void Form1::ShowStationChoice() {

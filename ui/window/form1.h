@@ -33,6 +33,7 @@ class Platform;
 class PlainGroupFrameStyle;
 class RunView;
 class StatusLine;
+class ToolWindows;
 class WindowActions;
 
 // The main window: the 30 channels of the shown frame in seven groups, the
@@ -163,8 +164,7 @@ class Form1 : public QMainWindow {
   LimitsView* limits_ = nullptr;
   PlainGroupFrameStyle* groupStyle_ = nullptr;  // the groups' frames, owned by the window
   QPointer<Form2> about_;
-  QPointer<PassesWindow> passes_;
-  QPointer<StationsWindow> stations_;
+  ToolWindows* tools_ = nullptr;
 };
 
 }  // namespace kestrovan::ui
