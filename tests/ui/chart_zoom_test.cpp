@@ -10,6 +10,7 @@
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+#include <functional>
 
 #include "chart_probe.h"
 #include "shown_window.h"
@@ -314,6 +315,45 @@ TEST_F(ChartZoomTest, PointsAreDrawnOnceTheyStandAFewPixelsApart) {
   EXPECT_FALSE(pointsVisible());
   QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, PointOf(600));
   EXPECT_EQ(Control<QScrollBar>(form, "HScroll1")->value(), 600);
+}
+
+// Every way of going to another frame brings it into the chart's view, at
+// the same zoom, so that its marker shows; the frame shown again (other
+// limits) leaves the view where the user put it.
+TEST_F(ChartZoomTest, TheChartFollowsTheShownFrame) {
+  auto* bar = Control<QScrollBar>(form, "HScroll1");
+  struct Case {
+    const char* how;
+    std::function<void()> go;
+    int frame;
+  };
+  const Case cases[] = {
+      {"a step past the view's right edge", [bar] { bar->setValue(21); }, 21},
+      {"End", [this] { QTest::keyClick(&form, Qt::Key_End); }, 120},
+      {"Home", [this] { QTest::keyClick(&form, Qt::Key_Home); }, 1},
+      {"F8 to the next frame beyond its limits",
+       [this] {
+         form.UseLimitsFile(KESTROVAN_EXAMPLES "/limits.toml");
+         Trigger(form, "MenuNextViolation");
+       },
+       71},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    bar->setValue(15);
+    Chart()->ShowFrames(10, 20);
+    const double width = Width();
+    c.go();
+    ASSERT_EQ(bar->value(), c.frame);
+    EXPECT_TRUE(Probe().View().Contains(c.frame));
+    EXPECT_GE(Probe().MarkerX(), 0);
+    EXPECT_NEAR(Width(), width, 1e-9);
+  }
+  // Shown again under other limits: the view stays.
+  Chart()->ShowFrames(10, 20);
+  const XRange view = Probe().View();
+  Trigger(form, "MenuNoLimits");
+  EXPECT_EQ(Probe().View(), view);
 }
 
 }  // namespace

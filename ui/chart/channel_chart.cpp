@@ -22,6 +22,8 @@ namespace {
 
 // A point counts as under the pointer within this many pixels.
 constexpr double kHitRadius = 8;
+// A frame panned into view stands this share of the view from its edge.
+constexpr double kEdgeRoom = 0.1;
 
 // The archive's choices of what stands along x, in menu order.
 struct AxisEntry {
@@ -510,6 +512,20 @@ void ChannelChart::OpenMenu(const QPoint& globalPos) {
 void ChannelChart::SetMarkedFrame(int frame) {
   markedFrame_ = frame;
   UpdateMarker();
+}
+
+void ChannelChart::BringIntoView(int frame) {
+  const std::optional<std::size_t> point = placement_.PointOfFrame(frame);
+  if (!point || lines_.empty()) return;
+  const double x = placement_.X()[*point];
+  const XRange view = viewport_.View();
+  if (view.Contains(x)) return;
+  // As wide as it was; stepping past an edge walks the view along.
+  const double width = view.Width();
+  const double low = x < view.Low ? x - width * kEdgeRoom : x - width * (1 - kEdgeRoom);
+  HideReadout();
+  Viewport().SetView(low, low + width);
+  ApplyView();
 }
 
 void ChannelChart::UpdateMarker() {

@@ -87,6 +87,9 @@ class ChannelChart : public ChartView, private ChartGestureTarget {
                  std::shared_ptr<const kestrovan::FrameLevels> levels);
   // The vertical marker at frame n (1-based; 0: none).
   void SetMarkedFrame(int frame);
+  // Pans a view that does not hold frame n to it, at the same zoom, so that
+  // its marker shows.
+  void BringIntoView(int frame);
   // The menu a right click or the menu key opens (none until set).
   void SetContextMenu(QMenu* menu) { menu_ = menu; }
 

@@ -391,6 +391,10 @@ void Form1::ShowFrame(int n) {
     }
   }
   chart_->SetMarkedFrame(n);
+  // A step, End, F8, Go to Frame or a pass chosen: the chart follows. The
+  // same frame shown again (other limits, new frames) leaves the view.
+  if (n != shownFrame_) chart_->BringIntoView(n);
+  shownFrame_ = n;
   status_->SetFrameNote(inDocument ? FrameIntegrityNote(n, frame.FrameText) : QString());
   limits_->ShowFrame(n, frame, inDocument);
   ShowReceptionNote(reception);

@@ -144,6 +144,7 @@ class Form1 : public QMainWindow {
   ChartChoice chartChoice_;
   bool centred_ = false;
   bool waitPointerShown_ = false;
+  int shownFrame_ = 0;  // the frame the value boxes show
 
   // Widgets keep their form names as objectName (Option1(i), Text1(i),
   // Text3(1), Text2, Text4, HScroll1, Frame1, MSChart1, WriteTLMFile, ...),
