@@ -177,5 +177,27 @@ TEST(DateTimeTicks, LabelsAndTitleSayTheForm) {
             "12-31 23:59");
 }
 
+// Compared passes count from their start: minutes and seconds since, with
+// hours only where the axis reaches an hour.
+TEST(ElapsedTicks, LabelsReadMinutesAndSecondsSinceTheStart) {
+  struct Case {
+    double seconds, axisEnd;
+    const char* label;
+    const char* title;
+  };
+  const Case cases[] = {
+      {0, 600, "+00:00", "Since AOS [+mm:ss]"},
+      {120, 600, "+02:00", "Since AOS [+mm:ss]"},
+      {125.4, 600, "+02:05", "Since AOS [+mm:ss]"},
+      {3599, 3599, "+59:59", "Since AOS [+mm:ss]"},
+      {3725, 7200, "+1:02:05", "Since AOS [+h:mm:ss]"},
+      {-3, 600, "+00:00", "Since AOS [+mm:ss]"},  // the margin before the start
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ElapsedTickLabel(c.seconds, c.axisEnd).toStdString(), c.label) << c.seconds;
+    EXPECT_EQ(ElapsedAxisTitle(QStringLiteral("Since AOS"), c.axisEnd).toStdString(), c.title);
+  }
+}
+
 }  // namespace
 }  // namespace kestrovan::ui

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
@@ -398,7 +399,14 @@ TEST_F(PassesWindowTest, CompareLaysThePassesOverEachOtherFromTheirAos) {
                          "CC3 2026-12-01 12:00:00 "};
   for (int p = 0; p < 3; ++p)
     EXPECT_TRUE(legend[p].startsWith(QLatin1String(names[p]))) << legend[p].toStdString();
-  EXPECT_TRUE(probe.TimeAxis()->titleText().startsWith(QStringLiteral("Since AOS")));
+  EXPECT_EQ(probe.TimeAxis()->titleText(), QStringLiteral("Since AOS [+mm:ss]"));
+  // Minutes and seconds since each pass's AOS, not days and clock time.
+  const QStringList ticks = probe.TimeAxis()->categoriesLabels();
+  ASSERT_FALSE(ticks.isEmpty());
+  for (const QString& tick : ticks) {
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\+\\d\\d:\\d\\d$")).match(tick).hasMatch())
+        << tick.toStdString();
+  }
 
   // The read-out names the document's frame; a click shows it in the main window.
   const QPoint bb2Start = probe.PixelAtX(0, 1);

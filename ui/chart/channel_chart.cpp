@@ -367,7 +367,7 @@ void ChannelChart::LabelX() {
       chart_axes::LabelDateTimes(x, view, plotWidth);
       break;
     case ChartAxis::BusTime:
-      chart_axes::LabelTimes(x, view, plotWidth, Frames().TimeName);
+      chart_axes::LabelTimes(x, view, plotWidth, Frames().TimeName, Frames().TimeSinceStart);
       break;
   }
 }

@@ -66,14 +66,17 @@ void LabelFrames(QCategoryAxis* axis, std::span<const double> busTimes, XRange v
   SetLabels(axis, labels, std::max(1.0, std::ceil(view.Low)), kFirstFrameStart);
 }
 
-void LabelTimes(QCategoryAxis* axis, XRange view, double plotWidth, const QString& name) {
+void LabelTimes(QCategoryAxis* axis, XRange view, double plotWidth, const QString& name,
+                bool sinceStart) {
   const double step = TimeStep(view.Width(), MaxTimeSteps(static_cast<int>(plotWidth)));
   // BusTime counts from zero; the margin before it gets no label.
   std::vector<double> ticks = TicksBetween(std::max(0.0, view.Low), view.High, step);
   DropTicksAtTheEdge(ticks, view, plotWidth);
   Labels labels;
-  for (double t : ticks) labels.emplace_back(TimeTickLabel(t, step), t);
-  const QString title = TimeAxisTitle(step, name);
+  for (double t : ticks) {
+    labels.emplace_back(sinceStart ? ElapsedTickLabel(t, view.High) : TimeTickLabel(t, step), t);
+  }
+  const QString title = sinceStart ? ElapsedAxisTitle(name, view.High) : TimeAxisTitle(step, name);
   if (axis->titleText() != title) axis->setTitleText(title);
   SetLabels(axis, labels, view.Low, ticks.empty() ? view.Low : ticks.front() - step);
 }

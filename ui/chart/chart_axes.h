@@ -35,7 +35,8 @@ void LabelFrames(QCategoryAxis* axis, std::span<const double> busTimes, XRange v
 
 // The time-to-scale axis over `view`: days and clock time at round clock
 // steps, and a title that says how they read and what they count (`name`).
-void LabelTimes(QCategoryAxis* axis, XRange view, double plotWidth, const QString& name);
+void LabelTimes(QCategoryAxis* axis, XRange view, double plotWidth, const QString& name,
+                bool sinceStart = false);
 
 // The archive-order axis over `view`: frame numbers at round steps.
 void LabelFrameNumbers(QCategoryAxis* axis, XRange view, double plotWidth);

@@ -33,7 +33,8 @@ int ChartFrames::NumberOf(int frame) const {
 
 bool ChartFrames::SameAs(const ChartFrames& before) const {
   if (Count() == 0 || Count() != before.Count() || Labels != before.Labels) return false;
-  if (Numbers != before.Numbers || TimeName != before.TimeName || OnlyAxis != before.OnlyAxis)
+  if (Numbers != before.Numbers || TimeName != before.TimeName ||
+      TimeSinceStart != before.TimeSinceStart || OnlyAxis != before.OnlyAxis)
     return false;
   return SameColumn(BusTimes, before.BusTimes) && SameColumn(ReceiveTimes, before.ReceiveTimes);
 }

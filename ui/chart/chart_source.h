@@ -49,6 +49,9 @@ struct ChartFrames {
   // What BusTimes count, as the time axis and the read-out name them: the
   // frames' BusTime, or the seconds since each pass's AOS (passes compared).
   QString TimeName = QStringLiteral("BusTime");
+  // The time axis counts from each pass's start (Compare): its labels read
+  // minutes and seconds since, "+02:00", not a BusTime's days and clock.
+  bool TimeSinceStart = false;
   // The one axis these frames stand on, whatever the chart showed before
   // (passes compared: BusTimes hold their seconds since each pass's start);
   // none: a new source starts on its receive times, else on its frames.

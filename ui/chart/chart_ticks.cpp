@@ -106,6 +106,20 @@ QString TimeAxisTitle(double step, const QString& name) {
          (step >= kMinute ? QStringLiteral(" [days hh:mm]") : QStringLiteral(" [days hh:mm:ss]"));
 }
 
+QString ElapsedTickLabel(double seconds, double axisEnd) {
+  const long long whole = std::llround(std::max(0.0, seconds));
+  const QString minutesSeconds =
+      QStringLiteral("%1:%2")
+          .arg(axisEnd >= kHour ? (whole / 60) % 60 : whole / 60, 2, 10, QLatin1Char('0'))
+          .arg(whole % 60, 2, 10, QLatin1Char('0'));
+  if (axisEnd < kHour) return QLatin1Char('+') + minutesSeconds;
+  return QStringLiteral("+%1:").arg(whole / 3600) + minutesSeconds;
+}
+
+QString ElapsedAxisTitle(const QString& name, double axisEnd) {
+  return name + (axisEnd >= kHour ? QStringLiteral(" [+h:mm:ss]") : QStringLiteral(" [+mm:ss]"));
+}
+
 int MaxTimeSteps(int widthPixels) {
   return std::max(1, widthPixels / kPixelsPerTimeLabel);
 }

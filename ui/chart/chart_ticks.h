@@ -28,6 +28,12 @@ QString TimeTickLabel(double seconds, double step);
 // says what the seconds count ("BusTime", "Since AOS").
 QString TimeAxisTitle(double step, const QString& name = QStringLiteral("BusTime"));
 
+// Seconds since a pass's start, "+02:05"; with hours when the axis reaches
+// `axisEnd` seconds of an hour or more, "+1:02:05".
+QString ElapsedTickLabel(double seconds, double axisEnd);
+// That axis's title: "Since AOS [+mm:ss]" (or "[+h:mm:ss]").
+QString ElapsedAxisTitle(const QString& name, double axisEnd);
+
 // How many ticks a horizontal axis of `widthPixels` holds legibly.
 int MaxTimeSteps(int widthPixels);
 

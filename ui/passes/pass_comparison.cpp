@@ -36,6 +36,7 @@ ChartInput ComparisonOf(const std::vector<ShownPass>& passes, const ChartInput& 
   frames->TimeName =
       byBusTime ? QStringLiteral("BusTime since pass start") : QStringLiteral("Since AOS");
   frames->OnlyAxis = ChartAxis::BusTime;
+  frames->TimeSinceStart = true;
   // Where each pass's frames start among the compared frames.
   std::vector<std::size_t> starts;
   for (std::size_t p = 0; p < passCount; ++p) {
