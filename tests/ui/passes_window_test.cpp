@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -23,6 +24,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
 #include <QTime>
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <set>
 
 #include "chart_probe.h"
@@ -39,7 +42,9 @@
 #include "support/run_program.h"
 #include "ui/chart/chart_style.h"
 #include "ui/passes/compare_window.h"
+#include "ui/passes/pass_table_model.h"
 #include "ui/widgets/colours.h"
+#include "ui/window/go_to_frame.h"
 #include "ui_test_support.h"
 
 namespace kestrovan::ui::testing {
@@ -541,6 +546,40 @@ TEST_F(PassesWindowTest, ComparedPassesAreFoundAgainAfterFramesComeBeforeThem) {
   QTest::mouseClick(compare->Chart()->viewport(), Qt::LeftButton, Qt::NoModifier,
                     probe.PixelAtX(5, 1));
   EXPECT_EQ(Text("Text2"), QStringLiteral("#31 / 34"));  // CC3's second frame, 27 before
+}
+
+// The pass of the frame the main window shows: its row tinted in the
+// Passes window, and named in the status line after Go to Frame.
+TEST_F(PassesWindowTest, TheShownFramesPassIsMarkedAndNamedAfterGoToFrame) {
+  form.OpenLog(archive.toStdString());
+  PassesWindow* passes = OpenPasses();
+  const auto* model = static_cast<const PassTableModel*>(
+      static_cast<QSortFilterProxyModel*>(passes->Table()->model())->sourceModel());
+  struct Case {
+    int frame;
+    std::optional<int> row;  // in AOS order
+  };
+  // Frame 8 both AA1 and BB2 received: the first pass by AOS, AA1's.
+  const Case cases[] = {{1, 0}, {8, 0}, {12, 1}, {20, 2}, {26, 3}, {30, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    Control<QScrollBar>(form, "HScroll1")->setValue(c.frame);
+    EXPECT_EQ(model->MarkedRow(), c.row);
+    EXPECT_TRUE(model->data(model->index(*c.row, kFrames), Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(
+        model->data(model->index((*c.row + 1) % 4, kFrames), Qt::BackgroundRole).isValid());
+  }
+
+  Trigger(form, "MenuGoToFrame");
+  auto* dialog = form.findChild<GoToFrameDialog*>(QStringLiteral("GoToFrame"));
+  ASSERT_NE(dialog, nullptr);
+  auto* input = Control<QLineEdit>(*dialog, "GoToFrameText");
+  QTest::keyClicks(input, QStringLiteral("2026-12-01 11:00:20"));
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(Text("Text2"), QStringLiteral("#20 / 30"));
+  EXPECT_TRUE(Text("Text4").startsWith(QStringLiteral("Frame 20: pass 3 of AA1, AOS 11:00:00")))
+      << Text("Text4").toStdString();
+  EXPECT_EQ(model->MarkedRow(), 2);
 }
 
 TEST_F(PassesWindowTest, ALogsPassesByBusTimeAreComparedFromTheirFirstBusTime) {

@@ -1,5 +1,6 @@
 #include "ui/passes/pass_table_model.h"
 
+#include <QColor>
 #include <QFont>
 #include <algorithm>
 #include <array>
@@ -43,6 +44,10 @@ QVariant LevelCell(const std::string& level, bool sortValue) {
   const auto at = std::find(kWorstFirst.begin(), kWorstFirst.end(), level);
   return static_cast<int>(at - kWorstFirst.begin());
 }
+
+// The row of the shown frame's pass: a pale blue that stays readable
+// under the levels' colours.
+const QColor kMarkedPassTint(0xDD, 0xEB, 0xFF);
 
 QVariant LevelLook(const std::string& level, int role) {
   const bool red = level == "red";
@@ -99,7 +104,23 @@ const std::array<PassColumn, 11> kColumns = {{
 void PassTableModel::SetPasses(ShownPasses passes) {
   beginResetModel();
   passes_ = std::move(passes);
+  marked_.reset();
   endResetModel();
+}
+
+void PassTableModel::MarkPass(std::optional<PassIdentity> pass) {
+  std::optional<int> row;
+  if (pass) {
+    for (std::size_t i = 0; i < passes_.Passes.size(); ++i) {
+      if (passes_.Passes[i].Identity == *pass) row = static_cast<int>(i);
+    }
+  }
+  if (row == marked_) return;
+  const std::optional<int> before = marked_;
+  marked_ = row;
+  for (const std::optional<int>& changed : {before, row}) {
+    if (changed) emit dataChanged(index(*changed, 0), index(*changed, columnCount() - 1));
+  }
 }
 
 int PassTableModel::StationColumn() {
@@ -135,6 +156,9 @@ QVariant PassTableModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       return column.Words ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                           : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+      // The pass of the frame the main window shows.
+      return marked_ == index.row() ? QVariant(kMarkedPassTint) : QVariant();
     case Qt::ForegroundRole:
     case Qt::FontRole:
       // A level beyond limits as the value boxes show one: bold, in its colour.

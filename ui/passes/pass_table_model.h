@@ -23,6 +23,11 @@ class PassTableModel final : public QAbstractTableModel {
     return passes_.Passes.at(static_cast<std::size_t>(row));
   }
 
+  // The pass of the frame the main window shows: its row is tinted (none:
+  // no row).
+  void MarkPass(std::optional<PassIdentity> pass);
+  std::optional<int> MarkedRow() const { return marked_; }
+
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -35,6 +40,7 @@ class PassTableModel final : public QAbstractTableModel {
 
  private:
   ShownPasses passes_;
+  std::optional<int> marked_;
 };
 
 // The passes of one station, or of all; sorted by any column.

@@ -103,6 +103,16 @@ void PassesWindow::Refresh() {
   if (comparison_ != nullptr && comparison_->isVisible()) comparison_->Refresh();
 }
 
+void PassesWindow::MarkPassOf(int n) {
+  const std::vector<ShownPass>& passes = model_->Passes().Passes;
+  const auto holds = [n](const ShownPass& pass) {
+    return std::binary_search(pass.Numbers.begin(), pass.Numbers.end(), n);
+  };
+  const auto found = std::find_if(passes.begin(), passes.end(), holds);
+  model_->MarkPass(found != passes.end() ? std::optional<PassIdentity>(found->Identity)
+                                         : std::nullopt);
+}
+
 void PassesWindow::JudgeBy(std::shared_ptr<const kestrovan::LimitSet> limits) {
   limits_ = std::move(limits);
   if (comparison_ != nullptr) comparison_->JudgeBy(limits_);

@@ -42,6 +42,9 @@ class PassesWindow final : public QWidget {
   // from the next Refresh on.
   void JudgeBy(std::shared_ptr<const kestrovan::LimitSet> limits);
 
+  // Marks the row of the pass frame n belongs to (the main window shows it).
+  void MarkPassOf(int n);
+
   // The passes selected (all rows' cells or some), in the table's order.
   std::vector<const ShownPass*> SelectedPasses() const;
   // The selected passes' frames, after a Save dialog; the path written or "".

@@ -124,6 +124,10 @@ QString JoinedNotes(const QString& first, const QString& second) {
   return first + QStringLiteral(". ") + second;
 }
 
+QString FrameInPassText(int frame, const QString& pass) {
+  return QStringLiteral("Frame %1: %2").arg(frame).arg(pass);
+}
+
 QString ChartFullText(int maxChannels) {
   return QStringLiteral(
              "The chart shows at most %1 channels; Ctrl+click a plotted one to take it away")

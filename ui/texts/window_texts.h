@@ -71,6 +71,8 @@ QString LogGoneText(const QString& path);
 QString LogReplacedText(const QString& path);
 // Two texts as one line of the status line.
 QString JoinedNotes(const QString& first, const QString& second);
+// After Go to Frame: "Frame 45: pass 2, AOS 12:04:26".
+QString FrameInPassText(int frame, const QString& pass);
 
 // --- The chart's channels ---------------------------------------------------
 

@@ -319,6 +319,7 @@ void Form1::ShowNewDocument() {
   navigator_->Reset(shown.FrameCount());
   limits_->DocumentReset();
   ShowStationChoice();
+  passOfFrame_.Forget();
   tools_->DocumentChanged(ToolWindows::Change::Document);
   ShowFrame(1);
   PlotChartChannels();
@@ -332,8 +333,10 @@ void Form1::ShowChangedDocument() {
   ShowCounterWidth();
   navigator_->Grow(count);
   limits_->FramesAppended();
+  passOfFrame_.Forget();
   if (count > 0) ShowFrame(navigator_->Position());
   PlotChartChannels();
+  tools_->DocumentChanged(ToolWindows::Change::Appended);
 }
 
 void Form1::ShowCounterWidth() {
@@ -354,9 +357,10 @@ void Form1::ShowReorderedDocument() {
   if (n >= 1 && n <= count) navigator_->GoTo(n);
   limits_->DocumentReset();
   ShowStationChoice();
+  passOfFrame_.Forget();
+  tools_->DocumentChanged(ToolWindows::Change::Order);
   if (count > 0) ShowFrame(navigator_->Position());
   PlotChartChannels();
-  tools_->DocumentChanged(ToolWindows::Change::Order);
 }
 
 void Form1::LookAtFollowedLog() {
@@ -398,6 +402,15 @@ void Form1::ShowFrame(int n) {
   status_->SetFrameNote(inDocument ? FrameIntegrityNote(n, frame.FrameText) : QString());
   limits_->ShowFrame(n, frame, inDocument);
   ShowReceptionNote(reception);
+  tools_->ShowFrame(n);
+}
+
+QString Form1::PassNote(int n) {
+  // Reading every reception of a large archive would hold up the first step.
+  ShownDocument& shown = Shown();
+  if (shown.FrameCount() > kMostFramesForPassNote) return QString();
+  const ShownPass* pass = passOfFrame_.Of(shown, n);
+  return pass != nullptr ? PassNoteText(*pass) : QString();
 }
 
 void Form1::ShowReceptionNote(const QString& reception) {
@@ -456,7 +469,13 @@ void Form1::GoToFrame() {
     return;
   }
   auto* dialog = new GoToFrameDialog(
-      this, [this] { return Shown().Index(); }, [this](int n) { navigator_->GoTo(n); });
+      this, [this] { return Shown().Index(); },
+      [this](int n) {
+        navigator_->GoTo(n);
+        // Which pass the frame gone to belongs to, for a few seconds.
+        const QString pass = PassNote(n);
+        if (!pass.isEmpty()) status_->ShowTransient(FrameInPassText(n, pass));
+      });
   dialog->show();
 }
 

@@ -7,6 +7,7 @@
 
 #include "decoder/decoder.h"
 #include "ui/document/log_document.h"
+#include "ui/document/pass_of_frame.h"
 #include "ui/document/shown_document.h"
 #include "ui/window/chart_choice.h"
 #include "ui/window/go_to_frame.h"
@@ -123,6 +124,9 @@ class Form1 : public QMainWindow {
   void ShowOpenOutcome(const QString& warningTitle, const QString& warning, const QString& notes);
 
   void ShowFrame(int n);
+  // The pass of frame n, for the status line after Go to Frame ("" when in
+  // none).
+  QString PassNote(int n);
   // When and by whom the frame shown was received, in the status line.
   void ShowReceptionNote(const QString& reception);
   // A pass chosen in the Passes window: its first frame, the chart on it.
@@ -145,6 +149,9 @@ class Form1 : public QMainWindow {
   bool centred_ = false;
   bool waitPointerShown_ = false;
   int shownFrame_ = 0;  // the frame the value boxes show
+  PassOfFrame passOfFrame_;
+  // Beyond this many frames the status line names no pass.
+  static constexpr int kMostFramesForPassNote = 250000;
 
   // Widgets keep their form names as objectName (Option1(i), Text1(i),
   // Text3(1), Text2, Text4, HScroll1, Frame1, MSChart1, WriteTLMFile, ...),

@@ -46,6 +46,7 @@ void ToolWindows::ShowPasses() {
   }
   passes_->JudgeBy(limits_->Limits());
   passes_->Refresh();
+  passes_->MarkPassOf(shownFrame_);
   BringForward(passes_);
 }
 
@@ -66,8 +67,16 @@ void ToolWindows::ShowStations() {
   BringForward(stations_);
 }
 
+void ToolWindows::ShowFrame(int n) {
+  shownFrame_ = n;
+  if (passes_ != nullptr && passes_->isVisible()) passes_->MarkPassOf(n);
+}
+
 void ToolWindows::DocumentChanged(Change change) {
-  if (passes_ != nullptr && passes_->isVisible()) passes_->Refresh();
+  if (passes_ != nullptr && passes_->isVisible()) {
+    passes_->Refresh();
+    passes_->MarkPassOf(shownFrame_);
+  }
   if (stations_ != nullptr && stations_->isVisible() &&
       (change != Change::Appended || !stations_->HasUnappliedChecks())) {
     stations_->Refresh();

@@ -38,6 +38,8 @@ class ToolWindows final : public QObject {
   // Every open tool window reads the shown document again. Boxes checked in
   // the Stations window and not applied yet stay while frames are appended.
   void DocumentChanged(Change change);
+  // Frame n is shown: the Passes window marks its pass.
+  void ShowFrame(int n);
 
  signals:
   // A pass chosen in the Passes or Compare window: show frame `first`, and
@@ -52,6 +54,7 @@ class ToolWindows final : public QObject {
   std::function<std::vector<int>()> chartChannels_;
   QPointer<PassesWindow> passes_;
   QPointer<StationsWindow> stations_;
+  int shownFrame_ = 0;
 };
 
 }  // namespace kestrovan::ui
