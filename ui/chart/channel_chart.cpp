@@ -53,7 +53,7 @@ bool SameValues(const std::vector<double>& a, const std::vector<double>& b) {
 
 bool SameColumn(const ChartColumn& a, const ChartColumn& b) {
   return a.Channel == b.Channel && a.Name == b.Name && a.Unit == b.Unit &&
-         SameValues(a.Values, b.Values) && a.Explanations == b.Explanations;
+         SameValues(a.Values, b.Values);
 }
 
 // Whether a plot would show exactly what the chart shows (a followed log
@@ -479,8 +479,10 @@ void ChannelChart::ShowReadout(const ChartPoint& point, bool explain) {
   if (!verdict.isEmpty()) text += QLatin1Char('\n') + verdict;
   readoutExplains_ = explain;
   const auto index = static_cast<std::size_t>(frame - 1);
-  if (explain && index < column.Explanations.size() && !column.Explanations[index].isEmpty())
-    text += QLatin1Char('\n') + column.Explanations[index];
+  if (explain && column.Explain && index < column.Values.size()) {
+    const QString explanation = column.Explain(index);
+    if (!explanation.isEmpty()) text += QLatin1Char('\n') + explanation;
+  }
   overlay_->Readout().Show(point, text, ValueOf(point), series_.LineOf(c), font());
   // The read-out stands in the chart; the chart's own tooltip must not cover it.
   QToolTip::hideText();

@@ -23,7 +23,7 @@ std::vector<ChartRow> ChartRowsFor(const kestrovan::TelemetryStore& store, int c
     row.Frame = n;
     row.Label = BusTimeLabel(frame.BusTime);
     row.BusTime = frame.BusTime;
-    row.Whole = kestrovan::CheckFrameText(frame.FrameText).Whole();
+    row.Whole = frame.Whole;
     if (frame.Carries(channel)) {
       const double value = frame.Values[static_cast<std::size_t>(channel)];
       row.Value = value;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -73,8 +74,10 @@ struct ChartColumn {
   int Channel = -1;  // the channel table's index
   QString Name;      // without padding blanks
   QString Unit;
-  std::vector<double> Values;         // one per frame; NaN where the frame does not carry it
-  std::vector<QString> Explanations;  // where each value comes from (Shift); empty: none
+  std::vector<double> Values;  // one per frame; NaN where the frame does not carry it
+  // Where value i comes from (the read-out with Shift), made only when asked
+  // for; empty: none.
+  std::function<QString(std::size_t)> Explain;
 };
 
 // How one plotted column is drawn.

@@ -20,7 +20,7 @@ ChartInput LogChartInput(const kestrovan::TelemetryStore& store, const std::vect
   for (std::size_t i = 0; i < count; ++i) {
     const kestrovan::FrameRecord& frame = store.Frames[i + 1];
     frames->BusTimes.push_back(frame.BusTime);
-    notWhole[i] = !kestrovan::CheckFrameText(frame.FrameText).Whole();
+    notWhole[i] = !frame.Whole;
     anyNotWhole = anyNotWhole || notWhole[i];
   }
   if (anyNotWhole) frames->NotWhole = std::move(notWhole);
@@ -34,15 +34,18 @@ ChartInput LogChartInput(const kestrovan::TelemetryStore& store, const std::vect
     column->Name = QString::fromLatin1(kestrovan::TrimmedName(info));
     column->Unit = QString::fromLatin1(info.Unit);
     column->Values.assign(count, kNoValue);
-    column->Explanations.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
       const kestrovan::FrameRecord& frame = store.Frames[i + 1];
-      if (!frame.Carries(k)) continue;
-      column->Values[i] = frame.Values[static_cast<std::size_t>(k)];
-      // Latin-1, as the channel table's units ("µRad").
-      column->Explanations[i] =
-          QString::fromLatin1(kestrovan::ExplainValue(frame, k, decimalSeparator));
+      if (frame.Carries(k)) column->Values[i] = frame.Values[static_cast<std::size_t>(k)];
     }
+    // Read from the store when the read-out asks: the frames before the
+    // last never change while the chart shows them.
+    column->Explain = [&store, k, decimalSeparator](std::size_t i) {
+      const kestrovan::FrameRecord& frame = store.Frame(static_cast<int>(i) + 1);
+      if (!frame.Carries(k)) return QString();
+      // Latin-1, as the channel table's units ("µRad").
+      return QString::fromLatin1(kestrovan::ExplainValue(frame, k, decimalSeparator));
+    };
     input.Channels.push_back(std::move(column));
   }
   return input;
