@@ -769,7 +769,28 @@ def main():
             # log: the same bytes, and about the same time, as the batch decoder.
             timings = subprocess.run([window, "--time", floor_log, empty], check=True,
                                      capture_output=True, text=True).stdout.strip()
-            print("window, 200000 frames with report, open to chart drawn: %s" % timings)
+            print("window, 200000 frames with report, open to chart drawn: %s "
+                  "(target: at most 1.3x the batch decoder's CPU for the report, above)" % timings)
+            # The window holds every frame of a log: a log of a million frames
+            # opens and browses as an archive of as many does.
+            million = os.path.join(tmp, "million.txt")
+            with open(million, "wb") as out:
+                subprocess.run([sys.executable, os.path.join(HERE, "make-log.py"), "synthetic",
+                                "--frames", "1000000"], stdout=out, check=True)
+            timings = subprocess.run([window, "--time", million, empty], check=True,
+                                     capture_output=True, text=True).stdout.strip()
+            print("window, 10^6 frames with report, open to chart drawn: %s (target: under 1 s)"
+                  % timings)
+            for name, log in (("empty window", empty), ("200000 frames", floor_log),
+                              ("10^6 frames", million)):
+                seconds, peak, code = run([window, log])
+                print("  window peak memory, %s: %.1f MB (target: 200000 frames at most 150 MB "
+                      "above the empty window)" % (name, peak))
+            chart_program = os.path.join(args.build, "bin", "chart-zoom")
+            if os.access(chart_program, os.X_OK):
+                print("chart of the window over 10^6 frames of a log, zoom and pan:")
+                sys.stdout.flush()
+                subprocess.run([chart_program, million], stderr=subprocess.DEVNULL, check=True)
         chart = os.path.join(args.build, "bin", "chart-zoom")
         if os.access(chart, os.X_OK):
             print("chart of the window, zoom and pan (target: under 16 ms a step)")

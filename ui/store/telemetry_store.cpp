@@ -35,7 +35,8 @@ void FrameStoreWriter::Started(const BytePath& log) {
   if (::stat(log.CStr(), &info) == 0 && S_ISREG(info.st_mode)) {
     const auto most = static_cast<std::uint64_t>(info.st_size) / kShortestFrameLine + 2;
     try {
-      store_.Frames.reserve(static_cast<std::size_t>(std::min(most, kMostFramesReserved)));
+      // One more: frame numbers start at 1.
+      store_.Frames.reserve(static_cast<std::size_t>(std::min(most, kMostFramesReserved) + 1));
     } catch (const std::bad_alloc&) {
       // The store grows as frames come instead.
     }
