@@ -1,16 +1,9 @@
 #include "cli/archive_link.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <istream>
 
 #include "archive/archive_file_reads.h"
 #include "server/server_archive_reads.h"
-#include "server/server_download.h"
 #include "server/server_url.h"
 
 namespace kestrovan {
@@ -21,35 +14,13 @@ namespace {
 // found.
 constexpr std::chrono::milliseconds kChoiceBusyWait{10000};
 
-// A new empty file for a download, in the folder of temporary files.
-FileResult MakeDownloadFile(BytePath& made) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "kestrovan-download-XXXXXX.sqlite").string();
-  const int fd = mkstemps(pattern.data(), 7);
-  if (fd < 0) return FileError{BytePath(pattern), std::strerror(errno)};
-  close(fd);
-  made = BytePath(pattern);
-  return std::nullopt;
-}
-
 }  // namespace
 
 ArchiveLink::ArchiveLink(ArchiveDestination destination, const ArchiveOptions& options,
                          std::FILE* err, StopSignals& stop)
     : destination_(destination), options_(options), err_(err), stop_(stop), logPath_("-") {}
 
-ArchiveLink::~ArchiveLink() {
-  // The readers of the download go before its file.
-  import_.reset();
-  sourceInput_.reset();
-  sourceStream_.reset();
-  source_.reset();
-  if (!downloaded_.Empty()) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-      unlink((downloaded_.Bytes() + suffix).c_str());
-    }
-  }
-}
+ArchiveLink::~ArchiveLink() = default;
 
 FileResult ArchiveLink::OpenLog(LogInput& log, const BytePath& path, FrameReceipts& receipts) {
   logPath_ = path;
@@ -100,21 +71,8 @@ FileResult ArchiveLink::OpenServerLog(LogInput& log, const BytePath& url, FrameR
   }
   // A download: the server's frames within the range go into a file of the
   // archive's form, which is then merged as any archive file is.
-  if (FileResult error = MakeDownloadFile(downloaded_)) return error;
-  {
-    MissionArchive download;
-    if (FileResult error = download.Open(downloaded_, MissionArchive::Access::Writable)) {
-      return error;
-    }
-    try {
-      DownloadToArchiveFile(serverSource_->Connection(), options_.Range, download);
-    } catch (const PgError& e) {
-      return FileError{serverSource_->Path(), e.what()};
-    } catch (const SqliteError& e) {
-      return FileError{downloaded_, e.what()};
-    }
-  }
-  return OpenArchiveFile(log, downloaded_, receipts);
+  if (FileResult error = downloaded_.Download(*serverSource_, options_.Range)) return error;
+  return OpenArchiveFile(log, downloaded_.Path(), receipts);
 }
 
 FileResult ArchiveLink::ChooseStations(ArchiveReads& reads) {
@@ -177,7 +135,7 @@ void ArchiveLink::Finish(bool ok) {
 
 std::optional<ImportCounts> ArchiveLink::Counts() const {
   if (import_) return import_->TotalCounts();
-  if (serverImport_) return serverImport_->Counts();
+  if (serverImport_) return serverImport_->TotalCounts();
   return std::nullopt;
 }
 

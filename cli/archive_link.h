@@ -13,6 +13,7 @@
 #include "cli/archive_options.h"
 #include "cli/stop_signals.h"
 #include "decoder/log_decoder.h"
+#include "server/downloaded_archive.h"
 #include "server/server_archive.h"
 #include "server/server_import.h"
 #include "server/server_log_stream.h"
@@ -63,6 +64,7 @@ class ArchiveLink {
   // once it is about a second old.
   void CommitDue() {
     if (import_) import_->CommitDue();
+    if (serverImport_) serverImport_->CommitDue();
   }
 
   // The run is over (a followed log's too): its import is kept when `ok`,
@@ -95,7 +97,7 @@ class ArchiveLink {
   // The file an archive given as LOG is read from: the LOG itself, or the
   // server's frames downloaded into a temporary file.
   BytePath sourceFile_;
-  BytePath downloaded_;                       // removed with the link
+  DownloadedArchive downloaded_;              // goes after the readers below
   std::unique_ptr<FrameIdSet> chosenFrames_;  // with --station; outlives the streams
   std::unique_ptr<MissionArchive> source_;
   std::unique_ptr<ArchiveLogStream> sourceStream_;

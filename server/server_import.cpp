@@ -17,6 +17,9 @@ namespace kestrovan {
 
 namespace {
 
+// A followed log's frames are committed this often.
+constexpr std::chrono::seconds kFollowedBatchLength{1};
+
 // COPY rows are sent a quarter of a megabyte at a time.
 constexpr std::size_t kCopyChunk = 256 * 1024;
 
@@ -92,8 +95,26 @@ void ServerImport::Rollback() {
   if (!inBatch_) return;
   archive_.Connection().RollbackQuietly();
   inBatch_ = false;
+  batchOpen_ = false;
   copying_ = false;
   rows_.clear();
+}
+
+void ServerImport::CommitDue() {
+  if (error_ || !batchOpen_ ||
+      std::chrono::steady_clock::now() - batchBegun_ < kFollowedBatchLength) {
+    return;
+  }
+  try {
+    CommitBatch();
+  } catch (const PgError& e) {
+    Fail(e.what());
+  }
+}
+
+ImportCounts ServerImport::TotalCounts() const {
+  return {runsBefore_.FrameLines + counts_.FrameLines, runsBefore_.NewFrames + counts_.NewFrames,
+          runsBefore_.CutFrames + counts_.CutFrames, runsBefore_.WithoutTime + counts_.WithoutTime};
 }
 
 void ServerImport::BeginBatch() {
@@ -123,6 +144,7 @@ void ServerImport::Started(const BytePath&) {
     // A run that went before (a followed log read again from its start)
     // was whole when it finished.
     if (inBatch_) CommitBatch();
+    runsBefore_ = TotalCounts();
     counts_ = {};
     clock_ = {};
     frameTime_.reset();
@@ -261,12 +283,16 @@ void ServerImport::FrameDecoded(std::uint64_t, const FrameRecord& frame) {
   if (lastFrameCut_) ++counts_.CutFrames;
   if (error_ || source_.SourceArchive) return;
   try {
-    // After a run, a followed log's new frames: each is a transaction of its own.
-    const bool own = !inRun_;
-    if (own && inBatch_) CommitBatch();
-    if (own) BeginBatch();
+    // After a run, a followed log's new frames: they go in in batches.
+    const bool followed = !inRun_;
+    if (followed && inBatch_ && !batchOpen_) CommitBatch();
+    if (followed && !inBatch_) {
+      BeginBatch();
+      batchOpen_ = true;
+      batchBegun_ = std::chrono::steady_clock::now();
+    }
     if (!lastFrameCut_) StageFrame(frame, lineNumber_);
-    if (own) CommitBatch();
+    if (followed) CommitDue();
   } catch (const PgError& e) {
     Fail(e.what());
   }
@@ -351,6 +377,7 @@ void ServerImport::CommitBatch() {
     throw;
   }
   inBatch_ = false;
+  batchOpen_ = false;
 }
 
 void ServerImport::RunEnded(bool readWhole) {
@@ -364,7 +391,8 @@ void ServerImport::RunEnded(bool readWhole) {
         counts_.NewFrames = static_cast<std::uint64_t>(sent.NewFrames);
         counts_.WithoutTime = static_cast<std::uint64_t>(sent.WithoutTime);
         inBatch_ = false;
-      } else if (readWhole && inBatch_) {
+      } else if ((readWhole || batchOpen_) && inBatch_) {
+        // A followed log's frames heard since go in either way.
         CommitBatch();
       }
     } catch (const PgError& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,8 +24,9 @@ namespace kestrovan {
 // frame once, however many importers meet it at once),
 // every reception is added, and a NOTIFY on kArchiveNotifyChannel tells
 // readers at the commit. A run that fails, is interrupted or loses its
-// server leaves nothing of the log. A followed log's later frames go in one
-// transaction each.
+// server leaves nothing of the log. A followed log's later frames go in in
+// batches, as into a file: a transaction that CommitDue commits once it is a
+// second old.
 //
 // A log is known by its bytes and station (archive/log_identity.h), as in a
 // file: the candidates are looked up once its head is read, before the
@@ -49,8 +51,13 @@ class ServerImport final : public DecodeObserver {
   void LogBytes(std::string_view bytes) override;
 
   void RunEnded(bool readWhole);
+  // Commits the batch of a followed log's frames once it is a second old.
+  void CommitDue();
 
+  // The counts of the last run (what its log row holds).
   const ImportCounts& Counts() const { return counts_; }
+  // Every frame heard, over all runs (a followed log replaced by new ones).
+  ImportCounts TotalCounts() const;
   const FileResult& Error() const { return error_; }
 
  private:
@@ -89,6 +96,9 @@ class ServerImport final : public DecodeObserver {
   bool inRun_ = false;
   bool runEndedBefore_ = false;
   bool inBatch_ = false;
+  bool batchOpen_ = false;  // the open batch holds a followed log's frames
+  std::chrono::steady_clock::time_point batchBegun_;
+  ImportCounts runsBefore_;  // counts of the runs before the last
   bool lastFrameCut_ = false;
   bool uploadPending_ = false;  // an archive file's rows go at the end of its run
   std::string rows_;            // COPY rows not yet sent

@@ -1,0 +1,147 @@
+// The archive's behaviours as a user meets them, each run on an archive
+// file and on a server: the real program, real files, a real server.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/decode_program.h"
+#include "server/server_test_logs.h"
+#include "stores/archive_store.h"
+#include "support/background_program.h"
+
+namespace kestrovan {
+namespace {
+
+using testing::ArchiveStoreTest;
+using testing::Decode;
+using testing::ProgramResult;
+using testing::SeededFrames;
+using testing::StampedLog;
+using testing::Store;
+using testing::WriteFile;
+
+class ArchiveStores : public ArchiveStoreTest {
+ protected:
+  // The decoder in the background, its output streams in files of the test's folder.
+  testing::BackgroundProgram Start(const std::vector<std::string>& args) {
+    testing::Launch launch;
+    launch.args = args;
+    return testing::BackgroundProgram(KESTROVAN_DECODE_PROGRAM, dir, launch);
+  }
+  // Imports `log` into the archive as received by `station`.
+  void Import(const std::string& log, const std::string& station) {
+    const ProgramResult r =
+        Decode({"--archive", Archive(), "--station", station, "--no-report", File(log)});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+};
+
+// Following a log through its replacements, the closing line counts every
+// frame that entered the archive, not only the last file's.
+TEST_P(ArchiveStores, FollowingThroughReplacementsTheClosingLineCountsEveryFrame) {
+  const std::vector<std::string> frames = SeededFrames(33, 100);
+  auto pass = [&](int i) {
+    return StampedLog({frames.begin() + i * 20, frames.begin() + (i + 1) * 20}, 36000 + i * 1000);
+  };
+  WriteFile(File("live.txt"), pass(0));
+  testing::BackgroundProgram follower =
+      Start({"--archive", Archive(), "--follow", "--no-report", File("live.txt")});
+  ASSERT_TRUE(HoldsFrames(20)) << follower.Err();
+  for (int i = 1; i < 5; ++i) {
+    WriteFile(File("next.txt"), pass(i));
+    std::filesystem::rename(File("next.txt"), File("live.txt"));
+    ASSERT_TRUE(HoldsFrames(20 * (i + 1))) << follower.Err();
+  }
+  EXPECT_EQ(follower.Stop(SIGTERM), 0) << follower.Err();
+  EXPECT_NE(follower.Out().find(File("live.txt") + ": 100 frames, 100 new in " + Archive() + "\n"),
+            std::string::npos)
+      << follower.Out();
+  EXPECT_EQ(FrameCount(), 100);
+}
+
+// While following, frames are committed in batches about once a second,
+// not one commit a frame.
+TEST_P(ArchiveStores, AFollowedLogsFramesAreCommittedAboutOnceASecond) {
+  const std::vector<std::string> frames = SeededFrames(34, 61);
+  WriteFile(File("live.txt"), StampedLog({frames[0]}, 36000));
+  testing::BackgroundProgram follower =
+      Start({"--archive", Archive(), "--follow", "--no-report", File("live.txt")});
+  ASSERT_TRUE(HoldsFrames(1)) << follower.Err();
+  CommitCounter commits(*this);
+  // A frame every 50 ms for three seconds, the archive looked at every 10 ms.
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    {
+      std::ofstream out(File("live.txt"), std::ios::app | std::ios::binary);
+      out << "10:01:" << (i < 10 ? "0" : "") << i % 60 << " " << frames[i] << "\n";
+    }
+    const auto next = start + std::chrono::milliseconds(50 * i);
+    while (std::chrono::steady_clock::now() < next) {
+      commits.Seen();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_TRUE(HoldsFrames(61));
+  const int seen = commits.Seen();
+  EXPECT_EQ(follower.Stop(SIGTERM), 0) << follower.Err();
+  // One commit a second, and one more for a batch that began before the count.
+  EXPECT_LE(seen, static_cast<int>(seconds) + 2) << "over " << seconds << " s";
+  EXPECT_GE(seen, 2);
+  EXPECT_EQ(FrameCount(), 61);
+}
+
+// kestrovan-decode --passes on an archive: passes of its receptions, each
+// station's, within --since and --until; --station keeps the chosen
+// stations' passes under their numbers.
+TEST_P(ArchiveStores, PassesOfAnArchiveAreItsStationsReceptions) {
+  const std::vector<std::string> frames = SeededFrames(28, 6);
+  // Station AA1: frames 0..2 in one pass, frame 3 forty minutes later.
+  WriteFile(File("a.txt"), "# pass, AOS 2026-12-01\n10:00:00 " + frames[0] + "\n10:00:10 " +
+                               frames[1] + "\n10:01:30 " + frames[2] + "\n10:40:00 " + frames[3] +
+                               "\n");
+  // Station BB2 heard frames 2 and 4 in the first pass.
+  WriteFile(File("b.txt"),
+            "2026-12-01T10:01:20Z " + frames[2] + "\n2026-12-01T10:02:00Z " + frames[4] + "\n");
+  Import("a.txt", "AA1");
+  Import("b.txt", "BB2");
+  const std::string header =
+      "Pass,Station,AOS (UTC),LOS (UTC),Duration (s),Frames,Frames no other station received,"
+      "Cut frames,Gaps over 1 min,Overlapping stations,Worst limit level\r\n";
+  const std::string all = "1,AA1,2026-12-01T10:00:00Z,2026-12-01T10:01:30Z,90,3,2,,1,BB2,\r\n";
+  const std::string second = "2,BB2,2026-12-01T10:01:20Z,2026-12-01T10:02:00Z,40,2,1,,0,AA1,\r\n";
+  const std::string late = "3,AA1,2026-12-01T10:40:00Z,2026-12-01T10:40:00Z,0,1,1,,0,,\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string table;
+  };
+  const Case cases[] = {
+      {{}, header + all + second + late},
+      {{"--since", "2026-12-01T10:01:00Z", "--until", "2026-12-01T10:30:00Z"},
+       header + "1,BB2,2026-12-01T10:01:20Z,2026-12-01T10:02:00Z,40,2,1,,0,AA1,\r\n"
+                "2,AA1,2026-12-01T10:01:30Z,2026-12-01T10:01:30Z,0,1,0,,0,BB2,\r\n"},
+      {{"--station", "BB2"}, header + second},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::vector<std::string> args = {"--passes", "-"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(Archive());
+    const ProgramResult r = Decode(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, c.table);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothStores, ArchiveStores, ::testing::Values(Store::File, Store::Server),
+                         testing::StoreName);
+
+}  // namespace
+}  // namespace kestrovan
