@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/mission_archive.h"
+#include "archive/archive_types.h"
 #include "archive/receive_time.h"
 #include "decoder/frame_receipt.h"
 #include "decoder/log_decoder.h"

@@ -26,7 +26,7 @@ ServerLogStream::ServerLogStream(PgConnection& db, const TimeRange& range, const
     db_.Execute("DECLARE frames_in_order NO SCROLL CURSOR FOR SELECT frame_hex, " +
                 ServerUtcText("received_utc") + ", " + kStationsOfFrame +
                 ", id FROM frames WHERE " + ServerRangeCondition(range, "received_utc") +
-                kServerArchiveOrder);
+                kArchiveOrder);
   } catch (const PgError& e) {
     Fail(e.what());
   }

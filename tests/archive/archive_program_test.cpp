@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "archive/archive_schema.h"
 #include "archive/channel_columns.h"
 #include "archive/mission_archive.h"
 #include "cli/decode_program.h"
