@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "decoder/utc_time.h"
@@ -10,6 +11,13 @@ namespace kestrovan {
 
 // The words every store of the archive (a file, a server) and its readers
 // share, whatever keeps the rows.
+
+// A store's failure, in the store's own words (SQLite's, the server's): what
+// a writer catches whatever the store.
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Archive order, the order exports and the window show: frames with a
 // receive time in that order, then frames without one in the order they

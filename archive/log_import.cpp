@@ -29,13 +29,6 @@ std::string InsertFrameSql() {
 
 constexpr int kFirstChannelParameter = 5;
 
-// A followed log's frames are committed, and so synced to disk, this often.
-constexpr std::chrono::seconds kFollowedBatchLength{1};
-
-char UpperHex(char c) {
-  return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
 
 struct ArchiveImport::Statements {
@@ -70,7 +63,7 @@ struct ArchiveImport::Statements {
 };
 
 ArchiveImport::ArchiveImport(MissionArchive& archive, ImportSource source, ErrorListener failed)
-    : archive_(archive), source_(std::move(source)), failed_(std::move(failed)) {
+    : ImportWriter(archive.Path(), std::move(source), std::move(failed)), archive_(archive) {
   try {
     statements_ = std::make_unique<Statements>(archive_.Database());
   } catch (const SqliteError& e) {
@@ -83,79 +76,38 @@ ArchiveImport::~ArchiveImport() {
   Detach();
 }
 
-void ArchiveImport::Fail(const std::string& why) {
-  if (!error_) {
-    error_ = FileError{archive_.Path(), why};
-    if (failed_) failed_(*error_);
-  }
-  Rollback();
-  inRun_ = false;
-}
-
-void ArchiveImport::Begin() {
+void ArchiveImport::BeginTransaction() {
   transaction_.emplace(archive_.Database());
 }
 
 void ArchiveImport::Commit() {
+  SettleLogRow();
+  WriteLogRow();
   transaction_->Commit();
   transaction_.reset();
-  batchOpen_ = false;
+}
+
+void ArchiveImport::KeepRun() {
+  if (!transaction_) return;
+  if (FromArchive()) CopySourceLogs();
+  Commit();
 }
 
 void ArchiveImport::Rollback() {
   transaction_.reset();
-  batchOpen_ = false;
 }
 
-void ArchiveImport::CommitDue() {
-  if (error_ || !batchOpen_ ||
-      std::chrono::steady_clock::now() - batchBegun_ < kFollowedBatchLength) {
-    return;
+void ArchiveImport::BeginRun() {
+  if (FromArchive()) {
+    AttachSource();  // outside the transaction: SQLite attaches only there
+  } else {
+    archive_.Database().Execute(kImportCacheSize);
   }
-  try {
-    WriteLogRow();
-    Commit();
-  } catch (const SqliteError& e) {
-    Fail(e.what());
-  }
-}
-
-ImportCounts ArchiveImport::TotalCounts() const {
-  return {runsBefore_.FrameLines + counts_.FrameLines, runsBefore_.NewFrames + counts_.NewFrames,
-          runsBefore_.CutFrames + counts_.CutFrames, runsBefore_.WithoutTime + counts_.WithoutTime};
-}
-
-void ArchiveImport::Started(const BytePath&) {
-  if (error_) return;
-  try {
-    // A run that went before (a followed log read again from its start)
-    // was whole when it finished.
-    if (transaction_) {
-      SettleLogRow();
-      WriteLogRow();
-      Commit();
-    }
-    runsBefore_ = TotalCounts();
-    counts_ = {};
-    clock_ = {};
-    frameTime_.reset();
-    lineNumber_ = 0;
-    lastFrameCut_ = false;
-    if (source_.SourceArchive) {
-      AttachSource();  // outside the transaction: SQLite attaches only there
-    } else {
-      archive_.Database().Execute(kImportCacheSize);
-    }
-    Begin();
-    if (source_.SourceArchive) {
-      lastFrameBefore_ =
-          archive_.Database().QueryInteger("SELECT coalesce(max(id), 0) FROM frames");
-    } else {
-      OpenLogRow();
-    }
-    inRun_ = true;
-  } catch (const SqliteError& e) {
-    Fail(e.what());
+  BeginTransaction();
+  if (FromArchive()) {
+    lastFrameBefore_ = archive_.Database().QueryInteger("SELECT coalesce(max(id), 0) FROM frames");
+  } else {
+    OpenLogRow();
   }
 }
 
@@ -169,9 +121,6 @@ void ArchiveImport::OpenLogRow() {
     }
   };
   newFramesBefore_ = 0;
-  identity_ = {};
-  candidates_.clear();
-  candidatesLookedUp_ = false;
   legacyMatch_.reset();
   // A log of version 1 has no identity: known by path and station as it was.
   if (source_.LogPath != "-") {
@@ -201,19 +150,8 @@ void ArchiveImport::OpenLogRow() {
   keepingReceptions_ = true;
 }
 
-void ArchiveImport::LogBytes(std::string_view bytes) {
-  // Only a text log's run is known by its bytes: the lines a followed log
-  // grows by afterwards keep the identity its run had.
-  if (!inRun_ || error_ || source_.SourceArchive) return;
-  try {
-    identity_.AddUntilHeadThen(bytes, [this] { LookUpCandidates(); });
-  } catch (const SqliteError& e) {
-    Fail(e.what());
-  }
-}
-
 void ArchiveImport::LookUpCandidates() {
-  candidatesLookedUp_ = true;
+  log_.LookingUpCandidates();
   Statements& s = *statements_;
   SqliteStatement& find = s.findCandidates;
   if (source_.Station) {
@@ -222,20 +160,17 @@ void ArchiveImport::LookUpCandidates() {
     find.BindNull(1);
   }
   find.Bind(2, logId_);
-  find.Bind(3, std::string_view(identity_.HeadSha256()));
+  find.Bind(3, std::string_view(log_.Identity().HeadSha256()));
   find.Bind(4, static_cast<std::int64_t>(kLogHeadBytes));
   while (find.Step()) {
-    Candidate c;
-    c.Id = find.Integer(0);
-    c.Stored.Bytes = static_cast<std::uint64_t>(find.Integer(1));
-    c.Stored.ContentSha256 = std::string(find.Text(2));
-    c.Stored.HeadSha256 = find.IsNull(3) ? "" : std::string(find.Text(3));
-    // Its hash at its own length is taken as the reading passes it.
-    identity_.WatchPrefix(c.Stored.Bytes);
-    candidates_.push_back(std::move(c));
+    LogIdentity stored;
+    stored.Bytes = static_cast<std::uint64_t>(find.Integer(1));
+    stored.ContentSha256 = std::string(find.Text(2));
+    stored.HeadSha256 = find.IsNull(3) ? "" : std::string(find.Text(3));
+    log_.AddCandidate(find.Integer(0), std::move(stored));
   }
   find.Reset();
-  if (candidates_.empty() && !legacyMatch_) {
+  if (!log_.HasCandidates() && !legacyMatch_) {
     // No log of the archive can be this one: nothing to keep aside.
     keepingReceptions_ = false;
     archive_.Database().Execute("DELETE FROM temp.run_receptions");
@@ -243,16 +178,9 @@ void ArchiveImport::LookUpCandidates() {
 }
 
 void ArchiveImport::SettleLogRow() {
-  if (source_.SourceArchive || !keepingReceptions_) return;
-  if (!candidatesLookedUp_) LookUpCandidates();  // a log shorter than its head
-  std::optional<std::int64_t> match;
-  std::uint64_t matchBytes = 0;
-  for (const Candidate& c : candidates_) {
-    if (IsBeginningOf(c.Stored, identity_) && (!match || c.Stored.Bytes > matchBytes)) {
-      match = c.Id;
-      matchBytes = c.Stored.Bytes;
-    }
-  }
+  if (FromArchive() || !keepingReceptions_) return;
+  if (!log_.CandidatesLookedUp()) LookUpCandidates();  // a log shorter than its head
+  std::optional<std::int64_t> match = log_.Match();
   if (!match) match = legacyMatch_;
   keepingReceptions_ = false;
   SqliteDatabase& db = archive_.Database();
@@ -287,10 +215,11 @@ void ArchiveImport::SettleLogRow() {
 void ArchiveImport::WriteLogRow() {
   if (source_.SourceArchive) return;
   Statements& s = *statements_;
-  s.updateLog.Bind(1, static_cast<std::int64_t>(counts_.FrameLines));
-  s.updateLog.Bind(2, newFramesBefore_ + static_cast<std::int64_t>(counts_.NewFrames));
-  s.updateLog.Bind(3, static_cast<std::int64_t>(counts_.CutFrames));
-  const LogIdentity identity = identity_.Identity();
+  const ImportCounts& counts = log_.Counts();
+  s.updateLog.Bind(1, static_cast<std::int64_t>(counts.FrameLines));
+  s.updateLog.Bind(2, newFramesBefore_ + static_cast<std::int64_t>(counts.NewFrames));
+  s.updateLog.Bind(3, static_cast<std::int64_t>(counts.CutFrames));
+  const LogIdentity identity = log_.Identity().Identity();
   s.updateLog.Bind(4, static_cast<std::int64_t>(identity.Bytes));
   s.updateLog.Bind(5, std::string_view(identity.ContentSha256));
   s.updateLog.Bind(6, std::string_view(identity.HeadSha256));
@@ -299,64 +228,11 @@ void ArchiveImport::WriteLogRow() {
   s.updateLog.Reset();
 }
 
-void ArchiveImport::LineHead(std::string_view head, bool frameLine) {
-  if (frameLine) {
-    frameTime_ = clock_.FrameLine(head);
-  } else {
-    ++lineNumber_;
-    clock_.OtherLine(head);
-  }
-}
-
-void ArchiveImport::FrameDecoded(std::uint64_t, const FrameRecord& frame) {
-  ++lineNumber_;
-  ++counts_.FrameLines;
-  lastFrameCut_ = !CheckFrameText(frame.FrameText).Whole();
-  if (lastFrameCut_) ++counts_.CutFrames;
-  if (error_) return;
-  try {
-    // After a run, a followed log's new frames: they go in in batches.
-    const bool followed = !inRun_;
-    if (followed && transaction_ && !batchOpen_) {
-      WriteLogRow();
-      Commit();
-    }
-    if (followed && !transaction_) {
-      Begin();
-      batchOpen_ = true;
-      batchBegun_ = std::chrono::steady_clock::now();
-    }
-    if (!lastFrameCut_) ImportFrame(frame, lineNumber_);
-    if (followed) {
-      WriteLogRow();
-      CommitDue();
-    }
-  } catch (const SqliteError& e) {
-    Fail(e.what());
-  }
-}
-
-void ArchiveImport::FrameReplaced(std::uint64_t, const FrameRecord& frame) {
-  // The last frame again, from its whole line: it may have become whole.
-  if (error_ || !lastFrameCut_ || !CheckFrameText(frame.FrameText).Whole()) return;
-  lastFrameCut_ = false;
-  --counts_.CutFrames;
-  try {
-    const bool own = !transaction_;
-    if (own) Begin();
-    ImportFrame(frame, lineNumber_);
-    WriteLogRow();
-    if (own) Commit();
-  } catch (const SqliteError& e) {
-    Fail(e.what());
-  }
-}
-
-void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumber) {
+void ArchiveImport::AddFrame(const FrameRecord& frame) {
+  const std::int64_t lineNumber = log_.LineNumber();
   Statements& s = *statements_;
   SqliteDatabase& db = archive_.Database();
-  hex_.assign(frame.FrameText, kFrameMarker.size(), kFrameHexDigits);
-  for (char& c : hex_) c = UpperHex(c);
+  ArchivedHex(frame, hex_);
 
   // The digits and the time are bound without a copy: both stay as they are
   // until this frame's statements have run, and each is bound anew for every
@@ -366,14 +242,14 @@ void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumbe
     std::optional<std::string> time = SourceTime(static_cast<std::int64_t>(frame.BusTime));
     timed = time.has_value();
     if (timed) timeText_ = std::move(*time);
-  } else if (frameTime_) {
-    FormatUtc(*frameTime_, timeText_);
+  } else if (log_.FrameTime()) {
+    FormatUtc(*log_.FrameTime(), timeText_);
   } else {
     timed = false;
   }
   const std::string_view time = timeText_;
 
-  if (!timed) ++counts_.WithoutTime;
+  if (!timed) ++log_.Counts().WithoutTime;
 
   SqliteStatement& insert = s.insertFrame;
   insert.BindWithoutCopy(1, hex_);
@@ -400,7 +276,7 @@ void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumbe
   std::int64_t id = 0;
   if (db.Changes() == 1) {
     id = db.LastInsertId();
-    ++counts_.NewFrames;
+    ++log_.Counts().NewFrames;
   } else {
     // Known already: this reception may be the earliest.
     s.findFrame.Bind(1, static_cast<std::int64_t>(frame.BusTime));
@@ -443,46 +319,6 @@ void ArchiveImport::ImportFrame(const FrameRecord& frame, std::int64_t lineNumbe
     keep.Step();
     keep.Reset();
   }
-}
-
-void ArchiveImport::Finished() {
-  if (error_) return;
-  try {
-    if (inRun_ && !runEndedBefore_) {
-      WriteLogRow();
-      inRun_ = false;
-    } else if (transaction_) {
-      // A followed log read again from its start: nobody ends that run but
-      // its Finished, and the archive must not stay locked until more comes.
-      inRun_ = false;
-      SettleLogRow();
-      WriteLogRow();
-      Commit();
-    }
-  } catch (const SqliteError& e) {
-    Fail(e.what());
-  }
-}
-
-void ArchiveImport::RunEnded(bool readWhole) {
-  runEndedBefore_ = true;
-  if (!error_ && transaction_) {
-    try {
-      if (readWhole || batchOpen_) {
-        if (source_.SourceArchive) CopySourceLogs();
-        SettleLogRow();
-        WriteLogRow();
-        Commit();
-      } else {
-        Rollback();
-      }
-    } catch (const SqliteError& e) {
-      Fail(e.what());
-    }
-  }
-  Rollback();
-  inRun_ = false;
-  Detach();
 }
 
 }  // namespace kestrovan

@@ -84,8 +84,7 @@ FileResult ArchiveLink::ChooseStations(ArchiveReads& reads) {
 
 DecodeObserver* ArchiveLink::Observer() {
   if (!destination_.Any()) return nullptr;
-  if (import_) return import_.get();
-  if (serverImport_) return serverImport_.get();
+  if (writer_) return writer_.get();
   ImportSource source;
   if (LogIsArchive()) {
     source.SourceArchive = sourceFile_;
@@ -100,11 +99,11 @@ DecodeObserver* ArchiveLink::Observer() {
     std::fprintf(err_, "kestrovan-decode: cannot write archive %s\n", error.Text().c_str());
   };
   if (destination_.Server != nullptr) {
-    serverImport_ = std::make_unique<ServerImport>(*destination_.Server, std::move(source), told);
-    return serverImport_.get();
+    writer_ = std::make_unique<ServerImport>(*destination_.Server, std::move(source), told);
+  } else {
+    writer_ = std::make_unique<ArchiveImport>(*destination_.File, std::move(source), told);
   }
-  import_ = std::make_unique<ArchiveImport>(*destination_.File, std::move(source), told);
-  return import_.get();
+  return writer_.get();
 }
 
 std::string ArchiveLink::SourceFailure() const {
@@ -124,18 +123,15 @@ void ArchiveLink::RunEnded(DecodeResult& result) {
 
 void ArchiveLink::KeepFirstRun() {
   if (decoded_ != Decoded::Whole) return;
-  if (import_) import_->RunEnded(true);
-  if (serverImport_) serverImport_->RunEnded(true);
+  if (writer_) writer_->RunEnded(true);
 }
 
 void ArchiveLink::Finish(bool ok) {
-  if (import_) import_->RunEnded(ok);
-  if (serverImport_) serverImport_->RunEnded(ok);
+  if (writer_) writer_->RunEnded(ok);
 }
 
 std::optional<ImportCounts> ArchiveLink::Counts() const {
-  if (import_) return import_->TotalCounts();
-  if (serverImport_) return serverImport_->TotalCounts();
+  if (writer_) return writer_->TotalCounts();
   return std::nullopt;
 }
 
@@ -155,8 +151,7 @@ std::string ArchiveLink::NotImportedReason() const {
 }
 
 FileResult ArchiveLink::ImportError() const {
-  if (import_) return import_->Error();
-  if (serverImport_) return serverImport_->Error();
+  if (writer_) return writer_->Error();
   return std::nullopt;
 }
 

@@ -63,8 +63,7 @@ class ArchiveLink {
   // While following: frames waiting in the archive's open transaction go in
   // once it is about a second old.
   void CommitDue() {
-    if (import_) import_->CommitDue();
-    if (serverImport_) serverImport_->CommitDue();
+    if (writer_) writer_->CommitDue();
   }
 
   // The run is over (a followed log's too): its import is kept when `ok`,
@@ -104,8 +103,7 @@ class ArchiveLink {
   std::unique_ptr<ServerArchive> serverSource_;
   std::unique_ptr<ServerLogStream> serverStream_;
   std::unique_ptr<std::istream> sourceInput_;
-  std::unique_ptr<ArchiveImport> import_;
-  std::unique_ptr<ServerImport> serverImport_;
+  std::unique_ptr<ArchiveWriter> writer_;
 };
 
 }  // namespace kestrovan

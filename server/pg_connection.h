@@ -11,15 +11,17 @@
 #include <utility>
 #include <vector>
 
+#include "archive/archive_types.h"
+
 namespace kestrovan {
 
 // What the server (or libpq) answered when a call failed, in its own words
 // without libpq's "ERROR:" prefix and hints ("relation ... does not exist",
 // "server closed the connection unexpectedly").
-class PgError : public std::runtime_error {
+class PgError : public StoreError {
  public:
   explicit PgError(const std::string& reason, std::string sqlState = {})
-      : std::runtime_error(reason), sqlState_(std::move(sqlState)) {}
+      : StoreError(reason), sqlState_(std::move(sqlState)) {}
   // The server's code of the error ("23505"), empty when the failure was the
   // connection's or libpq's own.
   const std::string& SqlState() const { return sqlState_; }
