@@ -19,6 +19,11 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The programs, as a store names who uses it (a server's activity view,
+// pg_stat_activity.application_name, unless its URL names one).
+inline constexpr const char* kDecoderApplicationName = "kestrovan-decode";
+inline constexpr const char* kWindowApplicationName = "kestrovan-telemetry";
+
 // Archive order, the order exports and the window show: frames with a
 // receive time in that order, then frames without one in the order they
 // entered the archive. Each store keeps an index on (received_utc IS NULL,

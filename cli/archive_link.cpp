@@ -4,7 +4,6 @@
 
 #include "archive/archive_file_reads.h"
 #include "server/server_archive_reads.h"
-#include "server/server_url.h"
 
 namespace kestrovan {
 
@@ -16,17 +15,28 @@ constexpr std::chrono::milliseconds kChoiceBusyWait{10000};
 
 }  // namespace
 
-ArchiveLink::ArchiveLink(ArchiveDestination destination, const ArchiveOptions& options,
-                         std::FILE* err, StopSignals& stop)
-    : destination_(destination), options_(options), err_(err), stop_(stop), logPath_("-") {}
+ArchiveLink::ArchiveLink(ArchiveLocation log, ArchiveDestination destination,
+                         const ArchiveOptions& options, std::FILE* err, StopSignals& stop)
+    : location_(std::move(log)),
+      destination_(destination),
+      options_(options),
+      err_(err),
+      stop_(stop),
+      logPath_(location_.Name) {}
 
 ArchiveLink::~ArchiveLink() = default;
 
-FileResult ArchiveLink::OpenLog(LogInput& log, const BytePath& path, FrameReceipts& receipts) {
-  logPath_ = path;
-  if (IsServerUrl(path.Bytes())) return OpenServerLog(log, path, receipts);
-  if (!HasSqliteHeader(path)) return log.Open(path);
-  return OpenArchiveFile(log, path, receipts);
+FileResult ArchiveLink::OpenLog(LogInput& log, FrameReceipts& receipts) {
+  switch (location_.Where) {
+    case Place::Server:
+      return OpenServerLog(log, logPath_, receipts);
+    case Place::ArchiveFile:
+      return OpenArchiveFile(log, logPath_, receipts);
+    case Place::StandardInput:
+    case Place::Log:
+      break;
+  }
+  return log.Open(logPath_);
 }
 
 FileResult ArchiveLink::OpenArchiveFile(LogInput& log, const BytePath& path,

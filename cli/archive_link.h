@@ -13,6 +13,7 @@
 #include "cli/archive_options.h"
 #include "cli/stop_signals.h"
 #include "decoder/log_decoder.h"
+#include "location/archive_location.h"
 #include "server/downloaded_archive.h"
 #include "server/server_archive.h"
 #include "server/server_import.h"
@@ -38,8 +39,8 @@ class ArchiveLink {
  public:
   // An error writing the destination is told on `err` at once. `stop`: the
   // stop signals of all the logs' runs.
-  ArchiveLink(ArchiveDestination destination, const ArchiveOptions& options, std::FILE* err,
-              StopSignals& stop);
+  ArchiveLink(ArchiveLocation log, ArchiveDestination destination, const ArchiveOptions& options,
+              std::FILE* err, StopSignals& stop);
   ~ArchiveLink();
   ArchiveLink(const ArchiveLink&) = delete;
   ArchiveLink& operator=(const ArchiveLink&) = delete;
@@ -51,7 +52,7 @@ class ArchiveLink {
   // into a file archive first when --archive is one: a download). `receipts`
   // then tells each frame's receive time and stations as an archive file
   // holds them (a text log's come from its lines).
-  FileResult OpenLog(LogInput& log, const BytePath& path, FrameReceipts& receipts);
+  FileResult OpenLog(LogInput& log, FrameReceipts& receipts);
   // The import into the --archive, or null without one.
   DecodeObserver* Observer();
   // After the run's decode: an archive read as LOG that failed midway is the
@@ -86,6 +87,7 @@ class ArchiveLink {
   FileResult ChooseStations(ArchiveReads& reads);
   std::string SourceFailure() const;
 
+  ArchiveLocation location_;  // of the LOG
   ArchiveDestination destination_;
   const ArchiveOptions& options_;
   std::FILE* err_;

@@ -8,12 +8,12 @@
 #include "cli/error_line.h"
 #include "cli/output_target.h"
 #include "limits/frame_levels.h"
+#include "location/archive_location.h"
 #include "report/csv.h"
 #include "report/output_file.h"
 #include "report/pass_limit_levels.h"
 #include "server/downloaded_archive.h"
 #include "server/server_archive.h"
-#include "server/server_url.h"
 
 namespace kestrovan {
 
@@ -115,15 +115,14 @@ Gathered FromLog(const BatchOptions& options, std::istream& in,
 
 int RunPasses(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err) {
   const BytePath& log = options.LogPath;
-  const bool onServer = IsServerUrl(log.Bytes());
-  if (onServer && UrlHoldsPassword(log.Bytes())) {
-    PrintError(err, PasswordInUrlText());
+  const ArchiveLocation location = Locate(log);
+  if (!location.Refused.empty()) {
+    PrintError(err, location.Refused);
     return kExitUsage;
   }
-  const bool isArchive = onServer || (!log.IsStandardStream() && HasSqliteHeader(log));
-  const std::string name = log.IsStandardStream() ? "standard input"
-                           : onServer             ? UrlForDisplay(log.Bytes())
-                                                  : log.Bytes();
+  const bool onServer = location.OnServer();
+  const bool isArchive = location.IsArchive();
+  const std::string& name = location.Shown;
   if (options.Archive.Range.Limited() && !isArchive) {
     PrintError(err, "--since and --until choose passes of an archive given as LOG; " + name +
                         " is not one");

@@ -62,11 +62,6 @@ class PgResult {
 // log gives goes to the server this way, never inside the SQL text.
 using PgParameter = std::optional<std::string>;
 
-// The names a connection gives the server's activity view
-// (pg_stat_activity.application_name) unless its URL names one.
-inline constexpr const char* kDecoderApplicationName = "kestrovan-decode";
-inline constexpr const char* kWindowApplicationName = "kestrovan-telemetry";
-
 // How long a connection may take to be made when neither its URL nor
 // PGCONNECT_TIMEOUT says: an unreachable host is then said within seconds,
 // not after the minutes TCP may take to give up.
