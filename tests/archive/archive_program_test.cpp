@@ -13,6 +13,7 @@
 #include "archive/channel_columns.h"
 #include "archive/mission_archive.h"
 #include "cli/decode_program.h"
+#include "support/archive_rows.h"
 #include "support/background_program.h"
 #include "support/frame_encoder.h"
 #include "support/test_files.h"
@@ -32,17 +33,7 @@ constexpr UtcSeconds kDecember1 = 1796083200;  // 2026-12-01T00:00:00Z
 
 // The rows of a query, every value as text ("NULL" for none).
 Rows Query(const std::string& archive, const std::string& sql) {
-  SqliteDatabase db(archive, SqliteAccess::ReadOnly);
-  db.WaitWhileBusy(std::chrono::milliseconds(10000));
-  SqliteStatement statement(db, sql);
-  Rows rows;
-  while (statement.Step()) {
-    auto& row = rows.emplace_back();
-    for (int c = 0; c < statement.ColumnCount(); ++c) {
-      row.push_back(statement.IsNull(c) ? "NULL" : std::string(statement.Text(c)));
-    }
-  }
-  return rows;
+  return testing::QueryArchiveFile(archive, sql);
 }
 
 std::int64_t Count(const std::string& archive, const std::string& table) {
@@ -81,19 +72,6 @@ Rows Contents(const std::string& archive) {
 class ArchiveProgramTest : public ::testing::Test {
  protected:
   std::string File(const std::string& name) const { return dir.File(name); }
-  // Waits up to 10 s for a following decoder to have put `count` frames in
-  // the archive `m`.
-  static bool ArchiveHoldsFrames(const std::string& m, std::int64_t count) {
-    for (int i = 0; i < 200; ++i) {
-      if (std::filesystem::exists(m) &&
-          Query(m, "SELECT count(*) FROM sqlite_schema")[0][0] != "0" &&
-          Count(m, "frames") >= count) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
   TempDir dir;
 };
 
@@ -333,20 +311,6 @@ TEST_F(ArchiveProgramTest, StationsThatCannotBeChosenAreRefused) {
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(File("n.sqlite")));
-}
-
-TEST_F(ArchiveProgramTest, ImportingALogAgainAddsNothing) {
-  WriteFile(File("a.txt"), StampedLog(Frames(4, 20), 36000));
-  const std::vector<std::string> args = {"--archive", File("m.sqlite"), "--no-report",
-                                         File("a.txt")};
-  ASSERT_EQ(Decode(args).exitCode, 0);
-  const Rows before = Contents(File("m.sqlite"));
-  const Rows logsBefore = Query(File("m.sqlite"), "SELECT * FROM logs");
-  const ProgramResult again = Decode(args);
-  ASSERT_EQ(again.exitCode, 0) << again.err;
-  EXPECT_NE(again.out.find(": 20 frames, 0 new in "), std::string::npos) << again.out;
-  EXPECT_EQ(Contents(File("m.sqlite")), before);
-  EXPECT_EQ(Query(File("m.sqlite"), "SELECT * FROM logs"), logsBefore);
 }
 
 // A time of day one second before the line above stays on its day; an
@@ -781,47 +745,6 @@ TEST_F(ArchiveProgramTest, UsageMistakesExitWithTwo) {
     const ProgramResult r = Decode(args);
     EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args) << r.err;
   }
-}
-
-TEST_F(ArchiveProgramTest, AFollowedLogsFramesEnterTheArchiveAsTheyArrive) {
-  const std::vector<std::string> frames = Frames(14, 3);
-  WriteFile(File("live.txt"), StampedLog({frames[0]}, 36000));
-  const std::string m = File("m.sqlite");
-  const pid_t pid = Start({"--archive", m, "--follow", "--no-report", File("live.txt")});
-  auto waitFor = [&](std::int64_t count) { return ArchiveHoldsFrames(m, count); };
-  EXPECT_TRUE(waitFor(1));
-  {
-    std::ofstream out(File("live.txt"), std::ios::app | std::ios::binary);
-    out << "10:00:10 " << frames[1] << "\n10:00:20 " << frames[2] << "\n";
-  }
-  EXPECT_TRUE(waitFor(3));
-  kill(pid, SIGTERM);
-  EXPECT_EQ(Wait(pid), 0);
-  EXPECT_EQ(Query(m, "SELECT frame_lines, new_frames FROM logs"), (Rows{{"3", "3"}}));
-  EXPECT_EQ(Query(m, "SELECT max(received_utc) FROM frames"), (Rows{{"2026-12-01T10:00:20Z"}}));
-}
-
-TEST_F(ArchiveProgramTest, AFollowedLogReplacedIsImportedAgainAndLeavesTheArchiveFree) {
-  const std::vector<std::string> frames = Frames(15, 3);
-  WriteFile(File("live.txt"), StampedLog({frames[0]}, 36000));
-  const std::string m = File("m.sqlite");
-  const pid_t pid = Start({"--archive", m, "--follow", "--no-report", File("live.txt")});
-  auto waitFor = [&](std::int64_t count) { return ArchiveHoldsFrames(m, count); };
-  ASSERT_TRUE(waitFor(1));
-  // A new pass written over the log's name: read again from its start.
-  WriteFile(File("next.txt"), StampedLog({frames[0], frames[1], frames[2]}, 36000));
-  std::filesystem::rename(File("next.txt"), File("live.txt"));
-  EXPECT_TRUE(waitFor(3));
-  // While the follower waits for more, another program can write the archive.
-  {
-    SqliteDatabase db(m, SqliteAccess::ReadWrite);
-    db.WaitWhileBusy(std::chrono::milliseconds(3000));
-    EXPECT_NO_THROW(db.Execute("BEGIN IMMEDIATE; ROLLBACK"));
-  }
-  kill(pid, SIGTERM);
-  EXPECT_EQ(Wait(pid), 0);
-  EXPECT_EQ(Count(m, "logs"), 1);
-  EXPECT_EQ(Count(m, "receptions"), 3);
 }
 
 // Starts the decoder in the background, its output streams in files of `dir`.

@@ -14,6 +14,7 @@
 #include "archive/sqlite_database.h"
 #include "server/server_archive.h"
 #include "server/server_database.h"
+#include "support/archive_rows.h"
 #include "support/test_files.h"
 
 namespace kestrovan::testing {
@@ -54,6 +55,23 @@ class ArchiveStoreTest : public ::testing::TestWithParam<Store> {
     db.WaitWhileBusy(std::chrono::milliseconds(10000));
     if (db.QueryInteger("SELECT count(*) FROM sqlite_schema WHERE name = 'frames'") == 0) return 0;
     return db.QueryInteger("SELECT count(*) FROM frames");
+  }
+
+  // The rows of a query, every value as text ("NULL" for none); the same
+  // SQL on both stores (times through TimeText).
+  Rows Query(const std::string& sql) {
+    if (GetParam() == Store::Server) return QueryRows(database_.Db(), sql);
+    return QueryArchiveFile(archive_, sql);
+  }
+  // The server's database, for what only a server can say.
+  PgConnection& Db() { return database_.Db(); }
+  std::int64_t Count(const std::string& table) {
+    return std::stoll(Query("SELECT count(*) FROM " + table)[0][0]);
+  }
+  // A receive-time column as the file keeps it ("2026-12-01T10:00:20Z").
+  std::string TimeText(const std::string& column) const {
+    if (GetParam() == Store::File) return column;
+    return "to_char(" + column + ", 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')";
   }
 
   // Waits up to 30 s for the archive to hold `count` frames.

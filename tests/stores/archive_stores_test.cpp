@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/sqlite_database.h"
 #include "cli/decode_program.h"
 #include "server/server_test_logs.h"
 #include "stores/archive_store.h"
@@ -41,6 +42,68 @@ class ArchiveStores : public ArchiveStoreTest {
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
 };
+
+TEST_P(ArchiveStores, ImportingALogAgainAddsNothing) {
+  WriteFile(File("a.txt"), StampedLog(SeededFrames(4, 20), 36000));
+  const std::vector<std::string> args = {"--archive", Archive(), "--no-report", File("a.txt")};
+  ASSERT_EQ(Decode(args).exitCode, 0);
+  const std::string contents = "SELECT f.frame_hex, " + TimeText("f.received_utc") +
+                               ", l.path, l.station, r.line_number, " + TimeText("r.received_utc") +
+                               " FROM frames f JOIN receptions r ON r.frame_id = f.id JOIN logs l "
+                               "ON l.id = r.log_id ORDER BY f.frame_hex, l.path, r.line_number";
+  const testing::Rows before = Query(contents);
+  const testing::Rows logsBefore = Query("SELECT * FROM logs");
+  ASSERT_EQ(before.size(), 20u);
+  const ProgramResult again = Decode(args);
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(again.out.find(": 20 frames, 0 new in "), std::string::npos) << again.out;
+  EXPECT_EQ(Query(contents), before);
+  EXPECT_EQ(Query("SELECT * FROM logs"), logsBefore);
+}
+
+TEST_P(ArchiveStores, AFollowedLogsFramesEnterTheArchiveAsTheyArrive) {
+  const std::vector<std::string> frames = SeededFrames(14, 3);
+  WriteFile(File("live.txt"), StampedLog({frames[0]}, 36000));
+  testing::BackgroundProgram follower =
+      Start({"--archive", Archive(), "--follow", "--no-report", File("live.txt")});
+  EXPECT_TRUE(HoldsFrames(1)) << follower.Err();
+  {
+    std::ofstream out(File("live.txt"), std::ios::app | std::ios::binary);
+    out << "10:00:10 " << frames[1] << "\n10:00:20 " << frames[2] << "\n";
+  }
+  EXPECT_TRUE(HoldsFrames(3)) << follower.Err();
+  EXPECT_EQ(follower.Stop(SIGTERM), 0) << follower.Err();
+  EXPECT_EQ(Query("SELECT frame_lines, new_frames FROM logs"), (testing::Rows{{"3", "3"}}));
+  EXPECT_EQ(Query("SELECT " + TimeText("max(received_utc)") + " FROM frames"),
+            (testing::Rows{{"2026-12-01T10:00:20Z"}}));
+}
+
+TEST_P(ArchiveStores, AFollowedLogReplacedIsImportedAgainAndLeavesTheArchiveFree) {
+  const std::vector<std::string> frames = SeededFrames(15, 3);
+  WriteFile(File("live.txt"), StampedLog({frames[0]}, 36000));
+  testing::BackgroundProgram follower =
+      Start({"--archive", Archive(), "--follow", "--no-report", File("live.txt")});
+  ASSERT_TRUE(HoldsFrames(1)) << follower.Err();
+  // A new pass written over the log's name: read again from its start.
+  WriteFile(File("next.txt"), StampedLog({frames[0], frames[1], frames[2]}, 36000));
+  std::filesystem::rename(File("next.txt"), File("live.txt"));
+  EXPECT_TRUE(HoldsFrames(3)) << follower.Err();
+  // While the follower waits for more, another program can write the archive.
+  if (GetParam() == Store::File) {
+    SqliteDatabase db(Archive(), SqliteAccess::ReadWrite);
+    db.WaitWhileBusy(std::chrono::milliseconds(3000));
+    EXPECT_NO_THROW(db.Execute("BEGIN IMMEDIATE; ROLLBACK"));
+  } else {
+    // No transaction of the follower is left open to hold the log's row.
+    EXPECT_EQ(testing::QueryRows(Db(),
+                                 "SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                 "current_database() AND state = 'idle in transaction'"),
+              (testing::Rows{{"0"}}));
+  }
+  EXPECT_EQ(follower.Stop(SIGTERM), 0) << follower.Err();
+  EXPECT_EQ(Count("logs"), 1);
+  EXPECT_EQ(Count("receptions"), 3);
+}
 
 // Following a log through its replacements, the closing line counts every
 // frame that entered the archive, not only the last file's.
