@@ -16,11 +16,11 @@
 
 namespace kestrovan {
 
-// Adds the whole frames of a decode run to an archive file, as
-// ArchiveWriter promises (the steps of ImportWriter in log_import.cpp; the
-// merge of another archive's logs and receptions in archive_merge.cpp). A
-// batch of a followed log's frames is committed, and so synced to disk,
-// about once a second, not at every frame.
+// Adds the whole frames of a text log's decode run to an archive file, as
+// ArchiveWriter promises: the file's steps of ImportWriter (log_import.cpp).
+// A batch of a followed log's frames is committed, and so synced to disk,
+// about once a second, not at every frame. Another archive file is merged
+// by ArchiveMerge.
 class ArchiveImport final : public ImportWriter {
  public:
   ArchiveImport(MissionArchive& archive, ImportSource source, ErrorListener failed = {});
@@ -39,34 +39,23 @@ class ArchiveImport final : public ImportWriter {
   void AddFrame(const FrameRecord& frame) override;
   void KeepLogRow() override { WriteLogRow(); }
   void Commit() override;
-  void KeepRun() override;
   void Rollback() override;
-  void RunOver() override { Detach(); }
 
   void OpenLogRow();
   void WriteLogRow();
   // Before the run commits: which stored log it is.
   void SettleLogRow();
-  // The merge's own steps (archive_merge.cpp).
-  void AttachSource();
-  std::optional<std::string> SourceTime(std::int64_t busTime);  // of the frame in hex_
-  void CopySourceLogs();
-  void Detach();
 
   MissionArchive& archive_;
   std::unique_ptr<Statements> statements_;
-  // A merge's: the receive time the other archive holds for a frame.
-  std::unique_ptr<SqliteStatement> sourceTime_;
   std::int64_t logId_ = 0;
   std::int64_t newFramesBefore_ = 0;         // logs.new_frames of a log imported before
   std::optional<std::int64_t> legacyMatch_;  // a version-1 row of the same path and station
   // The run's receptions are kept aside too (temp.run_receptions) while
   // the log may turn out to be one the archive holds.
   bool keepingReceptions_ = false;
-  std::int64_t lastFrameBefore_ = 0;  // a merge's: frames above it came with it
   // Open from Begin to Commit or Rollback (or the object's end, which rolls back).
   std::optional<SqliteTransaction> transaction_;
-  bool attached_ = false;
   std::string hex_;       // reused for every frame
   std::string timeText_;  // reused for every frame
 };

@@ -54,9 +54,11 @@ class ImportWriter : public ArchiveWriter {
   virtual void KeepLogRow() {}
   // Which stored log the run is, its row written, the transaction committed.
   virtual void Commit() = 0;
-  // The run is kept: what the store does besides Commit (an archive's logs
-  // brought along); a store without a transaction open does nothing.
-  virtual void KeepRun() { Commit(); }
+  // The run is kept: its open transaction committed, and whatever else a
+  // writer does then (an archive's logs brought along, an upload sent).
+  virtual void KeepRun() {
+    if (InTransaction()) Commit();
+  }
   // Undoes the open transaction, if any; never throws.
   virtual void Rollback() = 0;
   // The run is over, kept or not.

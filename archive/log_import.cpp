@@ -1,5 +1,6 @@
 #include <ctime>
 
+#include "archive/archive_frame_rows.h"
 #include "archive/archive_import.h"
 #include "archive/channel_columns.h"
 #include "archive/utf8_text.h"
@@ -18,24 +19,11 @@ namespace {
 // import's memory whatever the log's size: an import stays under 100 MB.
 constexpr const char* kImportCacheSize = "PRAGMA cache_size = -65536";  // KiB
 
-std::string InsertFrameSql() {
-  std::string sql = "INSERT INTO frames (frame_hex, bus_time, mux_slot, received_utc";
-  for (const std::string& column : ChannelColumnNames()) sql += ", " + column;
-  sql += ") VALUES (?, ?, ?, ?";
-  for (int i = 0; i < kChannelCount; ++i) sql += ", ?";
-  sql += ") ON CONFLICT (bus_time, frame_hex) DO NOTHING";
-  return sql;
-}
-
-constexpr int kFirstChannelParameter = 5;
-
 }  // namespace
 
 struct ArchiveImport::Statements {
   explicit Statements(SqliteDatabase& db)
-      : insertFrame(db, InsertFrameSql()),
-        findFrame(db, "SELECT id, received_utc FROM frames WHERE bus_time = ? AND frame_hex = ?"),
-        setFrameTime(db, "UPDATE frames SET received_utc = ? WHERE id = ?"),
+      : frames(db),
         insertReception(db, "INSERT OR IGNORE INTO receptions VALUES (?, ?, ?, ?)"),
         findLegacyLog(db,
                       "SELECT id FROM logs WHERE path = ? AND station IS ? AND content_bytes IS "
@@ -50,9 +38,7 @@ struct ArchiveImport::Statements {
         updateLog(db,
                   "UPDATE logs SET frame_lines = ?, new_frames = ?, cut_frames = ?, content_bytes "
                   "= ?, content_sha256 = ?, head_sha256 = ? WHERE id = ?") {}
-  SqliteStatement insertFrame;
-  SqliteStatement findFrame;
-  SqliteStatement setFrameTime;
+  ArchiveFrameRows frames;
   SqliteStatement insertReception;
   SqliteStatement findLegacyLog;
   SqliteStatement findCandidates;
@@ -73,7 +59,6 @@ ArchiveImport::ArchiveImport(MissionArchive& archive, ImportSource source, Error
 
 ArchiveImport::~ArchiveImport() {
   Rollback();
-  Detach();
 }
 
 void ArchiveImport::BeginTransaction() {
@@ -87,28 +72,14 @@ void ArchiveImport::Commit() {
   transaction_.reset();
 }
 
-void ArchiveImport::KeepRun() {
-  if (!transaction_) return;
-  if (FromArchive()) CopySourceLogs();
-  Commit();
-}
-
 void ArchiveImport::Rollback() {
   transaction_.reset();
 }
 
 void ArchiveImport::BeginRun() {
-  if (FromArchive()) {
-    AttachSource();  // outside the transaction: SQLite attaches only there
-  } else {
-    archive_.Database().Execute(kImportCacheSize);
-  }
+  archive_.Database().Execute(kImportCacheSize);
   BeginTransaction();
-  if (FromArchive()) {
-    lastFrameBefore_ = archive_.Database().QueryInteger("SELECT coalesce(max(id), 0) FROM frames");
-  } else {
-    OpenLogRow();
-  }
+  OpenLogRow();
 }
 
 void ArchiveImport::OpenLogRow() {
@@ -178,7 +149,7 @@ void ArchiveImport::LookUpCandidates() {
 }
 
 void ArchiveImport::SettleLogRow() {
-  if (FromArchive() || !keepingReceptions_) return;
+  if (!keepingReceptions_) return;
   if (!log_.CandidatesLookedUp()) LookUpCandidates();  // a log shorter than its head
   std::optional<std::int64_t> match = log_.Match();
   if (!match) match = legacyMatch_;
@@ -213,7 +184,6 @@ void ArchiveImport::SettleLogRow() {
 }
 
 void ArchiveImport::WriteLogRow() {
-  if (source_.SourceArchive) return;
   Statements& s = *statements_;
   const ImportCounts& counts = log_.Counts();
   s.updateLog.Bind(1, static_cast<std::int64_t>(counts.FrameLines));
@@ -233,71 +203,23 @@ void ArchiveImport::AddFrame(const FrameRecord& frame) {
   Statements& s = *statements_;
   SqliteDatabase& db = archive_.Database();
   ArchivedHex(frame, hex_);
-
-  // The digits and the time are bound without a copy: both stay as they are
-  // until this frame's statements have run, and each is bound anew for every
-  // frame.
-  bool timed = true;
-  if (source_.SourceArchive) {
-    std::optional<std::string> time = SourceTime(static_cast<std::int64_t>(frame.BusTime));
-    timed = time.has_value();
-    if (timed) timeText_ = std::move(*time);
-  } else if (log_.FrameTime()) {
+  // The time is bound without a copy, as the digits are (ArchiveFrameRows).
+  std::optional<std::string_view> time;
+  if (log_.FrameTime()) {
     FormatUtc(*log_.FrameTime(), timeText_);
+    time = timeText_;
   } else {
-    timed = false;
+    ++log_.Counts().WithoutTime;
   }
-  const std::string_view time = timeText_;
-
-  if (!timed) ++log_.Counts().WithoutTime;
-
-  SqliteStatement& insert = s.insertFrame;
-  insert.BindWithoutCopy(1, hex_);
-  insert.Bind(2, static_cast<std::int64_t>(frame.BusTime));
-  const int slot = frame.MuxSlot();
-  insert.Bind(3, static_cast<std::int64_t>(slot));
-  if (timed) {
-    insert.BindWithoutCopy(4, time);
-  } else {
-    insert.BindNull(4);
-  }
-  const ChannelTable& channels = DefaultChannels();
-  for (int c = 0; c < kChannelCount; ++c) {
-    const auto channel = static_cast<std::size_t>(c);
-    if (channels[channel].CarriedIn(slot)) {
-      insert.Bind(kFirstChannelParameter + c, frame.Values[channel]);
-    } else {
-      insert.BindNull(kFirstChannelParameter + c);
-    }
-  }
-  insert.Step();
-  insert.Reset();
-
-  std::int64_t id = 0;
-  if (db.Changes() == 1) {
-    id = db.LastInsertId();
-    ++log_.Counts().NewFrames;
-  } else {
-    // Known already: this reception may be the earliest.
-    s.findFrame.Bind(1, static_cast<std::int64_t>(frame.BusTime));
-    s.findFrame.BindWithoutCopy(2, hex_);
-    s.findFrame.Step();
-    id = s.findFrame.Integer(0);
-    const bool earlier = timed && (s.findFrame.IsNull(1) || time < s.findFrame.Text(1));
-    s.findFrame.Reset();
-    if (earlier) {
-      s.setFrameTime.BindWithoutCopy(1, time);
-      s.setFrameTime.Bind(2, id);
-      s.setFrameTime.Step();
-      s.setFrameTime.Reset();
-    }
-  }
-  if (source_.SourceArchive) return;  // its receptions come with its logs
+  const bool timed = time.has_value();
+  const ArchiveFrameRows::Row row = s.frames.Add(frame, hex_, time);
+  if (row.New) ++log_.Counts().NewFrames;
+  const std::int64_t id = row.Id;
   s.insertReception.Bind(1, id);
   s.insertReception.Bind(2, logId_);
   s.insertReception.Bind(3, lineNumber);
   if (timed) {
-    s.insertReception.BindWithoutCopy(4, time);
+    s.insertReception.BindWithoutCopy(4, *time);
   } else {
     s.insertReception.BindNull(4);
   }
@@ -312,7 +234,7 @@ void ArchiveImport::AddFrame(const FrameRecord& frame) {
     keep.Bind(1, id);
     keep.Bind(2, lineNumber);
     if (timed) {
-      keep.BindWithoutCopy(3, time);
+      keep.BindWithoutCopy(3, *time);
     } else {
       keep.BindNull(3);
     }

@@ -108,8 +108,14 @@ DecodeObserver* ArchiveLink::Observer() {
     if (stop_.Requested()) return;
     std::fprintf(err_, "kestrovan-decode: cannot write archive %s\n", error.Text().c_str());
   };
-  if (destination_.Server != nullptr) {
+  // A text log is imported; an archive given as LOG is merged into a file
+  // or uploaded to a server.
+  if (destination_.Server != nullptr && LogIsArchive()) {
+    writer_ = std::make_unique<ServerUpload>(*destination_.Server, std::move(source), told);
+  } else if (destination_.Server != nullptr) {
     writer_ = std::make_unique<ServerImport>(*destination_.Server, std::move(source), told);
+  } else if (LogIsArchive()) {
+    writer_ = std::make_unique<ArchiveMerge>(*destination_.File, std::move(source), told);
   } else {
     writer_ = std::make_unique<ArchiveImport>(*destination_.File, std::move(source), told);
   }

@@ -7,6 +7,7 @@
 
 #include "archive/archive_import.h"
 #include "archive/archive_log_stream.h"
+#include "archive/archive_merge.h"
 #include "archive/archive_reads.h"
 #include "archive/frame_receipts.h"
 #include "archive/mission_archive.h"
@@ -18,6 +19,7 @@
 #include "server/server_archive.h"
 #include "server/server_import.h"
 #include "server/server_log_stream.h"
+#include "server/server_upload_writer.h"
 
 namespace kestrovan {
 

@@ -4,13 +4,11 @@
 #include <ctime>
 
 #include "archive/channel_columns.h"
-#include "archive/sqlite_database.h"
 #include "archive/utf8_text.h"
 #include "decoder/frame.h"
 #include "server/commit_notice.h"
 #include "server/copy_binary.h"
 #include "server/server_text.h"
-#include "server/server_upload.h"
 #include "server/staged_frames.h"
 #include "server/station_log_locks.h"
 
@@ -107,12 +105,7 @@ void ServerImport::SendRows() {
 
 void ServerImport::BeginRun() {
   logId_.reset();
-  // An upload sends the other archive's rows at its end, not frame by frame.
-  if (FromArchive()) {
-    uploadPending_ = true;
-  } else {
-    BeginTransaction();
-  }
+  BeginTransaction();
 }
 
 void ServerImport::AddFrame(const FrameRecord& frame) {
@@ -236,23 +229,6 @@ void ServerImport::Commit() {
   } catch (...) {
     logId_ = knownLog;
     throw;
-  }
-  inBatch_ = false;
-}
-
-void ServerImport::KeepRun() {
-  if (!uploadPending_) {
-    if (inBatch_) Commit();
-    return;
-  }
-  inBatch_ = true;  // rolled back by Fail
-  try {
-    const UploadCounts sent =
-        UploadArchiveFile(archive_.Connection(), *source_.SourceArchive, source_.Range);
-    log_.Counts().NewFrames = static_cast<std::uint64_t>(sent.NewFrames);
-    log_.Counts().WithoutTime = static_cast<std::uint64_t>(sent.WithoutTime);
-  } catch (const SqliteError& e) {
-    throw StoreError(source_.SourceArchive->Bytes() + ": " + e.what());
   }
   inBatch_ = false;
 }

@@ -31,9 +31,7 @@ namespace kestrovan {
 // file: the candidates are looked up once its head is read, before the
 // first frame is sent (a connection in COPY can ask nothing else), under a
 // lock that makes importers of one log wait for each other.
-//
-// An archive file as the source (an upload) sends its frames, logs and
-// receptions within the range: only what the server lacks is added.
+// An archive file is uploaded by ServerUpload.
 class ServerImport final : public ImportWriter {
  public:
   ServerImport(ServerArchive& archive, ImportSource source, ErrorListener failed = {});
@@ -48,16 +46,12 @@ class ServerImport final : public ImportWriter {
   // The log's lock and the stored logs that may be it, once its head is
   // read (or at the commit for a log shorter than its head).
   void LookUpCandidates() override;
-  bool TakesFrames() const override { return !FromArchive(); }
   // Staged: sent with COPY, held until the candidates are known.
   void AddFrame(const FrameRecord& frame) override;
   // The staged frames merged, which stored log the run is, its row and
   // receptions written, the commit told.
   void Commit() override;
-  // An upload's frames, logs and receptions go now, in one transaction.
-  void KeepRun() override;
   void Rollback() override;
-  void RunOver() override { uploadPending_ = false; }
 
   void SendRows();
   void SettleLogRow();
@@ -69,9 +63,8 @@ class ServerImport final : public ImportWriter {
   bool copying_ = false;               // the staging COPY is open
   std::int64_t newFramesBefore_ = 0;   // logs.new_frames of a log imported before
   bool inBatch_ = false;
-  bool uploadPending_ = false;  // an archive file's rows go at the end of its run
-  std::string rows_;            // COPY rows not yet sent
-  std::string hex_;             // reused for every frame
+  std::string rows_;  // COPY rows not yet sent
+  std::string hex_;   // reused for every frame
 };
 
 }  // namespace kestrovan
