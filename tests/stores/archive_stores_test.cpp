@@ -1,13 +1,18 @@
 // The archive's behaviours as a user meets them, each run on an archive
 // file and on a server: the real program, real files, a real server.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "archive/sqlite_database.h"
@@ -103,6 +108,84 @@ TEST_P(ArchiveStores, AFollowedLogReplacedIsImportedAgainAndLeavesTheArchiveFree
   EXPECT_EQ(follower.Stop(SIGTERM), 0) << follower.Err();
   EXPECT_EQ(Count("logs"), 1);
   EXPECT_EQ(Count("receptions"), 3);
+}
+
+// Interrupted while its frames are going in, an import leaves nothing of
+// the log: the log comes through a pipe, so that the interruption falls
+// where the test says, half of it read, its end not.
+TEST_P(ArchiveStores, AnInterruptedImportLeavesNothingOfTheLog) {
+  const std::string log = StampedLog(SeededFrames(9, 20000), 0, 1);
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  testing::Launch launch;
+  launch.args = {"--archive", Archive(), "--no-report", "-"};
+  launch.stdinFd = ends[0];
+  testing::BackgroundProgram import(KESTROVAN_DECODE_PROGRAM, dir, launch);
+  close(ends[0]);
+  const std::size_t half = log.size() / 2;
+  for (std::size_t sent = 0; sent < half;) {
+    const ssize_t n = write(ends[1], log.data() + sent, half - sent);
+    ASSERT_GT(n, 0);
+    sent += static_cast<std::size_t>(n);
+  }
+  // Every byte written has been read: the import is under way.
+  for (int waiting = 1; waiting > 0;) {
+    ASSERT_EQ(ioctl(ends[1], FIONREAD, &waiting), 0);
+    if (waiting > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  import.Signal(SIGINT);
+  close(ends[1]);
+  EXPECT_EQ(import.EndsWithin(std::chrono::seconds(60)), 1);
+  EXPECT_NE(import.Err().find("interrupted"), std::string::npos) << import.Err();
+  EXPECT_NE(import.Out().find("standard input: not imported (interrupted)"), std::string::npos)
+      << import.Out();
+  EXPECT_EQ(FrameCount(), 0);
+  EXPECT_EQ(Count("logs"), 0);
+}
+
+// An archive given as LOG reads the same from either store: its frames in
+// archive order, within a time range, of chosen stations, judged by limits.
+TEST_P(ArchiveStores, AnArchiveGivenAsLogReadsAsAFileOfTheSameLogs) {
+  const std::vector<std::string> frames = SeededFrames(13, 600);
+  WriteFile(File("late.txt"), StampedLog({frames.begin(), frames.begin() + 200}, 50000));
+  WriteFile(File("early.txt"), StampedLog({frames.begin() + 150, frames.begin() + 400}, 100));
+  std::string untimed;
+  for (std::size_t i = 400; i < frames.size(); ++i) untimed += frames[i] + "\n";
+  WriteFile(File("untimed.txt"), untimed);
+  const std::string reference = File("reference.sqlite");
+  for (const auto& [log, station] :
+       {std::pair{"late.txt", "AA1"}, {"early.txt", "BB2"}, {"untimed.txt", "CC3"}}) {
+    Import(log, station);
+    ASSERT_EQ(
+        Decode({"--archive", reference, "--station", station, "--no-report", File(log)}).exitCode,
+        0);
+  }
+  const std::vector<std::vector<std::string>> choices = {
+      {},
+      {"--since", "2026-12-01T00:10:00Z"},
+      {"--since", "2026-12-01T00:10:00Z", "--until", "2026-12-01T14:00:00Z"},
+      {"--station", "BB2"},
+      {"--stations", "AA1,CC3"},
+      {"--limits", KESTROVAN_SOURCE_DIR "/examples/limits.toml"},
+  };
+  for (const auto& choice : choices) {
+    SCOPED_TRACE(::testing::PrintToString(choice));
+    std::vector<std::string> args = {"--report", File("got.tlm"), "--csv", "-"};
+    args.insert(args.end(), choice.begin(), choice.end());
+    std::vector<std::string> expectedArgs = args;
+    expectedArgs[1] = File("expected.tlm");
+    args.push_back(Archive());
+    expectedArgs.push_back(reference);
+    const ProgramResult got = Decode(args);
+    const ProgramResult expected = Decode(expectedArgs);
+    ASSERT_EQ(expected.exitCode, 0) << expected.err;
+    ASSERT_EQ(got.exitCode, 0) << got.err;
+    EXPECT_GT(expected.out.size(), 1000u);
+    EXPECT_TRUE(got.out == expected.out)
+        << "the CSVs differ (" << got.out.size() << " and " << expected.out.size() << " bytes)";
+    EXPECT_TRUE(testing::ReadFile(File("got.tlm")) == testing::ReadFile(File("expected.tlm")))
+        << "the reports differ";
+  }
 }
 
 // Following a log through its replacements, the closing line counts every
