@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "archive/archive_types.h"
-#include "archive/receive_time.h"
 #include "decoder/frame_receipt.h"
 #include "decoder/log_decoder.h"
+#include "decoder/receive_time.h"
 
 namespace kestrovan {
 

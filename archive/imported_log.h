@@ -8,8 +8,8 @@
 
 #include "archive/archive_writer.h"
 #include "archive/log_identity.h"
-#include "archive/receive_time.h"
 #include "decoder/frame.h"
+#include "decoder/receive_time.h"
 
 namespace kestrovan {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "archive/archive_types.h"
-#include "archive/receive_time.h"
 #include "archive/sqlite_database.h"
 #include "decoder/file_path.h"
+#include "decoder/receive_time.h"
 
 namespace kestrovan {
 

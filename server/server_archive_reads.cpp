@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "archive/channel_columns.h"
-#include "archive/receive_time.h"
+#include "decoder/receive_time.h"
 #include "server/commit_notice.h"
 #include "server/copy_binary.h"
 #include "server/server_log_stream.h"

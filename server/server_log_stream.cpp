@@ -1,6 +1,6 @@
 #include "server/server_log_stream.h"
 
-#include "archive/receive_time.h"
+#include "decoder/receive_time.h"
 #include "server/server_range.h"
 
 namespace kestrovan {
