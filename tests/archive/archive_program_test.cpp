@@ -466,36 +466,6 @@ TEST_F(ArchiveProgramTest, AMergeKnowsLogsByTheSameRuleAsAnImport) {
   }
 }
 
-TEST_F(ArchiveProgramTest, MergingAnArchiveBringsItsLogsAndReceptionsAndTwiceAddsNothing) {
-  const std::vector<std::string> frames = Frames(5, 30);
-  WriteFile(File("a.txt"), StampedLog({frames.begin(), frames.begin() + 20}, 36000));
-  WriteFile(File("b.txt"), StampedLog({frames.begin() + 10, frames.end()}, 36090));
-  auto import = [this](const std::string& archive, const std::string& station,
-                       const std::string& log) {
-    const ProgramResult r =
-        Decode({"--archive", File(archive), "--station", station, "--no-report", File(log)});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  };
-  import("a.sqlite", "AA1", "a.txt");
-  import("b.sqlite", "BB2", "b.txt");
-  import("both.sqlite", "AA1", "a.txt");
-  import("both.sqlite", "BB2", "b.txt");
-
-  const ProgramResult merge =
-      Decode({"--archive", File("a.sqlite"), "--no-report", File("b.sqlite")});
-  ASSERT_EQ(merge.exitCode, 0) << merge.err;
-  EXPECT_EQ(merge.out, "20 frames decoded\n" + File("b.sqlite") + ": 20 frames, 10 new in " +
-                           File("a.sqlite") + "\n");
-  // The same as importing both logs into one archive.
-  EXPECT_EQ(Contents(File("a.sqlite")), Contents(File("both.sqlite")));
-  EXPECT_EQ(Count(File("a.sqlite"), "logs"), 2);
-
-  const Rows before = Contents(File("a.sqlite"));
-  ASSERT_EQ(Decode({"--archive", File("a.sqlite"), "--no-report", File("b.sqlite")}).exitCode, 0);
-  EXPECT_EQ(Contents(File("a.sqlite")), before);
-  EXPECT_EQ(Count(File("a.sqlite"), "logs"), 2);
-}
-
 TEST_F(ArchiveProgramTest, AMergeWithinATimeRangeBringsOnlyThoseFrames) {
   WriteFile(File("b.txt"), StampedLog(Frames(6, 10), 36000));
   // A pass received wholly before the range: neither it nor its log comes along.

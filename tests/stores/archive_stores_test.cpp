@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "cli/decode_program.h"
 #include "server/server_test_logs.h"
 #include "stores/archive_store.h"
+#include "support/archive_rows.h"
 #include "support/background_program.h"
 
 namespace kestrovan {
@@ -186,6 +188,51 @@ TEST_P(ArchiveStores, AnArchiveGivenAsLogReadsAsAFileOfTheSameLogs) {
     EXPECT_TRUE(testing::ReadFile(File("got.tlm")) == testing::ReadFile(File("expected.tlm")))
         << "the reports differ";
   }
+}
+
+// An archive file given as LOG with --archive is merged into a file or
+// uploaded to a server: its logs and receptions come along, as if its logs
+// had been imported there, and twice adds nothing.
+TEST_P(ArchiveStores, MergingAnArchiveBringsItsLogsAndReceptionsAndTwiceAddsNothing) {
+  const std::vector<std::string> frames = SeededFrames(5, 30);
+  WriteFile(File("a.txt"), StampedLog({frames.begin(), frames.begin() + 20}, 36000));
+  WriteFile(File("b.txt"), StampedLog({frames.begin() + 10, frames.end()}, 36090));
+  auto importInto = [this](const std::string& archive, const std::string& station,
+                           const std::string& log) {
+    const ProgramResult r =
+        Decode({"--archive", archive, "--station", station, "--no-report", File(log)});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  };
+  importInto(Archive(), "AA1", "a.txt");
+  importInto(File("b.sqlite"), "BB2", "b.txt");
+  importInto(File("both.sqlite"), "AA1", "a.txt");
+  importInto(File("both.sqlite"), "BB2", "b.txt");
+
+  const ProgramResult merge = Decode({"--archive", Archive(), "--no-report", File("b.sqlite")});
+  ASSERT_EQ(merge.exitCode, 0) << merge.err;
+  EXPECT_EQ(merge.out, "20 frames decoded\n" + File("b.sqlite") + ": 20 frames, 10 new in " +
+                           Archive() + "\n");
+  // The same as importing both logs into one archive.
+  auto contents = [](const std::string& time, const std::string& receptionTime) {
+    return "SELECT f.frame_hex, " + time + ", l.path, l.station, r.line_number, " + receptionTime +
+           " FROM frames f JOIN receptions r ON r.frame_id = f.id JOIN logs l ON l.id = r.log_id";
+  };
+  auto sorted = [](testing::Rows rows) {
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  const testing::Rows both = sorted(
+      testing::QueryArchiveFile(File("both.sqlite"), contents("f.received_utc", "r.received_utc")));
+  const std::string here = contents(TimeText("f.received_utc"), TimeText("r.received_utc"));
+  EXPECT_EQ(sorted(Query(here)), both);
+  EXPECT_EQ(both.size(), 40u);
+  EXPECT_EQ(Count("logs"), 2);
+
+  const ProgramResult again = Decode({"--archive", Archive(), "--no-report", File("b.sqlite")});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(again.out.find(": 20 frames, 0 new in "), std::string::npos) << again.out;
+  EXPECT_EQ(sorted(Query(here)), both);
+  EXPECT_EQ(Count("logs"), 2);
 }
 
 // Following a log through its replacements, the closing line counts every
