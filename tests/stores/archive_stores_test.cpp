@@ -146,7 +146,8 @@ TEST_P(ArchiveStores, AnInterruptedImportLeavesNothingOfTheLog) {
 }
 
 // An archive given as LOG reads the same from either store: its frames in
-// archive order, within a time range, of chosen stations, judged by limits.
+// archive order and its passes, within a time range, of chosen stations,
+// judged by limits.
 TEST_P(ArchiveStores, AnArchiveGivenAsLogReadsAsAFileOfTheSameLogs) {
   const std::vector<std::string> frames = SeededFrames(13, 600);
   WriteFile(File("late.txt"), StampedLog({frames.begin(), frames.begin() + 200}, 50000));
@@ -187,6 +188,17 @@ TEST_P(ArchiveStores, AnArchiveGivenAsLogReadsAsAFileOfTheSameLogs) {
         << "the CSVs differ (" << got.out.size() << " and " << expected.out.size() << " bytes)";
     EXPECT_TRUE(testing::ReadFile(File("got.tlm")) == testing::ReadFile(File("expected.tlm")))
         << "the reports differ";
+    // Its passes too, each judged by the limits when given.
+    std::vector<std::string> passes = {"--passes", "-"};
+    passes.insert(passes.end(), choice.begin(), choice.end());
+    std::vector<std::string> expectedPasses = passes;
+    passes.push_back(Archive());
+    expectedPasses.push_back(reference);
+    const ProgramResult gotPasses = Decode(passes);
+    const ProgramResult expectedPassTable = Decode(expectedPasses);
+    ASSERT_EQ(gotPasses.exitCode, 0) << gotPasses.err;
+    EXPECT_GT(expectedPassTable.out.size(), 200u);
+    EXPECT_EQ(gotPasses.out, expectedPassTable.out);
   }
 }
 
