@@ -1,6 +1,6 @@
 #include "archive/archive_log_stream.h"
 
-#include "archive/receive_time.h"
+#include "decoder/receive_time.h"
 
 namespace kestrovan {
 

@@ -1,12 +1,8 @@
+#include "archive/archive_merge.h"
+
 #include <optional>
 #include <string>
-
-#include "archive/archive_import.h"
-
-// The merge of another archive: its frames come through the decode loop as
-// a log's (see log_import.cpp); here the other archive is attached, each
-// frame's receive time is looked up in it, and its logs and receptions are
-// copied at the end of the run.
+#include <string_view>
 
 namespace kestrovan {
 
@@ -36,7 +32,56 @@ std::string ReadOnlyUri(const BytePath& path) {
 
 }  // namespace
 
-void ArchiveImport::AttachSource() {
+ArchiveMerge::ArchiveMerge(MissionArchive& archive, ImportSource source, ErrorListener failed)
+    : ImportWriter(archive.Path(), std::move(source), std::move(failed)), archive_(archive) {
+  try {
+    frames_ = std::make_unique<ArchiveFrameRows>(archive_.Database());
+  } catch (const SqliteError& e) {
+    Fail(e.what());
+  }
+}
+
+ArchiveMerge::~ArchiveMerge() {
+  Rollback();
+  Detach();
+}
+
+void ArchiveMerge::BeginRun() {
+  AttachSource();  // outside the transaction: SQLite attaches only there
+  BeginTransaction();
+  lastFrameBefore_ = archive_.Database().QueryInteger("SELECT coalesce(max(id), 0) FROM frames");
+}
+
+void ArchiveMerge::BeginTransaction() {
+  transaction_.emplace(archive_.Database());
+}
+
+void ArchiveMerge::AddFrame(const FrameRecord& frame) {
+  ArchivedHex(frame, hex_);
+  const std::optional<std::string> time = SourceTime(static_cast<std::int64_t>(frame.BusTime));
+  if (!time) ++log_.Counts().WithoutTime;
+  // Its receptions come with its logs (CopySourceLogs).
+  if (frames_->Add(frame, hex_, time ? std::optional<std::string_view>(*time) : std::nullopt).New) {
+    ++log_.Counts().NewFrames;
+  }
+}
+
+void ArchiveMerge::Commit() {
+  transaction_->Commit();
+  transaction_.reset();
+}
+
+void ArchiveMerge::KeepRun() {
+  if (!transaction_) return;
+  CopySourceLogs();
+  Commit();
+}
+
+void ArchiveMerge::Rollback() {
+  transaction_.reset();
+}
+
+void ArchiveMerge::AttachSource() {
   SqliteDatabase& db = archive_.Database();
   db.Execute(kMergeCacheSize);
   if (attached_) return;
@@ -53,7 +98,7 @@ void ArchiveImport::AttachSource() {
       db, "SELECT received_utc FROM source.frames WHERE bus_time = ? AND frame_hex = ?");
 }
 
-std::optional<std::string> ArchiveImport::SourceTime(std::int64_t busTime) {
+std::optional<std::string> ArchiveMerge::SourceTime(std::int64_t busTime) {
   std::optional<std::string> time;
   sourceTime_->Bind(1, busTime);
   sourceTime_->Bind(2, std::string_view(hex_));
@@ -62,7 +107,7 @@ std::optional<std::string> ArchiveImport::SourceTime(std::int64_t busTime) {
   return time;
 }
 
-void ArchiveImport::Detach() {
+void ArchiveMerge::Detach() {
   if (!attached_ || transaction_) return;
   // The statement that reads the other archive must go before the archive.
   sourceTime_.reset();
@@ -70,7 +115,7 @@ void ArchiveImport::Detach() {
   attached_ = false;
 }
 
-void ArchiveImport::CopySourceLogs() {
+void ArchiveMerge::CopySourceLogs() {
   SqliteDatabase& db = archive_.Database();
   const std::string inRange = RangeCondition(source_.Range, "sf.received_utc");
   const std::int64_t lastLogBefore = db.QueryInteger("SELECT coalesce(max(id), 0) FROM main.logs");

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "archive/archive_order.h"
+#include "archive/archive_types.h"
 #include "archive/frame_id_set.h"
 #include "archive/frame_line_stream.h"
-#include "archive/mission_archive.h"
 #include "archive/pass_receptions.h"
 #include "decoder/file_path.h"
 

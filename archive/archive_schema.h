@@ -1,32 +1,23 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
-#include <string>
-
-#include "archive/sqlite_database.h"
 
 namespace kestrovan {
 
-// A database the program will not open as an archive, and why.
+// The archive file's schema version, kept in PRAGMA user_version. An archive
+// of a newer version is refused and left as it is; an older one is upgraded.
+// (The server keeps its own: server/server_schema.h.)
+inline constexpr int kArchiveSchemaVersion = 3;
+// PRAGMA application_id of every archive file ("KSTV"): an SQLite file
+// without it belongs to some other program and is never written to.
+inline constexpr std::int64_t kArchiveApplicationId = 0x4B535456;
+
+// A database, in any store, that the program will not open as an archive,
+// and why.
 class ArchiveRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// What an open SQLite database is, read without writing to it.
-struct ArchiveKind {
-  bool Ours = false;   // it carries the archive's application id
-  bool Empty = false;  // no table at all: a new file to make an archive of
-  int Version = 0;     // PRAGMA user_version
-};
-ArchiveKind RecogniseArchive(SqliteDatabase& db);
-
-// Brings an archive (or an empty database) to the current schema in one
-// transaction: a failure leaves it as it was. Its version is read again
-// under the write lock, in case another program upgraded it meanwhile.
-void UpgradeArchive(SqliteDatabase& db);
-
-// The statements that make the current schema, as docs and tests show them.
-std::string ArchiveSchemaSql();
 
 }  // namespace kestrovan

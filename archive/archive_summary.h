@@ -6,7 +6,7 @@
 
 #include "archive/archive_order.h"
 #include "archive/mission_archive.h"
-#include "archive/receive_time.h"
+#include "decoder/receive_time.h"
 
 namespace kestrovan {
 

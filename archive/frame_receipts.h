@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/mission_archive.h"
-#include "archive/receive_time.h"
+#include "archive/archive_types.h"
 #include "decoder/frame_receipt.h"
 #include "decoder/log_decoder.h"
+#include "decoder/receive_time.h"
 
 namespace kestrovan {
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <thread>
 
-#include "archive/archive_schema.h"
+#include "archive/archive_file_schema.h"
 #include "archive/channel_columns.h"
 
 namespace kestrovan {

@@ -8,49 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "archive/receive_time.h"
+#include "archive/archive_types.h"
 #include "archive/sqlite_database.h"
 #include "decoder/file_path.h"
+#include "decoder/receive_time.h"
 
 namespace kestrovan {
 
 struct ArchiveKind;
-
-// The archive's schema version, kept in PRAGMA user_version. An archive of
-// a newer version is refused and left as it is; an older one is upgraded.
-inline constexpr int kArchiveSchemaVersion = 3;
-// PRAGMA application_id of every archive ("KSTV"): an SQLite file without it
-// belongs to some other program and is never written to.
-inline constexpr std::int64_t kArchiveApplicationId = 0x4B535456;
-
-// Archive order, the order exports and the window show: frames with a
-// receive time in that order, then frames without one in the order they
-// entered the archive. An index on (received_utc IS NULL, received_utc)
-// serves it without sorting.
-inline constexpr const char* kArchiveOrder = " ORDER BY received_utc IS NULL, received_utc, id";
-
-// Which frames of an archive, by receive time (both ends included). A frame
-// without a receive time is outside every limited range.
-struct TimeRange {
-  std::optional<UtcSeconds> Since;
-  std::optional<UtcSeconds> Until;
-  bool Limited() const { return Since || Until; }
-};
-
-// One frame as the archive keeps it.
-struct ArchivedFrame {
-  std::int64_t Id = 0;
-  std::string FrameHex;  // 50 upper-case hex digits
-  std::optional<std::string> ReceivedUtc;
-};
-
-// A log (station) that received a frame.
-struct ArchivedReception {
-  std::string LogPath;
-  std::optional<std::string> Station;
-  std::int64_t LineNumber = 0;
-  std::optional<std::string> ReceivedUtc;
-};
 
 // True when the file begins with the SQLite header: a log given by a name
 // that holds an archive is read as one, whatever the name.

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "archive/archive_types.h"
+
 // SQLite's own types stay inside sqlite_database.cpp: the rest of the
 // program talks to the archive's file through these classes only.
 struct sqlite3;
@@ -17,9 +19,9 @@ namespace kestrovan {
 
 // What SQLite answered when a call failed, with its own words for it
 // ("database is locked", "file is not a database").
-class SqliteError : public std::runtime_error {
+class SqliteError : public StoreError {
  public:
-  SqliteError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  SqliteError(int code, const std::string& what) : StoreError(what), code_(code) {}
   // SQLite's extended result code.
   int Code() const { return code_; }
 

@@ -1,17 +1,9 @@
 #include "cli/archive_link.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <istream>
 
 #include "archive/archive_file_reads.h"
 #include "server/server_archive_reads.h"
-#include "server/server_download.h"
-#include "server/server_url.h"
 
 namespace kestrovan {
 
@@ -21,41 +13,30 @@ namespace {
 // found.
 constexpr std::chrono::milliseconds kChoiceBusyWait{10000};
 
-// A new empty file for a download, in the folder of temporary files.
-FileResult MakeDownloadFile(BytePath& made) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "kestrovan-download-XXXXXX.sqlite").string();
-  const int fd = mkstemps(pattern.data(), 7);
-  if (fd < 0) return FileError{BytePath(pattern), std::strerror(errno)};
-  close(fd);
-  made = BytePath(pattern);
-  return std::nullopt;
-}
-
 }  // namespace
 
-ArchiveLink::ArchiveLink(ArchiveDestination destination, const ArchiveOptions& options,
-                         std::FILE* err, StopSignals& stop)
-    : destination_(destination), options_(options), err_(err), stop_(stop), logPath_("-") {}
+ArchiveLink::ArchiveLink(ArchiveLocation log, ArchiveDestination destination,
+                         const ArchiveOptions& options, std::FILE* err, StopSignals& stop)
+    : location_(std::move(log)),
+      destination_(destination),
+      options_(options),
+      err_(err),
+      stop_(stop),
+      logPath_(location_.Name) {}
 
-ArchiveLink::~ArchiveLink() {
-  // The readers of the download go before its file.
-  import_.reset();
-  sourceInput_.reset();
-  sourceStream_.reset();
-  source_.reset();
-  if (!downloaded_.Empty()) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-      unlink((downloaded_.Bytes() + suffix).c_str());
-    }
+ArchiveLink::~ArchiveLink() = default;
+
+FileResult ArchiveLink::OpenLog(LogInput& log, FrameReceipts& receipts) {
+  switch (location_.Where) {
+    case Place::Server:
+      return OpenServerLog(log, logPath_, receipts);
+    case Place::ArchiveFile:
+      return OpenArchiveFile(log, logPath_, receipts);
+    case Place::StandardInput:
+    case Place::Log:
+      break;
   }
-}
-
-FileResult ArchiveLink::OpenLog(LogInput& log, const BytePath& path, FrameReceipts& receipts) {
-  logPath_ = path;
-  if (IsServerUrl(path.Bytes())) return OpenServerLog(log, path, receipts);
-  if (!HasSqliteHeader(path)) return log.Open(path);
-  return OpenArchiveFile(log, path, receipts);
+  return log.Open(logPath_);
 }
 
 FileResult ArchiveLink::OpenArchiveFile(LogInput& log, const BytePath& path,
@@ -100,21 +81,8 @@ FileResult ArchiveLink::OpenServerLog(LogInput& log, const BytePath& url, FrameR
   }
   // A download: the server's frames within the range go into a file of the
   // archive's form, which is then merged as any archive file is.
-  if (FileResult error = MakeDownloadFile(downloaded_)) return error;
-  {
-    MissionArchive download;
-    if (FileResult error = download.Open(downloaded_, MissionArchive::Access::Writable)) {
-      return error;
-    }
-    try {
-      DownloadToArchiveFile(serverSource_->Connection(), options_.Range, download);
-    } catch (const PgError& e) {
-      return FileError{serverSource_->Path(), e.what()};
-    } catch (const SqliteError& e) {
-      return FileError{downloaded_, e.what()};
-    }
-  }
-  return OpenArchiveFile(log, downloaded_, receipts);
+  if (FileResult error = downloaded_.Download(*serverSource_, options_.Range)) return error;
+  return OpenArchiveFile(log, downloaded_.Path(), receipts);
 }
 
 FileResult ArchiveLink::ChooseStations(ArchiveReads& reads) {
@@ -126,8 +94,7 @@ FileResult ArchiveLink::ChooseStations(ArchiveReads& reads) {
 
 DecodeObserver* ArchiveLink::Observer() {
   if (!destination_.Any()) return nullptr;
-  if (import_) return import_.get();
-  if (serverImport_) return serverImport_.get();
+  if (writer_) return writer_.get();
   ImportSource source;
   if (LogIsArchive()) {
     source.SourceArchive = sourceFile_;
@@ -141,12 +108,18 @@ DecodeObserver* ArchiveLink::Observer() {
     if (stop_.Requested()) return;
     std::fprintf(err_, "kestrovan-decode: cannot write archive %s\n", error.Text().c_str());
   };
-  if (destination_.Server != nullptr) {
-    serverImport_ = std::make_unique<ServerImport>(*destination_.Server, std::move(source), told);
-    return serverImport_.get();
+  // A text log is imported; an archive given as LOG is merged into a file
+  // or uploaded to a server.
+  if (destination_.Server != nullptr && LogIsArchive()) {
+    writer_ = std::make_unique<ServerUpload>(*destination_.Server, std::move(source), told);
+  } else if (destination_.Server != nullptr) {
+    writer_ = std::make_unique<ServerImport>(*destination_.Server, std::move(source), told);
+  } else if (LogIsArchive()) {
+    writer_ = std::make_unique<ArchiveMerge>(*destination_.File, std::move(source), told);
+  } else {
+    writer_ = std::make_unique<ArchiveImport>(*destination_.File, std::move(source), told);
   }
-  import_ = std::make_unique<ArchiveImport>(*destination_.File, std::move(source), told);
-  return import_.get();
+  return writer_.get();
 }
 
 std::string ArchiveLink::SourceFailure() const {
@@ -166,18 +139,15 @@ void ArchiveLink::RunEnded(DecodeResult& result) {
 
 void ArchiveLink::KeepFirstRun() {
   if (decoded_ != Decoded::Whole) return;
-  if (import_) import_->RunEnded(true);
-  if (serverImport_) serverImport_->RunEnded(true);
+  if (writer_) writer_->RunEnded(true);
 }
 
 void ArchiveLink::Finish(bool ok) {
-  if (import_) import_->RunEnded(ok);
-  if (serverImport_) serverImport_->RunEnded(ok);
+  if (writer_) writer_->RunEnded(ok);
 }
 
 std::optional<ImportCounts> ArchiveLink::Counts() const {
-  if (import_) return import_->TotalCounts();
-  if (serverImport_) return serverImport_->Counts();
+  if (writer_) return writer_->TotalCounts();
   return std::nullopt;
 }
 
@@ -197,8 +167,7 @@ std::string ArchiveLink::NotImportedReason() const {
 }
 
 FileResult ArchiveLink::ImportError() const {
-  if (import_) return import_->Error();
-  if (serverImport_) return serverImport_->Error();
+  if (writer_) return writer_->Error();
   return std::nullopt;
 }
 

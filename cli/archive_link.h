@@ -7,15 +7,19 @@
 
 #include "archive/archive_import.h"
 #include "archive/archive_log_stream.h"
+#include "archive/archive_merge.h"
 #include "archive/archive_reads.h"
 #include "archive/frame_receipts.h"
 #include "archive/mission_archive.h"
 #include "cli/archive_options.h"
 #include "cli/stop_signals.h"
 #include "decoder/log_decoder.h"
+#include "location/archive_location.h"
+#include "server/downloaded_archive.h"
 #include "server/server_archive.h"
 #include "server/server_import.h"
 #include "server/server_log_stream.h"
+#include "server/server_upload_writer.h"
 
 namespace kestrovan {
 
@@ -37,8 +41,8 @@ class ArchiveLink {
  public:
   // An error writing the destination is told on `err` at once. `stop`: the
   // stop signals of all the logs' runs.
-  ArchiveLink(ArchiveDestination destination, const ArchiveOptions& options, std::FILE* err,
-              StopSignals& stop);
+  ArchiveLink(ArchiveLocation log, ArchiveDestination destination, const ArchiveOptions& options,
+              std::FILE* err, StopSignals& stop);
   ~ArchiveLink();
   ArchiveLink(const ArchiveLink&) = delete;
   ArchiveLink& operator=(const ArchiveLink&) = delete;
@@ -50,7 +54,7 @@ class ArchiveLink {
   // into a file archive first when --archive is one: a download). `receipts`
   // then tells each frame's receive time and stations as an archive file
   // holds them (a text log's come from its lines).
-  FileResult OpenLog(LogInput& log, const BytePath& path, FrameReceipts& receipts);
+  FileResult OpenLog(LogInput& log, FrameReceipts& receipts);
   // The import into the --archive, or null without one.
   DecodeObserver* Observer();
   // After the run's decode: an archive read as LOG that failed midway is the
@@ -62,7 +66,7 @@ class ArchiveLink {
   // While following: frames waiting in the archive's open transaction go in
   // once it is about a second old.
   void CommitDue() {
-    if (import_) import_->CommitDue();
+    if (writer_) writer_->CommitDue();
   }
 
   // The run is over (a followed log's too): its import is kept when `ok`,
@@ -85,6 +89,7 @@ class ArchiveLink {
   FileResult ChooseStations(ArchiveReads& reads);
   std::string SourceFailure() const;
 
+  ArchiveLocation location_;  // of the LOG
   ArchiveDestination destination_;
   const ArchiveOptions& options_;
   std::FILE* err_;
@@ -95,15 +100,14 @@ class ArchiveLink {
   // The file an archive given as LOG is read from: the LOG itself, or the
   // server's frames downloaded into a temporary file.
   BytePath sourceFile_;
-  BytePath downloaded_;                       // removed with the link
+  DownloadedArchive downloaded_;              // goes after the readers below
   std::unique_ptr<FrameIdSet> chosenFrames_;  // with --station; outlives the streams
   std::unique_ptr<MissionArchive> source_;
   std::unique_ptr<ArchiveLogStream> sourceStream_;
   std::unique_ptr<ServerArchive> serverSource_;
   std::unique_ptr<ServerLogStream> serverStream_;
   std::unique_ptr<std::istream> sourceInput_;
-  std::unique_ptr<ArchiveImport> import_;
-  std::unique_ptr<ServerImport> serverImport_;
+  std::unique_ptr<ArchiveWriter> writer_;
 };
 
 }  // namespace kestrovan

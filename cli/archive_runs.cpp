@@ -10,27 +10,29 @@
 #include "cli/error_line.h"
 #include "cli/limits_options.h"
 #include "cli/stop_signals.h"
+#include "location/archive_location.h"
 #include "report/output_file.h"
 #include "report/tlm_report.h"
 #include "server/server_archive.h"
-#include "server/server_url.h"
 
 namespace kestrovan {
 
 namespace {
 
 // A usage mistake that only the files show: exit 2 with its reason.
-std::string CheckLogs(const BatchOptions& options, const std::vector<BytePath>& logs) {
+std::string CheckLogs(const BatchOptions& options, const std::vector<ArchiveLocation>& logs,
+                      const ArchiveLocation& archive) {
   const ArchiveOptions& a = options.Archive;
-  const bool toServer = IsServerUrl(a.ArchivePath.Bytes());
-  if (toServer && UrlHoldsPassword(a.ArchivePath.Bytes())) return PasswordInUrlText();
-  for (const BytePath& log : logs) {
-    const bool onServer = IsServerUrl(log.Bytes());
-    if (onServer && UrlHoldsPassword(log.Bytes())) return PasswordInUrlText();
-    const bool isArchive = onServer || (!log.IsStandardStream() && HasSqliteHeader(log));
+  const bool toServer = archive.OnServer();
+  if (!archive.Refused.empty()) return archive.Refused;
+  for (const ArchiveLocation& at : logs) {
+    if (!at.Refused.empty()) return at.Refused;
+    const BytePath& log = at.Name;
+    const bool onServer = at.OnServer();
+    const bool isArchive = at.IsArchive();
     if (a.Range.Limited() && !isArchive) {
-      return "--since and --until choose frames of an archive given as LOG; " +
-             (log.IsStandardStream() ? std::string("standard input") : log.Bytes()) + " is not one";
+      return "--since and --until choose frames of an archive given as LOG; " + at.Shown +
+             " is not one";
     }
     if (isArchive && options.Follow) return "an archive given as LOG cannot be followed";
     if (!isArchive && a.Stations.size() > 1) {
@@ -94,9 +96,11 @@ void TellIfNotOneFile(MissionArchive& archive, std::FILE* err) {
 
 int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err) {
   const ArchiveOptions& a = options.Archive;
-  std::vector<BytePath> logs = {options.LogPath};
-  logs.insert(logs.end(), a.MoreLogs.begin(), a.MoreLogs.end());
-  if (const std::string why = CheckLogs(options, logs); !why.empty()) {
+  // Each name asked once what it is.
+  std::vector<ArchiveLocation> logs = {Locate(options.LogPath)};
+  for (const BytePath& more : a.MoreLogs) logs.push_back(Locate(more));
+  const ArchiveLocation archiveLocation = LocateArchive(a.ArchivePath);
+  if (const std::string why = CheckLogs(options, logs, archiveLocation); !why.empty()) {
     PrintError(err, why);
     return kExitUsage;
   }
@@ -111,11 +115,8 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
   const bool stdoutTaken = options.CsvPath.IsStandardStream() ||
                            (options.WriteReport && options.ReportPath.IsStandardStream());
   // Each log's line: what it brought, or why it brought nothing.
-  auto tell = [&](const BytePath& log, const std::string& what) {
-    const std::string name = log.IsStandardStream()     ? "standard input"
-                             : IsServerUrl(log.Bytes()) ? UrlForDisplay(log.Bytes())
-                                                        : log.Bytes();
-    std::fprintf(stdoutTaken ? err : out, "%s: %s\n", name.c_str(), what.c_str());
+  auto tell = [&](const ArchiveLocation& log, const std::string& what) {
+    std::fprintf(stdoutTaken ? err : out, "%s: %s\n", log.Shown.c_str(), what.c_str());
   };
   // One for every log: a stop signal ends the run over all of them.
   StopSignals stop;
@@ -123,7 +124,7 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
   ServerArchive server;
   ArchiveDestination destination;
   const bool archiving = !a.ArchivePath.Empty();
-  if (archiving && IsServerUrl(a.ArchivePath.Bytes())) {
+  if (archiving && archiveLocation.OnServer()) {
     if (FileResult error = server.Open(a.ArchivePath.Bytes(), ServerArchive::Access::Writable)) {
       PrintError(err, (server.Unreachable() ? "cannot reach archive " : "cannot use archive ") +
                           error->Text());
@@ -149,7 +150,9 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
       }
       // Stopped while waiting for the archive: no log was begun.
       PrintError(err, "interrupted");
-      for (const BytePath& log : logs) tell(log, "not imported (interrupted before it was read)");
+      for (const ArchiveLocation& log : logs) {
+        tell(log, "not imported (interrupted before it was read)");
+      }
       return kExitFailure;
     }
     destination.File = &archive;
@@ -159,13 +162,13 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
       destination.Server ? server.Path().Bytes() : a.ArchivePath.Bytes();
   int exitCode = kExitOk;
   std::optional<std::string> noMoreLogs;  // why the logs after a stop are not started
-  for (const BytePath& log : logs) {
+  for (const ArchiveLocation& log : logs) {
     if (noMoreLogs) {
       tell(log, "not imported (" + *noMoreLogs + ")");
       continue;
     }
     BatchOptions one = options;
-    one.LogPath = log;
+    one.LogPath = log.Name;
     if (destination.File != nullptr) {
       if (FileResult error = RefuseToWriteOverArchive(one)) {
         PrintError(err, "cannot write " + error->Text());
@@ -173,7 +176,7 @@ int RunLogs(const BatchOptions& options, std::istream& in, std::FILE* out, std::
         continue;
       }
     }
-    ArchiveLink link(destination, a, err, stop);
+    ArchiveLink link(log, destination, a, err, stop);
     const int code = RunBatch(one, in, out, err, &link);
     link.Finish(code == kExitOk);
     if (archiving) {

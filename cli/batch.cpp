@@ -189,8 +189,8 @@ std::optional<int> BatchRun::OpenLog() {
   receipts_ = FrameReceipts(options_.Archive.Station);
   if (options_.LogPath.IsStandardStream()) {
     log_.Adopt(in_, BytePath("standard input"));
-  } else if (FileResult error = archive_ ? archive_->OpenLog(log_, options_.LogPath, receipts_)
-                                         : log_.Open(options_.LogPath)) {
+  } else if (FileResult error =
+                 archive_ ? archive_->OpenLog(log_, receipts_) : log_.Open(options_.LogPath)) {
     PrintError(err_, "cannot read log " + error->Text());
     return kExitFailure;
   }

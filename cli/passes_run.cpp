@@ -8,9 +8,12 @@
 #include "cli/error_line.h"
 #include "cli/output_target.h"
 #include "limits/frame_levels.h"
+#include "location/archive_location.h"
 #include "report/csv.h"
 #include "report/output_file.h"
 #include "report/pass_limit_levels.h"
+#include "server/downloaded_archive.h"
+#include "server/server_archive.h"
 
 namespace kestrovan {
 
@@ -38,12 +41,11 @@ class FrameJudge final : public DecodeObserver {
   FrameLevelsBuilder levels_;
 };
 
-Gathered FromArchive(const BatchOptions& options, const std::optional<LimitSet>& limits) {
+Gathered FromArchive(const BytePath& path, const BatchOptions& options,
+                     const std::optional<LimitSet>& limits) {
   Gathered gathered;
   MissionArchive archive;
-  if ((gathered.Error = archive.Open(options.LogPath, MissionArchive::Access::ReadOnly))) {
-    return gathered;
-  }
+  if ((gathered.Error = archive.Open(path, MissionArchive::Access::ReadOnly))) return gathered;
   try {
     gathered.What = ReadReceptions(archive, options.Archive.Range);
     if (limits) {
@@ -63,8 +65,27 @@ Gathered FromArchive(const BatchOptions& options, const std::optional<LimitSet>&
       }
     }
   } catch (const SqliteError& e) {
-    gathered.Error = FileError{options.LogPath, e.what()};
+    gathered.Error = FileError{path, e.what()};
   }
+  return gathered;
+}
+
+// A server archive's receptions, read from its download as a file's are, so
+// that its passes are the file's to the byte. The whole archive comes, and
+// the range is chosen as in a file: a reception within it may be of a frame
+// first received before it.
+Gathered FromServer(const BatchOptions& options, const std::optional<LimitSet>& limits) {
+  Gathered gathered;
+  ServerArchive server;
+  if ((gathered.Error = server.Open(options.LogPath.Bytes(), ServerArchive::Access::ReadOnly))) {
+    return gathered;
+  }
+  DownloadedArchive download;
+  if ((gathered.Error = download.Download(server, TimeRange{}))) return gathered;
+  gathered = FromArchive(download.Path(), options, limits);
+  // Its own name, not the temporary file's.
+  if (gathered.Error && gathered.Error->Path == download.Path())
+    gathered.Error->Path = server.Path();
   return gathered;
 }
 
@@ -94,10 +115,16 @@ Gathered FromLog(const BatchOptions& options, std::istream& in,
 
 int RunPasses(const BatchOptions& options, std::istream& in, std::FILE* out, std::FILE* err) {
   const BytePath& log = options.LogPath;
-  const bool isArchive = !log.IsStandardStream() && HasSqliteHeader(log);
+  const ArchiveLocation location = Locate(log);
+  if (!location.Refused.empty()) {
+    PrintError(err, location.Refused);
+    return kExitUsage;
+  }
+  const bool onServer = location.OnServer();
+  const bool isArchive = location.IsArchive();
+  const std::string& name = location.Shown;
   if (options.Archive.Range.Limited() && !isArchive) {
-    PrintError(err, "--since and --until choose passes of an archive given as LOG; " +
-                        (log.IsStandardStream() ? std::string("standard input") : log.Bytes()) +
+    PrintError(err, "--since and --until choose passes of an archive given as LOG; " + name +
                         " is not one");
     return kExitUsage;
   }
@@ -113,7 +140,9 @@ int RunPasses(const BatchOptions& options, std::istream& in, std::FILE* out, std
       return *refused;
     }
   }
-  const Gathered gathered = isArchive ? FromArchive(options, limits) : FromLog(options, in, limits);
+  const Gathered gathered = onServer    ? FromServer(options, limits)
+                            : isArchive ? FromArchive(log, options, limits)
+                                        : FromLog(options, in, limits);
   if (gathered.Error) {
     PrintError(err,
                (isArchive ? "cannot read archive " : "cannot read log ") + gathered.Error->Text());
@@ -144,7 +173,6 @@ int RunPasses(const BatchOptions& options, std::istream& in, std::FILE* out, std
   }
 
   std::FILE* closing = options.PassesPath.IsStandardStream() ? err : out;
-  const std::string name = log.IsStandardStream() ? "standard input" : log.Bytes();
   if (table.ByBusTime && !table.Passes.empty()) {
     std::fprintf(closing, "%s: no frame has a receive time; passes found by BusTime\n",
                  name.c_str());

@@ -11,15 +11,17 @@
 #include <utility>
 #include <vector>
 
+#include "archive/archive_types.h"
+
 namespace kestrovan {
 
 // What the server (or libpq) answered when a call failed, in its own words
 // without libpq's "ERROR:" prefix and hints ("relation ... does not exist",
 // "server closed the connection unexpectedly").
-class PgError : public std::runtime_error {
+class PgError : public StoreError {
  public:
   explicit PgError(const std::string& reason, std::string sqlState = {})
-      : std::runtime_error(reason), sqlState_(std::move(sqlState)) {}
+      : StoreError(reason), sqlState_(std::move(sqlState)) {}
   // The server's code of the error ("23505"), empty when the failure was the
   // connection's or libpq's own.
   const std::string& SqlState() const { return sqlState_; }
@@ -59,11 +61,6 @@ class PgResult {
 // A parameter of a statement: text, or SQL NULL. Every value the user or a
 // log gives goes to the server this way, never inside the SQL text.
 using PgParameter = std::optional<std::string>;
-
-// The names a connection gives the server's activity view
-// (pg_stat_activity.application_name) unless its URL names one.
-inline constexpr const char* kDecoderApplicationName = "kestrovan-decode";
-inline constexpr const char* kWindowApplicationName = "kestrovan-telemetry";
 
 // How long a connection may take to be made when neither its URL nor
 // PGCONNECT_TIMEOUT says: an unreachable host is then said within seconds,

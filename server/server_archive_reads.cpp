@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "archive/channel_columns.h"
-#include "archive/receive_time.h"
+#include "decoder/receive_time.h"
 #include "server/commit_notice.h"
 #include "server/copy_binary.h"
 #include "server/server_log_stream.h"
@@ -43,7 +43,7 @@ void ReadOrder(PgConnection& db, const std::string& where, std::vector<std::int6
                std::vector<UtcSeconds>& times) {
   CopyBinaryRows rows;
   db.CopyOutBinary("COPY (SELECT id, received_utc FROM frames" + where +
-                       std::string(kServerArchiveOrder) + ") TO STDOUT (FORMAT binary)",
+                       std::string(kArchiveOrder) + ") TO STDOUT (FORMAT binary)",
                    [&ids, &times, &rows](std::string_view row) {
                      if (!rows.Next(row)) return;
                      ids.push_back(rows.Integer().value_or(0));
@@ -237,7 +237,7 @@ ArchiveRead<std::vector<double>> ServerArchiveReads::Column(int column, std::uin
     std::vector<double> values;
     values.reserve(count);
     db.CopyOut(
-        "COPY (SELECT " + ColumnName(column) + " FROM frames" + kServerArchiveOrder + ") TO STDOUT",
+        "COPY (SELECT " + ColumnName(column) + " FROM frames" + kArchiveOrder + ") TO STDOUT",
         [&values, count](std::string_view row) {
           if (values.size() < count) values.push_back(NumberOf(row));
         });

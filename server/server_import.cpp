@@ -9,7 +9,6 @@
 #include "server/commit_notice.h"
 #include "server/copy_binary.h"
 #include "server/server_text.h"
-#include "server/server_upload.h"
 #include "server/staged_frames.h"
 #include "server/station_log_locks.h"
 
@@ -62,10 +61,6 @@ constexpr const char* kUpdateLogSql =
     "UPDATE logs SET frame_lines = $1, new_frames = $2, cut_frames = $3, content_bytes = $4, "
     "content_sha256 = $5, head_sha256 = $6 WHERE id = $7";
 
-char UpperHex(char c) {
-  return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 PgParameter StationParameter(const std::optional<std::string>& station) {
   return station ? PgParameter(*station) : std::nullopt;
 }
@@ -73,19 +68,10 @@ PgParameter StationParameter(const std::optional<std::string>& station) {
 }  // namespace
 
 ServerImport::ServerImport(ServerArchive& archive, ImportSource source, ErrorListener failed)
-    : archive_(archive), source_(std::move(source)), failed_(std::move(failed)) {}
+    : ImportWriter(archive.Path(), std::move(source), std::move(failed)), archive_(archive) {}
 
 ServerImport::~ServerImport() {
   Rollback();
-}
-
-void ServerImport::Fail(const std::string& why) {
-  if (!error_) {
-    error_ = FileError{archive_.Path(), why};
-    if (failed_) failed_(*error_);
-  }
-  Rollback();
-  inRun_ = false;
 }
 
 void ServerImport::Rollback() {
@@ -96,7 +82,7 @@ void ServerImport::Rollback() {
   rows_.clear();
 }
 
-void ServerImport::BeginBatch() {
+void ServerImport::BeginTransaction() {
   PgConnection& db = archive_.Connection();
   db.Execute("BEGIN");
   inBatch_ = true;
@@ -117,59 +103,25 @@ void ServerImport::SendRows() {
   rows_.clear();
 }
 
-void ServerImport::Started(const BytePath&) {
-  if (error_) return;
-  try {
-    // A run that went before (a followed log read again from its start)
-    // was whole when it finished.
-    if (inBatch_) CommitBatch();
-    counts_ = {};
-    clock_ = {};
-    frameTime_.reset();
-    lineNumber_ = 0;
-    lastFrameCut_ = false;
-    logId_.reset();
-    identity_ = {};
-    candidates_.clear();
-    candidatesLookedUp_ = false;
-    // An upload sends the other archive's rows at its end, not frame by frame.
-    if (source_.SourceArchive) {
-      uploadPending_ = true;
-    } else {
-      BeginBatch();
-    }
-    inRun_ = true;
-  } catch (const PgError& e) {
-    Fail(e.what());
-  }
+void ServerImport::BeginRun() {
+  logId_.reset();
+  BeginTransaction();
 }
 
-void ServerImport::LineHead(std::string_view head, bool frameLine) {
-  if (frameLine) {
-    frameTime_ = clock_.FrameLine(head);
-  } else {
-    ++lineNumber_;
-    clock_.OtherLine(head);
-  }
-}
-
-void ServerImport::StageFrame(const FrameRecord& frame, std::int64_t lineNumber) {
+void ServerImport::AddFrame(const FrameRecord& frame) {
   std::string& row = rows_;
   AppendCopyBinaryRowStart(row, kStagedFrameColumns);
-  AppendCopyBinaryInteger(row, lineNumber);
-  char hex[kFrameHexDigits];
-  for (std::size_t i = 0; i < kFrameHexDigits; ++i) {
-    hex[i] = UpperHex(frame.FrameText[kFrameMarker.size() + i]);
-  }
-  AppendCopyBinaryText(row, std::string_view(hex, kFrameHexDigits));
+  AppendCopyBinaryInteger(row, log_.LineNumber());
+  ArchivedHex(frame, hex_);
+  AppendCopyBinaryText(row, hex_);
   AppendCopyBinaryInteger(row, static_cast<std::int64_t>(frame.BusTime));
   const int slot = frame.MuxSlot();
   AppendCopyBinaryInteger(row, slot);
-  if (frameTime_) {
-    AppendCopyBinaryTimestamp(row, *frameTime_);
+  if (log_.FrameTime()) {
+    AppendCopyBinaryTimestamp(row, *log_.FrameTime());
   } else {
     AppendCopyBinaryNull(row);
-    ++counts_.WithoutTime;
+    ++log_.Counts().WithoutTime;
   }
   for (int c = 0; c < kChannelCount; ++c) {
     if (CarriesChannel(slot, c)) {
@@ -180,29 +132,18 @@ void ServerImport::StageFrame(const FrameRecord& frame, std::int64_t lineNumber)
   }
   // Held until the log's candidates are known: a log's first bytes come
   // before its frames, so that is at most a head's frames.
-  if (rows_.size() >= kCopyChunk && (candidatesLookedUp_ || logId_)) SendRows();
+  if (rows_.size() >= kCopyChunk && (log_.CandidatesLookedUp() || logId_)) SendRows();
 }
 
-void ServerImport::LogBytes(std::string_view bytes) {
-  // Only a text log's run is known by its bytes: the lines a followed log
-  // grows by afterwards keep the identity its run had.
-  if (!inRun_ || error_ || source_.SourceArchive) return;
-  try {
-    identity_.AddUntilHeadThen(bytes, [this] { LockAndLookUpCandidates(); });
-  } catch (const PgError& e) {
-    Fail(e.what());
-  }
-}
-
-void ServerImport::LockAndLookUpCandidates() {
-  candidatesLookedUp_ = true;
+void ServerImport::LookUpCandidates() {
+  log_.LookingUpCandidates();
   PgConnection& db = archive_.Connection();
   const PgParameter station = StationParameter(source_.Station);
-  const std::string head = identity_.HeadSha256();
+  const std::string head = log_.Identity().HeadSha256();
   // Importers of one log wait for each other, so that the second finds the
   // first's row (server/station_log_locks.h); short before head, before
   // any row is locked: no cycle can form.
-  if (identity_.HeadComplete()) {
+  if (log_.Identity().HeadComplete()) {
     db.Query(LockShortLogsSql("$1", LockMode::Shared), {station});
     db.Query(LockHeadSql("$1", "$2"), {station, head});
   } else {
@@ -211,27 +152,17 @@ void ServerImport::LockAndLookUpCandidates() {
   const PgResult found =
       db.Query(kFindCandidatesSql, {station, head, std::to_string(kLogHeadBytes)});
   for (int r = 0; r < found.Rows(); ++r) {
-    Candidate c;
-    c.Id = found.Integer(r, 0);
-    c.Stored.Bytes = static_cast<std::uint64_t>(found.Integer(r, 1));
-    c.Stored.ContentSha256 = std::string(found.Text(r, 2));
-    // Its hash at its own length is taken as the reading passes it.
-    identity_.WatchPrefix(c.Stored.Bytes);
-    candidates_.push_back(std::move(c));
+    LogIdentity stored;
+    stored.Bytes = static_cast<std::uint64_t>(found.Integer(r, 1));
+    stored.ContentSha256 = std::string(found.Text(r, 2));
+    log_.AddCandidate(found.Integer(r, 0), std::move(stored));
   }
 }
 
 void ServerImport::SettleLogRow() {
   PgConnection& db = archive_.Connection();
   const PgParameter station = StationParameter(source_.Station);
-  std::optional<std::int64_t> match;
-  std::uint64_t matchBytes = 0;
-  for (const Candidate& c : candidates_) {
-    if (IsBeginningOf(c.Stored, identity_) && (!match || c.Stored.Bytes > matchBytes)) {
-      match = c.Id;
-      matchBytes = c.Stored.Bytes;
-    }
-  }
+  std::optional<std::int64_t> match = log_.Match();
   if (!match && source_.LogPath != "-" && IsValidUtf8(source_.LogPath)) {
     const PgResult legacy = db.Query(kFindLegacyLogSql, {source_.LogPath, station});
     if (legacy.Rows() == 1) match = legacy.Integer(0, 0);
@@ -254,58 +185,6 @@ void ServerImport::SettleLogRow() {
   logId_ = made.Integer(0, 0);
 }
 
-void ServerImport::FrameDecoded(std::uint64_t, const FrameRecord& frame) {
-  ++lineNumber_;
-  ++counts_.FrameLines;
-  lastFrameCut_ = !CheckFrameText(frame.FrameText).Whole();
-  if (lastFrameCut_) ++counts_.CutFrames;
-  if (error_ || source_.SourceArchive) return;
-  try {
-    // After a run, a followed log's new frames: each is a transaction of its own.
-    const bool own = !inRun_;
-    if (own && inBatch_) CommitBatch();
-    if (own) BeginBatch();
-    if (!lastFrameCut_) StageFrame(frame, lineNumber_);
-    if (own) CommitBatch();
-  } catch (const PgError& e) {
-    Fail(e.what());
-  }
-}
-
-void ServerImport::FrameReplaced(std::uint64_t, const FrameRecord& frame) {
-  // The last frame again, from its whole line: it may have become whole.
-  if (error_ || source_.SourceArchive || !lastFrameCut_ ||
-      !CheckFrameText(frame.FrameText).Whole()) {
-    return;
-  }
-  lastFrameCut_ = false;
-  --counts_.CutFrames;
-  try {
-    const bool own = !inBatch_;
-    if (own) BeginBatch();
-    StageFrame(frame, lineNumber_);
-    if (own) CommitBatch();
-  } catch (const PgError& e) {
-    Fail(e.what());
-  }
-}
-
-void ServerImport::Finished() {
-  if (error_) return;
-  try {
-    if (inRun_ && !runEndedBefore_) {
-      inRun_ = false;
-    } else if (inBatch_) {
-      // A followed log read again from its start: nobody ends that run but
-      // its Finished.
-      inRun_ = false;
-      CommitBatch();
-    }
-  } catch (const PgError& e) {
-    Fail(e.what());
-  }
-}
-
 void ServerImport::WriteLogRow() {
   PgConnection& db = archive_.Connection();
   const std::string logId = std::to_string(*logId_);
@@ -317,15 +196,16 @@ void ServerImport::WriteLogRow() {
       db.Query(kMendReceptionTimesSql, {logId});
     }
   }
-  const LogIdentity identity = identity_.Identity();
+  const LogIdentity identity = log_.Identity().Identity();
+  const ImportCounts& counts = log_.Counts();
   db.Query(kUpdateLogSql,
-           {std::to_string(counts_.FrameLines),
-            std::to_string(newFramesBefore_ + static_cast<std::int64_t>(counts_.NewFrames)),
-            std::to_string(counts_.CutFrames), std::to_string(identity.Bytes),
+           {std::to_string(counts.FrameLines),
+            std::to_string(newFramesBefore_ + static_cast<std::int64_t>(counts.NewFrames)),
+            std::to_string(counts.CutFrames), std::to_string(identity.Bytes),
             identity.ContentSha256, identity.HeadSha256, std::to_string(*logId_)});
 }
 
-void ServerImport::CommitBatch() {
+void ServerImport::Commit() {
   PgConnection& db = archive_.Connection();
   if (!rows_.empty()) SendRows();
   if (copying_) {
@@ -339,9 +219,9 @@ void ServerImport::CommitBatch() {
   logRowMadeInBatch_ = false;
   try {
     // A log shorter than its head: its lock now, before the frames' rows.
-    if (!logId_ && !candidatesLookedUp_) LockAndLookUpCandidates();
+    if (!logId_ && !log_.CandidatesLookedUp()) LookUpCandidates();
     const MergedFrames merged = MergeStagedFrames(db);
-    counts_.NewFrames += static_cast<std::uint64_t>(merged.Added);
+    log_.Counts().NewFrames += static_cast<std::uint64_t>(merged.Added);
     if (!logId_) SettleLogRow();
     WriteLogRow();
     TellCommit(db, std::to_string(*logId_), &merged);
@@ -351,31 +231,6 @@ void ServerImport::CommitBatch() {
     throw;
   }
   inBatch_ = false;
-}
-
-void ServerImport::RunEnded(bool readWhole) {
-  runEndedBefore_ = true;
-  if (!error_) {
-    try {
-      if (readWhole && uploadPending_) {
-        inBatch_ = true;  // rolled back by Fail
-        const UploadCounts sent =
-            UploadArchiveFile(archive_.Connection(), *source_.SourceArchive, source_.Range);
-        counts_.NewFrames = static_cast<std::uint64_t>(sent.NewFrames);
-        counts_.WithoutTime = static_cast<std::uint64_t>(sent.WithoutTime);
-        inBatch_ = false;
-      } else if (readWhole && inBatch_) {
-        CommitBatch();
-      }
-    } catch (const PgError& e) {
-      Fail(e.what());
-    } catch (const SqliteError& e) {
-      Fail(source_.SourceArchive->Bytes() + ": " + e.what());
-    }
-  }
-  uploadPending_ = false;
-  Rollback();
-  inRun_ = false;
 }
 
 }  // namespace kestrovan

@@ -1,6 +1,6 @@
 #include "server/server_log_stream.h"
 
-#include "archive/receive_time.h"
+#include "decoder/receive_time.h"
 #include "server/server_range.h"
 
 namespace kestrovan {
@@ -26,7 +26,7 @@ ServerLogStream::ServerLogStream(PgConnection& db, const TimeRange& range, const
     db_.Execute("DECLARE frames_in_order NO SCROLL CURSOR FOR SELECT frame_hex, " +
                 ServerUtcText("received_utc") + ", " + kStationsOfFrame +
                 ", id FROM frames WHERE " + ServerRangeCondition(range, "received_utc") +
-                kServerArchiveOrder);
+                kArchiveOrder);
   } catch (const PgError& e) {
     Fail(e.what());
   }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "archive/archive_types.h"
 #include "archive/frame_id_set.h"
 #include "archive/frame_line_stream.h"
-#include "archive/mission_archive.h"
 #include "server/pg_connection.h"
 
 namespace kestrovan {

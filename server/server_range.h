@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "archive/mission_archive.h"
+#include "archive/archive_types.h"
 #include "server/pg_connection.h"
 
 namespace kestrovan {
@@ -16,10 +16,6 @@ void SetServerRange(PgConnection& db, const TimeRange& range);
 
 // The condition on a timestamptz `column` ("true" for everything).
 std::string ServerRangeCondition(const TimeRange& range, const std::string& column);
-
-// Archive order on the server, served by the index frames_in_archive_order.
-inline constexpr const char* kServerArchiveOrder =
-    " ORDER BY received_utc IS NULL, received_utc, id";
 
 // A timestamptz column as the archive's text ("2026-12-01T10:14:00Z"); the
 // connection's time zone is UTC.

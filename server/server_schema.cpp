@@ -2,7 +2,6 @@
 
 #include "archive/archive_schema.h"
 #include "archive/channel_columns.h"
-#include "archive/mission_archive.h"
 
 namespace kestrovan {
 

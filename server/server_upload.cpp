@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "archive/channel_columns.h"
+#include "archive/mission_archive.h"
 #include "archive/utf8_text.h"
 #include "server/commit_notice.h"
 #include "server/copy_text.h"

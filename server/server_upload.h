@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "archive/mission_archive.h"
+#include "archive/archive_types.h"
+#include "decoder/file_path.h"
 #include "server/pg_connection.h"
 
 namespace kestrovan {

@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <sstream>
 
+#include "archive/archive_file_schema.h"
 #include "archive/archive_import.h"
-#include "archive/archive_schema.h"
 #include "archive/channel_columns.h"
 #include "archive/mission_archive.h"
 #include "support/archive_import.h"

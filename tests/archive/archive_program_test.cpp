@@ -9,9 +9,11 @@
 #include <random>
 #include <thread>
 
+#include "archive/archive_schema.h"
 #include "archive/channel_columns.h"
 #include "archive/mission_archive.h"
 #include "cli/decode_program.h"
+#include "support/archive_rows.h"
 #include "support/background_program.h"
 #include "support/frame_encoder.h"
 #include "support/test_files.h"
@@ -31,17 +33,7 @@ constexpr UtcSeconds kDecember1 = 1796083200;  // 2026-12-01T00:00:00Z
 
 // The rows of a query, every value as text ("NULL" for none).
 Rows Query(const std::string& archive, const std::string& sql) {
-  SqliteDatabase db(archive, SqliteAccess::ReadOnly);
-  db.WaitWhileBusy(std::chrono::milliseconds(10000));
-  SqliteStatement statement(db, sql);
-  Rows rows;
-  while (statement.Step()) {
-    auto& row = rows.emplace_back();
-    for (int c = 0; c < statement.ColumnCount(); ++c) {
-      row.push_back(statement.IsNull(c) ? "NULL" : std::string(statement.Text(c)));
-    }
-  }
-  return rows;
+  return testing::QueryArchiveFile(archive, sql);
 }
 
 std::int64_t Count(const std::string& archive, const std::string& table) {
@@ -80,19 +72,6 @@ Rows Contents(const std::string& archive) {
 class ArchiveProgramTest : public ::testing::Test {
  protected:
   std::string File(const std::string& name) const { return dir.File(name); }
-  // Waits up to 10 s for a following decoder to have put `count` frames in
-  // the archive `m`.
-  static bool ArchiveHoldsFrames(const std::string& m, std::int64_t count) {
-    for (int i = 0; i < 200; ++i) {
-      if (std::filesystem::exists(m) &&
-          Query(m, "SELECT count(*) FROM sqlite_schema")[0][0] != "0" &&
-          Count(m, "frames") >= count) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
   TempDir dir;
 };
 
@@ -334,20 +313,6 @@ TEST_F(ArchiveProgramTest, StationsThatCannotBeChosenAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(File("n.sqlite")));
 }
 
-TEST_F(ArchiveProgramTest, ImportingALogAgainAddsNothing) {
-  WriteFile(File("a.txt"), StampedLog(Frames(4, 20), 36000));
-  const std::vector<std::string> args = {"--archive", File("m.sqlite"), "--no-report",
-                                         File("a.txt")};
-  ASSERT_EQ(Decode(args).exitCode, 0);
-  const Rows before = Contents(File("m.sqlite"));
-  const Rows logsBefore = Query(File("m.sqlite"), "SELECT * FROM logs");
-  const ProgramResult again = Decode(args);
-  ASSERT_EQ(again.exitCode, 0) << again.err;
-  EXPECT_NE(again.out.find(": 20 frames, 0 new in "), std::string::npos) << again.out;
-  EXPECT_EQ(Contents(File("m.sqlite")), before);
-  EXPECT_EQ(Query(File("m.sqlite"), "SELECT * FROM logs"), logsBefore);
-}
-
 // A time of day one second before the line above stays on its day; an
 // archive that holds such frames a day late (as an earlier rule read them)
 // is mended by importing the log again: frames and receptions take the
@@ -499,36 +464,6 @@ TEST_F(ArchiveProgramTest, AMergeKnowsLogsByTheSameRuleAsAnImport) {
     EXPECT_EQ(Count(File("new.sqlite"), "logs"), 4);
     EXPECT_EQ(Count(File("new.sqlite"), "receptions"), 8);
   }
-}
-
-TEST_F(ArchiveProgramTest, MergingAnArchiveBringsItsLogsAndReceptionsAndTwiceAddsNothing) {
-  const std::vector<std::string> frames = Frames(5, 30);
-  WriteFile(File("a.txt"), StampedLog({frames.begin(), frames.begin() + 20}, 36000));
-  WriteFile(File("b.txt"), StampedLog({frames.begin() + 10, frames.end()}, 36090));
-  auto import = [this](const std::string& archive, const std::string& station,
-                       const std::string& log) {
-    const ProgramResult r =
-        Decode({"--archive", File(archive), "--station", station, "--no-report", File(log)});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  };
-  import("a.sqlite", "AA1", "a.txt");
-  import("b.sqlite", "BB2", "b.txt");
-  import("both.sqlite", "AA1", "a.txt");
-  import("both.sqlite", "BB2", "b.txt");
-
-  const ProgramResult merge =
-      Decode({"--archive", File("a.sqlite"), "--no-report", File("b.sqlite")});
-  ASSERT_EQ(merge.exitCode, 0) << merge.err;
-  EXPECT_EQ(merge.out, "20 frames decoded\n" + File("b.sqlite") + ": 20 frames, 10 new in " +
-                           File("a.sqlite") + "\n");
-  // The same as importing both logs into one archive.
-  EXPECT_EQ(Contents(File("a.sqlite")), Contents(File("both.sqlite")));
-  EXPECT_EQ(Count(File("a.sqlite"), "logs"), 2);
-
-  const Rows before = Contents(File("a.sqlite"));
-  ASSERT_EQ(Decode({"--archive", File("a.sqlite"), "--no-report", File("b.sqlite")}).exitCode, 0);
-  EXPECT_EQ(Contents(File("a.sqlite")), before);
-  EXPECT_EQ(Count(File("a.sqlite"), "logs"), 2);
 }
 
 TEST_F(ArchiveProgramTest, AMergeWithinATimeRangeBringsOnlyThoseFrames) {
@@ -780,47 +715,6 @@ TEST_F(ArchiveProgramTest, UsageMistakesExitWithTwo) {
     const ProgramResult r = Decode(args);
     EXPECT_EQ(r.exitCode, 2) << ::testing::PrintToString(args) << r.err;
   }
-}
-
-TEST_F(ArchiveProgramTest, AFollowedLogsFramesEnterTheArchiveAsTheyArrive) {
-  const std::vector<std::string> frames = Frames(14, 3);
-  WriteFile(File("live.txt"), StampedLog({frames[0]}, 36000));
-  const std::string m = File("m.sqlite");
-  const pid_t pid = Start({"--archive", m, "--follow", "--no-report", File("live.txt")});
-  auto waitFor = [&](std::int64_t count) { return ArchiveHoldsFrames(m, count); };
-  EXPECT_TRUE(waitFor(1));
-  {
-    std::ofstream out(File("live.txt"), std::ios::app | std::ios::binary);
-    out << "10:00:10 " << frames[1] << "\n10:00:20 " << frames[2] << "\n";
-  }
-  EXPECT_TRUE(waitFor(3));
-  kill(pid, SIGTERM);
-  EXPECT_EQ(Wait(pid), 0);
-  EXPECT_EQ(Query(m, "SELECT frame_lines, new_frames FROM logs"), (Rows{{"3", "3"}}));
-  EXPECT_EQ(Query(m, "SELECT max(received_utc) FROM frames"), (Rows{{"2026-12-01T10:00:20Z"}}));
-}
-
-TEST_F(ArchiveProgramTest, AFollowedLogReplacedIsImportedAgainAndLeavesTheArchiveFree) {
-  const std::vector<std::string> frames = Frames(15, 3);
-  WriteFile(File("live.txt"), StampedLog({frames[0]}, 36000));
-  const std::string m = File("m.sqlite");
-  const pid_t pid = Start({"--archive", m, "--follow", "--no-report", File("live.txt")});
-  auto waitFor = [&](std::int64_t count) { return ArchiveHoldsFrames(m, count); };
-  ASSERT_TRUE(waitFor(1));
-  // A new pass written over the log's name: read again from its start.
-  WriteFile(File("next.txt"), StampedLog({frames[0], frames[1], frames[2]}, 36000));
-  std::filesystem::rename(File("next.txt"), File("live.txt"));
-  EXPECT_TRUE(waitFor(3));
-  // While the follower waits for more, another program can write the archive.
-  {
-    SqliteDatabase db(m, SqliteAccess::ReadWrite);
-    db.WaitWhileBusy(std::chrono::milliseconds(3000));
-    EXPECT_NO_THROW(db.Execute("BEGIN IMMEDIATE; ROLLBACK"));
-  }
-  kill(pid, SIGTERM);
-  EXPECT_EQ(Wait(pid), 0);
-  EXPECT_EQ(Count(m, "logs"), 1);
-  EXPECT_EQ(Count(m, "receptions"), 3);
 }
 
 // Starts the decoder in the background, its output streams in files of `dir`.
@@ -1138,70 +1032,6 @@ TEST_F(ArchiveProgramTest, AnArchiveGivenAsLogAloneHasItsReportNextToIt) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "7 frames saved to " + File("m.tlm") + "\n");
   EXPECT_TRUE(std::filesystem::exists(File("m.tlm")));
-}
-
-// Following a log through its replacements, the closing line counts every
-// frame that entered the archive, not only the last file's.
-TEST_F(ArchiveProgramTest, FollowingThroughReplacementsTheClosingLineCountsEveryFrame) {
-  const std::vector<std::string> frames = Frames(33, 100);
-  auto pass = [&](int i) {
-    return StampedLog({frames.begin() + i * 20, frames.begin() + (i + 1) * 20}, 36000 + i * 1000);
-  };
-  WriteFile(File("live.txt"), pass(0));
-  const std::string m = File("m.sqlite");
-  testing::BackgroundProgram follower =
-      StartInBackground(dir, {"--archive", m, "--follow", "--no-report", File("live.txt")});
-  ASSERT_TRUE(ArchiveHoldsFrames(m, 20));
-  for (int i = 1; i < 5; ++i) {
-    WriteFile(File("next.txt"), pass(i));
-    std::filesystem::rename(File("next.txt"), File("live.txt"));
-    ASSERT_TRUE(ArchiveHoldsFrames(m, 20 * (i + 1)));
-  }
-  EXPECT_EQ(follower.Stop(SIGTERM), 0) << follower.Err();
-  EXPECT_NE(follower.Out().find(File("live.txt") + ": 100 frames, 100 new in " + m + "\n"),
-            std::string::npos)
-      << follower.Out();
-}
-
-// While following, frames are committed (and synced) in batches about once a
-// second, not one commit a frame.
-TEST_F(ArchiveProgramTest, AFollowedLogsFramesAreCommittedAboutOnceASecond) {
-  const std::vector<std::string> frames = Frames(34, 61);
-  WriteFile(File("live.txt"), StampedLog({frames[0]}, 36000));
-  const std::string m = File("m.sqlite");
-  testing::BackgroundProgram follower =
-      StartInBackground(dir, {"--archive", m, "--follow", "--no-report", File("live.txt")});
-  ASSERT_TRUE(ArchiveHoldsFrames(m, 1));
-  SqliteDatabase watcher(m, SqliteAccess::ReadOnly);
-  auto commitsSeen = [&watcher, last = watcher.QueryInteger("PRAGMA data_version"),
-                      seen = 0]() mutable {
-    const std::int64_t now = watcher.QueryInteger("PRAGMA data_version");
-    if (now != last) ++seen;
-    last = now;
-    return seen;
-  };
-  // A frame every 50 ms for three seconds, the archive looked at every 10 ms.
-  const auto start = std::chrono::steady_clock::now();
-  for (std::size_t i = 1; i < frames.size(); ++i) {
-    {
-      std::ofstream out(File("live.txt"), std::ios::app | std::ios::binary);
-      out << "10:01:" << (i < 10 ? "0" : "") << i % 60 << " " << frames[i] << "\n";
-    }
-    const auto next = start + std::chrono::milliseconds(50 * i);
-    while (std::chrono::steady_clock::now() < next) {
-      commitsSeen();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_TRUE(ArchiveHoldsFrames(m, 61));
-  const int commits = commitsSeen();
-  EXPECT_EQ(follower.Stop(SIGTERM), 0);
-  // One commit a second, and one more for a batch that began before the count.
-  EXPECT_LE(commits, static_cast<int>(seconds) + 2) << "over " << seconds << " s";
-  EXPECT_GE(commits, 2);
-  EXPECT_EQ(Count(m, "frames"), 61);
 }
 
 }  // namespace

@@ -291,9 +291,9 @@ TEST(PassesProgram, WithLimitsEachPassHasTheWorstLevelOfItsFrames) {
 }
 
 // kestrovan-decode --passes on a text log: the same table a log with times
-// gives by time, without times by BusTime; on an archive, by its
-// receptions within --since and --until.
-TEST(PassesProgram, WritesThePassTableOfALogOrAnArchive) {
+// gives by time, without times by BusTime (an archive's: the suite over
+// both stores).
+TEST(PassesProgram, WritesThePassTableOfALog) {
   testing::TempDir dir;
   std::mt19937 random(28);
   std::vector<std::string> frames;
@@ -303,9 +303,6 @@ TEST(PassesProgram, WritesThePassTableOfALogOrAnArchive) {
   testing::WriteFile(dir.File("a.txt"), "# pass, AOS 2026-12-01\n10:00:00 " + frames[0] +
                                             "\n10:00:10 " + frames[1] + "\n10:01:30 " + frames[2] +
                                             "\n10:40:00 " + frames[3] + "\n");
-  // Station BB2 heard frames 2 and 4 in the first pass.
-  testing::WriteFile(dir.File("b.txt"), "2026-12-01T10:01:20Z " + frames[2] +
-                                            "\n2026-12-01T10:02:00Z " + frames[4] + "\n");
   const std::string header =
       "Pass,Station,AOS (UTC),LOS (UTC),Duration (s),Frames,Frames no other station received,"
       "Cut frames,Gaps over 1 min,Overlapping stations,Worst limit level\r\n";
@@ -333,26 +330,6 @@ TEST(PassesProgram, WritesThePassTableOfALogOrAnArchive) {
   EXPECT_EQ(untimed.out, header + "1,,,,0,1,1,0,0,,\r\n");
   EXPECT_NE(untimed.err.find("no frame has a receive time; passes found by BusTime"),
             std::string::npos);
-
-  for (const auto& [station, name] : {std::pair{"AA1", "a.txt"}, std::pair{"BB2", "b.txt"}}) {
-    ASSERT_EQ(testing::Decode({"--archive", dir.File("m.sqlite"), "--station", station,
-                               "--no-report", dir.File(name)})
-                  .exitCode,
-              0);
-  }
-  const testing::ProgramResult archive = testing::Decode({"--passes", "-", dir.File("m.sqlite")});
-  ASSERT_EQ(archive.exitCode, 0) << archive.err;
-  EXPECT_EQ(archive.out, header +
-                             "1,AA1,2026-12-01T10:00:00Z,2026-12-01T10:01:30Z,90,3,2,,1,BB2,\r\n"
-                             "2,BB2,2026-12-01T10:01:20Z,2026-12-01T10:02:00Z,40,2,1,,0,AA1,\r\n"
-                             "3,AA1,2026-12-01T10:40:00Z,2026-12-01T10:40:00Z,0,1,1,,0,,\r\n");
-  const testing::ProgramResult range =
-      testing::Decode({"--passes", "-", "--since", "2026-12-01T10:01:00Z", "--until",
-                       "2026-12-01T10:30:00Z", dir.File("m.sqlite")});
-  ASSERT_EQ(range.exitCode, 0) << range.err;
-  EXPECT_EQ(range.out, header +
-                           "1,BB2,2026-12-01T10:01:20Z,2026-12-01T10:02:00Z,40,2,1,,0,AA1,\r\n"
-                           "2,AA1,2026-12-01T10:01:30Z,2026-12-01T10:01:30Z,0,1,0,,0,BB2,\r\n");
 
   // Usage mistakes: exit 2, nothing written.
   const std::vector<std::vector<std::string>> mistakes = {

@@ -1,5 +1,5 @@
 // Receive times read from a log's lines: the pure parts, by tables.
-#include "archive/receive_time.h"
+#include "decoder/receive_time.h"
 
 #include <gtest/gtest.h>
 

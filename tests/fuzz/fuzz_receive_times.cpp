@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "archive/receive_time.h"
+#include "decoder/receive_time.h"
 #include "decoder/utc_time.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

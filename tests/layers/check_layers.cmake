@@ -1,7 +1,9 @@
 # Fails when a folder includes a header of a layer above it. The layers, from
 # the bottom: decoder; limits and passes; report and archive (side by side);
-# server (the archive on PostgreSQL, above the archive); cli and ui (side by
-# side, both reading an archive on a server as well as a file); app. Inside
+# server (the archive on PostgreSQL, above the archive); location (the one
+# place that knows both stores: what a name is, and opening its store); cli
+# and ui (side by side, both reading an archive on a server as well as a
+# file, ui through location alone: it never includes server/); app. Inside
 # ui the sub-folders are layers too, from the bottom:
 # widgets and texts (side by side); chart; document (what the window shows,
 # which hands the chart its input); export; passes (the Passes window) and
@@ -15,12 +17,13 @@ set(allowed_passes decoder passes)
 set(allowed_report decoder limits passes report)
 set(allowed_archive decoder passes archive)
 set(allowed_server decoder passes archive server)
-set(allowed_cli decoder limits passes report archive server cli kestrovan)
-set(allowed_ui decoder limits passes report archive server ui kestrovan)
+set(allowed_location decoder passes archive server location)
+set(allowed_cli decoder limits passes report archive server location cli kestrovan)
+set(allowed_ui decoder limits passes report archive location ui kestrovan)
 set(allowed_app decoder limits passes report archive ui app kestrovan)
 
 set(violations "")
-foreach(layer decoder limits passes report archive server cli ui app)
+foreach(layer decoder limits passes report archive server location cli ui app)
   file(GLOB_RECURSE sources ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
   foreach(source ${sources})
     file(STRINGS ${source} includes REGEX "^#include \"[a-z_]+/")
@@ -71,7 +74,7 @@ endforeach()
 # SQLite stays behind the archive's wrapper: only archive/sqlite_database.cpp
 # includes its header, and ui/ never meets its errors (the archive's reads
 # answer with "PATH: reason").
-foreach(layer decoder limits passes report archive server cli ui app)
+foreach(layer decoder limits passes report archive server location cli ui app)
   file(GLOB_RECURSE sources ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
   foreach(source ${sources})
     file(RELATIVE_PATH name ${ROOT} ${source})
@@ -84,6 +87,20 @@ foreach(layer decoder limits passes report archive server cli ui app)
       if(caught)
         string(APPEND violations "  ${name}: meets SqliteError (the archive's reads answer instead)\n")
       endif()
+    endif()
+  endforeach()
+endforeach()
+
+# One place decides whether a name is a server's URL: the locator. Every
+# other folder asks it (location/archive_location.h), so a third store is
+# added there, not at each call.
+foreach(layer decoder limits passes report archive cli ui app)
+  file(GLOB_RECURSE sources ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} asked REGEX "IsServerUrl\\(")
+    if(asked)
+      file(RELATIVE_PATH name ${ROOT} ${source})
+      string(APPEND violations "  ${name}: asks IsServerUrl (the locator alone does: Locate)\n")
     endif()
   endforeach()
 endforeach()

@@ -105,11 +105,13 @@ TEST(ServerUrlTest, ABadUrlIsToldWithoutThePasswordBeforeAnythingIsRead) {
                           "postgresql://127.0.0.1:1/mission?password=s3cret"}) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--archive", url, "--no-report", dir.File("pass.txt")},
-          std::vector<std::string>{"--no-report", "--csv", "-", url}}) {
+          std::vector<std::string>{"--no-report", "--csv", "-", url},
+          std::vector<std::string>{"--passes", "-", url}}) {
       const ProgramResult r = Decode(args);
       EXPECT_EQ(r.exitCode, 2) << url;
       EXPECT_NE(r.err.find("must not hold a password"), std::string::npos) << r.err;
       EXPECT_EQ((r.out + r.err).find("s3cret"), std::string::npos) << r.err;
+      EXPECT_EQ(r.out, "") << "refused before anything is written";
     }
   }
   // A server has no folder for a report next to it.

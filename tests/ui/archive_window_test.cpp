@@ -24,9 +24,9 @@
 
 #include "archive/archive_import.h"
 #include "archive/mission_archive.h"
-#include "archive/receive_time.h"
 #include "archive/sqlite_database.h"
 #include "chart_probe.h"
+#include "decoder/receive_time.h"
 #include "support/frame_encoder.h"
 #include "support/run_program.h"
 #include "ui/document/archive_document.h"

@@ -11,11 +11,10 @@
 #include "archive/archive_file_reads.h"
 #include "archive/archive_summary.h"
 #include "archive/pass_receptions.h"
-#include "archive/receive_time.h"
 #include "decoder/channels.h"
+#include "decoder/receive_time.h"
+#include "location/archive_location.h"
 #include "report/csv.h"
-#include "server/server_archive_reads.h"
-#include "server/server_url.h"
 #include "ui/texts/window_texts.h"
 
 namespace kestrovan::ui {
@@ -170,18 +169,12 @@ kestrovan::FileResult ArchiveDocument::Open(const kestrovan::BytePath& path) {
 
 kestrovan::FileResult ArchiveDocument::Load(const kestrovan::BytePath& path,
                                             const StationChoice& stations) {
-  const bool server = kestrovan::IsServerUrl(path.Bytes());
+  const kestrovan::ArchiveLocation location = kestrovan::Locate(path);
+  const bool server = location.OnServer();
   std::unique_ptr<kestrovan::ArchiveReads> reads;
-  if (server) {
-    auto serverReads = std::make_unique<kestrovan::ServerArchiveReads>();
-    if (kestrovan::FileResult error =
-            serverReads->Open(path.Bytes(), kestrovan::kWindowApplicationName))
-      return error;
-    reads = std::move(serverReads);
-  } else {
-    auto fileReads = std::make_unique<kestrovan::ArchiveFileReads>();
-    if (kestrovan::FileResult error = fileReads->Open(path, kBusyWait)) return error;
-    reads = std::move(fileReads);
+  if (kestrovan::FileResult error = kestrovan::OpenArchiveReads(
+          location, kBusyWait, kestrovan::kWindowApplicationName, reads)) {
+    return error;
   }
   auto whole = std::make_unique<ChartCache>(ChartShapes());
   if (kestrovan::FileResult error = whole->Load(*reads)) return error;

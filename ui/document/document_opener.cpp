@@ -1,7 +1,6 @@
 #include "ui/document/document_opener.h"
 
-#include "archive/mission_archive.h"
-#include "server/server_url.h"
+#include "location/archive_location.h"
 #include "ui/document/archive_document.h"
 #include "ui/document/log_document.h"
 #include "ui/texts/window_texts.h"
@@ -39,7 +38,7 @@ DocumentOpener::Outcome DocumentOpener::Open(const kestrovan::BytePath& path,
                                              const std::function<void(bool)>& busy) {
   // An archive is known by its content, whatever its name, or by its
   // server's URL.
-  if (kestrovan::IsServerUrl(path.Bytes()) || kestrovan::HasSqliteHeader(path)) {
+  if (kestrovan::Locate(path).IsArchive()) {
     return OpenArchive(path, busy);
   }
   const kestrovan::DecodeResult result = log_->Open(path, run);

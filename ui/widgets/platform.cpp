@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "server/server_url.h"
+#include "location/archive_location.h"
 
 namespace kestrovan::ui {
 
@@ -41,7 +41,7 @@ QString AskArchiveUrl(QWidget* parent, const QString& current) {
 
 QString QtPlatform::ChooseArchiveFile(QWidget* parent, const QString& folder) {
   const QString archives = QStringLiteral("Mission Archives (*.sqlite *.db)");
-  const bool server = kestrovan::IsServerUrl(folder.toStdString());
+  const bool server = kestrovan::Locate(kestrovan::BytePath(folder.toStdString())).OnServer();
   QFileDialog dialog(parent, QStringLiteral("Open Archive"), server ? QString() : folder,
                      archives + QStringLiteral(";;All Files (*)"));
   dialog.setFileMode(QFileDialog::ExistingFile);

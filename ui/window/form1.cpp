@@ -11,9 +11,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "location/archive_location.h"
 #include "report/number_format.h"
 #include "report/report_writer.h"
-#include "server/server_url.h"
 #include "ui/chart/channel_chart.h"
 #include "ui/chart/chart_data.h"
 #include "ui/chart/chart_view.h"
@@ -62,9 +62,8 @@ QString FolderOf(const kestrovan::BytePath& path) {
 // URL of the server archive shown (or refused), for its Server... button;
 // never with a password.
 QString ArchiveDialogStart(const kestrovan::BytePath& path) {
-  if (kestrovan::IsServerUrl(path.Bytes())) {
-    return QString::fromStdString(kestrovan::UrlForDisplay(path.Bytes()));
-  }
+  const kestrovan::ArchiveLocation location = kestrovan::Locate(path);
+  if (location.OnServer()) return QString::fromStdString(location.Shown);
   return FolderOf(path);
 }
 

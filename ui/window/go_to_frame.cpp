@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "archive/receive_time.h"
+#include "decoder/receive_time.h"
 
 namespace kestrovan::ui {
 

@@ -1,4 +1,4 @@
-#include "archive/archive_schema.h"
+#include "archive/archive_file_schema.h"
 
 #include "archive/mission_archive.h"
 

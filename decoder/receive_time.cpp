@@ -1,4 +1,4 @@
-#include "archive/receive_time.h"
+#include "decoder/receive_time.h"
 
 namespace kestrovan {
 
