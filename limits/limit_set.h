@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -62,8 +63,19 @@ struct Verdict {
 };
 
 // The verdict on one value: red before yellow, an unexpected value before
-// the ranges.
-Verdict Judge(const ChannelLimits& limits, double value);
+// the ranges. Comparisons with a NaN bound are false: an open side is never
+// crossed. (Here, to be inlined where every value of a long log is judged.)
+inline Verdict Judge(const ChannelLimits& limits, double value) {
+  if (!limits.Expected.empty() &&
+      std::find(limits.Expected.begin(), limits.Expected.end(), value) == limits.Expected.end()) {
+    return {Level::Red, Side::Unexpected, kNoBound};
+  }
+  if (value > limits.Red.High) return {Level::Red, Side::High, limits.Red.High};
+  if (value < limits.Red.Low) return {Level::Red, Side::Low, limits.Red.Low};
+  if (value > limits.Yellow.High) return {Level::Yellow, Side::High, limits.Yellow.High};
+  if (value < limits.Yellow.Low) return {Level::Yellow, Side::Low, limits.Yellow.Low};
+  return {};
+}
 
 std::string_view LevelName(Level level);  // "yellow", "red", "within"
 std::string_view SideName(Side side);     // "low", "high", "unexpected"

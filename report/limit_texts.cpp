@@ -246,15 +246,14 @@ void AppendFrameLimitsCell(std::string& out, const std::array<Verdict, kChannelC
   for (std::uint32_t left = beyond; left != 0; left &= left - 1) {
     worst = std::max(worst, verdicts[static_cast<std::size_t>(std::countr_zero(left))].Severity);
   }
-  out += LevelName(worst);
-  out += ':';
-  bool first = true;
+  out += worst == Level::Red ? std::string_view("red:") : std::string_view("yellow:");
+  std::size_t skip = 1;  // the first part goes without its ';' but with the blank after ':'
   for (std::uint32_t left = beyond; left != 0; left &= left - 1) {
     const int channel = std::countr_zero(left);
     const Verdict& v = verdicts[static_cast<std::size_t>(channel)];
-    // The first part goes without its "; " but with the blank after ':'.
-    out.append(CellPart(channel, v.Severity, v.Direction), first ? 1 : 0, std::string::npos);
-    first = false;
+    const std::string& part = CellPart(channel, v.Severity, v.Direction);
+    out.append(part.data() + skip, part.size() - skip);
+    skip = 0;
   }
 }
 
