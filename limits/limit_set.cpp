@@ -2,7 +2,6 @@
 
 namespace kestrovan {
 
-
 std::string_view LevelName(Level level) {
   switch (level) {
     case Level::Yellow:
