@@ -154,6 +154,20 @@ class PassesWindowTest : public WindowTest {
     return -1;
   }
 
+  // The archive shown with its first every-frame channel in the chart, and
+  // the passes of these rows (in AOS order) in the Compare window.
+  CompareWindow* CompareArchiveRows(const std::vector<int>& rows) {
+    form.OpenLog(archive.toStdString());
+    form.SelectChannel(EveryFrameChannel(0));
+    PassesWindow* passes = OpenPasses();
+    Select(passes, rows);
+    CompareWindow* compare = passes->CompareSelected();
+    if (compare != nullptr) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(compare));
+    }
+    return compare;
+  }
+
   QString archive = dir.filePath(QStringLiteral("mission.sqlite"));
 };
 
@@ -488,13 +502,9 @@ TEST_F(PassesWindowTest, AClickOnAComparedPointShowsItsFrameWithTheMainChartOnIt
 // is the new file's, a double-click and Export Selected act on its passes,
 // and Compare says which of its passes the new file does not have.
 TEST_F(PassesWindowTest, PassesAndCompareFollowTheFileShown) {
-  form.OpenLog(archive.toStdString());
-  form.SelectChannel(EveryFrameChannel(0));
-  PassesWindow* passes = OpenPasses();
-  Select(passes, {0, 3});  // AA1's first pass, CC3's
-  CompareWindow* compare = passes->CompareSelected();
+  CompareWindow* compare = CompareArchiveRows({0, 3});  // AA1's first pass, CC3's
   ASSERT_NE(compare, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(compare));
+  PassesWindow* passes = form.Passes();
 
   const QString log = dir.filePath(QStringLiteral("next-day.txt"));
   WriteBytes(log, QByteArray::fromStdString(
@@ -524,13 +534,9 @@ TEST_F(PassesWindowTest, PassesAndCompareFollowTheFileShown) {
 // number moves, and the compared passes are drawn and clicked by the frames
 // they hold now.
 TEST_F(PassesWindowTest, ComparedPassesAreFoundAgainAfterFramesComeBeforeThem) {
-  form.OpenLog(archive.toStdString());
-  form.SelectChannel(EveryFrameChannel(0));
-  PassesWindow* passes = OpenPasses();
-  Select(passes, {1, 3});  // BB2's pass (frames 6..15), CC3's (26..30)
-  CompareWindow* compare = passes->CompareSelected();
+  CompareWindow* compare = CompareArchiveRows({1, 3});  // BB2's (frames 6..15), CC3's (26..30)
   ASSERT_NE(compare, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(compare));
+  PassesWindow* passes = form.Passes();
   const ChartProbe probe(compare->Chart());
   const int k = EveryFrameChannel(0);
 
