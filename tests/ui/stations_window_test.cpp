@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 #include <QtCharts/QChartView>
 #include <sstream>
 
@@ -341,6 +342,40 @@ TEST_F(StationsWindowTest, ImportsWhileStationsAreChosenAreSeenThenAndWithEveryS
   platform.NextSaveFile = dir.filePath(QStringLiteral("all.csv"));
   Trigger(form, "MenuExportFrames");
   EXPECT_EQ(ReadBytes(platform.NextSaveFile), BatchLines().join('\n'));
+}
+
+// On a large archive the summary says what is read while the reading holds
+// the event loop, and then gives the counts again.
+TEST_F(StationsWindowTest, ALargeDocumentsReadingIsSaidWhileItLasts) {
+  form.OpenLog(archive.toStdString());
+  ArchiveDocument* shown = form.findChild<ArchiveDocument*>();
+  ASSERT_NE(shown, nullptr);
+  // Every document counts as large here.
+  StationsWindow window(
+      &form, [shown]() -> ShownDocument& { return *shown; }, 0);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QLabel* summary = Control<QLabel>(window, "StationsSummary");
+  struct PaintedTexts : QObject {
+    QStringList texts;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Paint) texts << static_cast<QLabel*>(watched)->text();
+      return false;
+    }
+  } painted;
+  summary->installEventFilter(&painted);
+  window.Refresh();
+  window.Table()->item(1, StationsWindow::kStation)->setCheckState(Qt::Unchecked);
+  window.ShowChecked();
+  summary->removeEventFilter(&painted);
+  EXPECT_TRUE(
+      painted.texts.contains(QStringLiteral("Counting each station's frames of 1120 frames\u2026")))
+      << painted.texts.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(painted.texts.contains(
+      QStringLiteral("Choosing the stations' frames among 1120 frames\u2026")))
+      << painted.texts.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(summary->text().startsWith(QStringLiteral("3 stations, 1120 frames")))
+      << summary->text().toStdString();
 }
 
 }  // namespace

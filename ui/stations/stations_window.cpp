@@ -31,9 +31,11 @@ QTableWidgetItem* CountItem(std::uint64_t count) {
 
 }  // namespace
 
-StationsWindow::StationsWindow(QWidget* mainWindow, std::function<ShownDocument&()> shownDocument)
+StationsWindow::StationsWindow(QWidget* mainWindow, std::function<ShownDocument&()> shownDocument,
+                               int framesWorthANote)
     : QWidget(mainWindow, Qt::Window),
       shown_(std::move(shownDocument)),
+      framesWorthANote_(framesWorthANote),
       table_(new QTableWidget(0, kColumnCount, this)),
       summary_(new QLabel(this)),
       showChecked_(new QPushButton(ShowCheckedStationsText(), this)),
@@ -72,7 +74,15 @@ StationsWindow::StationsWindow(QWidget* mainWindow, std::function<ShownDocument&
   connect(table_, &QTableWidget::itemChanged, this, &StationsWindow::ShowCheckState);
 }
 
+void StationsWindow::SayWorking(const QString& what) {
+  if (shown_().FrameCount() <= framesWorthANote_ || !isVisible()) return;
+  summary_->setText(what);
+  // Painted now: the reading that follows holds the event loop.
+  summary_->repaint();
+}
+
 void StationsWindow::Refresh() {
+  SayWorking(StationsCountingText(shown_().FrameCount()));
   coverage_ = CoverageOf(shown_());
   ShowRows();
 }
@@ -159,6 +169,7 @@ void StationsWindow::ShowAll() {
 void StationsWindow::Choose(const StationChoice& choice) {
   ShownDocument& shown = shown_();
   if (!shown.ChoosesStations()) return;
+  SayWorking(StationsChoosingText(shown.FrameCount()));
   shown.ShowStations(choice);
   // The coverage is the same whatever is shown: only the boxes and the summary change.
   ShowRows();

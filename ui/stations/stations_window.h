@@ -26,7 +26,11 @@ class StationsWindow final : public QWidget {
  public:
   enum Column { kStation, kPasses, kFrames, kOnlyHere, kColumnCount };
 
-  StationsWindow(QWidget* mainWindow, std::function<ShownDocument&()> shownDocument);
+  // Documents of more frames than `framesWorthANote` take long enough to
+  // read that the summary says so while they are read.
+  static constexpr int kFramesWorthANote = 250000;
+  StationsWindow(QWidget* mainWindow, std::function<ShownDocument&()> shownDocument,
+                 int framesWorthANote = kFramesWorthANote);
 
   // Reads the shown document's stations again, checked as it shows them.
   void Refresh();
@@ -49,8 +53,11 @@ class StationsWindow final : public QWidget {
   void ShowRows();
   void Choose(const StationChoice& choice);
   void ShowCheckState();
+  // On a large document, the summary says what is read until it is done.
+  void SayWorking(const QString& what);
 
   std::function<ShownDocument&()> shown_;
+  int framesWorthANote_;
   StationCoverage coverage_;
   QTableWidget* table_;
   QLabel* summary_;

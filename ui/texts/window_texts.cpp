@@ -389,4 +389,12 @@ QString StationsOfALogText() {
   return QStringLiteral("A log is one station's: every frame is shown");
 }
 
+QString StationsCountingText(int frames) {
+  return QStringLiteral("Counting each station's frames of %1 frames\u2026").arg(frames);
+}
+
+QString StationsChoosingText(int frames) {
+  return QStringLiteral("Choosing the stations' frames among %1 frames\u2026").arg(frames);
+}
+
 }  // namespace kestrovan::ui

@@ -179,5 +179,10 @@ QString ShowAllStationsText();
 QString StationsSummaryText(int stations, std::uint64_t frames, bool all, int shown);
 // Why the station filter is off: a log is one station's.
 QString StationsOfALogText();
+// What the Stations window's summary says while a large document is read:
+// "Counting each station's frames of 1000000 frames...", "Choosing the
+// stations' frames among 1000000 frames...".
+QString StationsCountingText(int frames);
+QString StationsChoosingText(int frames);
 
 }  // namespace kestrovan::ui
