@@ -51,7 +51,6 @@ EpisodeTracker::EpisodeTracker(const LimitSet& limits)
   }
   opened_.reserve(kChannelCount);
   closed_.reserve(kChannelCount);
-  shown_.reserve(kChannelCount);
 }
 
 void EpisodeTracker::Close(RunState& state) {
@@ -71,8 +70,10 @@ Level EpisodeTracker::Feed(std::uint64_t number, const FrameRecord& frame,
   opened_.clear();
   closed_.clear();
   pending_.clear();
-  for (const int channel : shown_) verdicts_[static_cast<std::size_t>(channel)] = Verdict{};
-  shown_.clear();
+  // The verdicts of the frame before: those beyond its limits.
+  for (std::uint32_t left = beyond_; left != 0; left &= left - 1) {
+    verdicts_[static_cast<std::size_t>(std::countr_zero(left))] = Verdict{};
+  }
   worst_ = Level::Within;
   beyond_ = 0;
   lastJudged_ = frame.Whole;
@@ -132,7 +133,6 @@ void EpisodeTracker::JudgeValue(int channel, std::uint64_t number, const FrameRe
   }
   if (state.Counted) {
     verdicts_[index] = verdict;
-    shown_.push_back(channel);
     beyond_ |= 1U << channel;
     worst_ = std::max(worst_, verdict.Severity);
   } else {
@@ -153,7 +153,6 @@ void EpisodeTracker::Reset() {
   opened_.clear();
   closed_.clear();
   pending_.clear();
-  shown_.clear();
   beyond_ = 0;
   worst_ = Level::Within;
   for (RunState& state : runs_) {

@@ -123,7 +123,6 @@ class EpisodeTracker {
   OutsideMaskFunction outsideMask_;  // the widest comparison the processor has
   // The checked channels each mux slot's frames carry (bit k: channel k).
   std::array<std::uint32_t, kMuxSlots> slotChannels_{};
-  std::vector<int> shown_;  // the channels whose verdict is not Within
   Level worst_ = Level::Within;
   std::uint32_t beyond_ = 0;
   std::array<RunState, kChannelCount> runs_{};
