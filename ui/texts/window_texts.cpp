@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
-#include <cmath>
 #include <cstdint>
 
+#include "report/display_value.h"
 #include "ui/store/telemetry_store.h"
 
 namespace kestrovan::ui {
@@ -20,13 +20,10 @@ bool IsWholeNumberChannel(int channel) {
 }
 
 QString DisplayValue(int channel, double value, char decimalSeparator) {
-  if (IsWholeNumberChannel(channel)) {
-    return QString::number(static_cast<std::int32_t>(std::lrint(value)));
-  }
-  QString text = QString::number(value, 'f', 2);
-  // A value that rounds to zero shows as "0.00", never "-0.00".
-  if (text == QLatin1String("-0.00")) text.remove(0, 1);
-  return text.replace(QLatin1Char('.'), QLatin1Char(decimalSeparator));
+  // The report's own words for a value (its display form, "0.00" never
+  // "-0.00"), so that the value boxes and every text about limits agree.
+  if (channel < 0 || channel >= kChannelCount) return QString();
+  return QString::fromStdString(kestrovan::FormatDisplayValue(channel, value, decimalSeparator));
 }
 
 QString BusTimeText(const kestrovan::FrameRecord& frame) {
