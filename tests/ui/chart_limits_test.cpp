@@ -264,6 +264,17 @@ TEST_F(ChartLimitsTest, PointsBeyondTheLimitsTakeTheirColourAndOthersTheChannels
 
 // Where points are shown, a point beyond its limits is a dot of their size
 // over it; where only lines are, a smaller dot on the line.
+// The first column's marks drawn on a white 100x100 image.
+QImage DrawnMarks(const ChartLimitMarks& marks, const PixelMapping& mapping, bool pointsShown) {
+  QImage image(100, 100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  marks.Draw(painter, 0, mapping, pointsShown, chart_style::kPointSize,
+             chart_style::ChannelColour(0), '.');
+  painter.end();
+  return image;
+}
+
 TEST(ChartLimitMarks, PointsBeyondAreDotsOfThePointsSizeOrSmallMarks) {
   auto limits = std::make_shared<kestrovan::LimitSet>();
   limits->Channels[kBattery] = {true, {6.0, 8.6}, {}, {}, 1};
@@ -283,12 +294,7 @@ TEST(ChartLimitMarks, PointsBeyondAreDotsOfThePointsSizeOrSmallMarks) {
   const PixelMapping mapping{{0, 4}, 0, 100, 5, 10, 100, 100};
   for (const bool pointsShown : {true, false}) {
     SCOPED_TRACE(pointsShown ? "points shown" : "lines only");
-    QImage image(100, 100, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    marks.Draw(painter, 0, mapping, pointsShown, chart_style::kPointSize,
-               chart_style::ChannelColour(0), '.');
-    painter.end();
+    const QImage image = DrawnMarks(marks, mapping, pointsShown);
     EXPECT_EQ(image.pixelColor(50, 20), VbColor(kLimitRed));
     EXPECT_EQ(image.pixelColor(53, 20) == VbColor(kLimitRed), pointsShown);
     // Frames within: nothing drawn where they stand.
@@ -317,12 +323,7 @@ TEST(ChartLimitMarks, RedIsDrawnOverYellowOnOnePixel) {
   const QPointF at = mapping.PixelOf(10, 8.5);
   for (const bool pointsShown : {true, false}) {
     SCOPED_TRACE(pointsShown ? "points shown" : "lines only");
-    QImage image(100, 100, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    marks.Draw(painter, 0, mapping, pointsShown, chart_style::kPointSize,
-               chart_style::ChannelColour(0), '.');
-    painter.end();
+    const QImage image = DrawnMarks(marks, mapping, pointsShown);
     EXPECT_EQ(image.pixelColor(at.toPoint()), VbColor(kLimitRed));
   }
 }

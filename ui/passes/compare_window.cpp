@@ -82,9 +82,8 @@ void CompareWindow::Compare(std::vector<ShownPass> passes, const std::vector<int
   Draw();
 }
 
-void CompareWindow::Refresh() {
+void CompareWindow::Refresh(const ShownPasses& now) {
   if (passes_.empty()) return;
-  const ShownPasses now = PassesOf(shown_());
   std::vector<ShownPass> found;
   QStringList gone;
   for (const ShownPass& pass : passes_) {

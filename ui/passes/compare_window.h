@@ -39,10 +39,10 @@ class CompareWindow final : public QWidget {
   // has one y axis: one channel, or channels of one unit.
   void JudgeBy(std::shared_ptr<const kestrovan::LimitSet> limits);
 
-  // Finds the compared passes again in the shown document (another file,
-  // frames put before them, another station choice) and draws them from its
-  // data now; the note names those no longer there.
-  void Refresh();
+  // Finds the compared passes again among `now`, the shown document's passes
+  // as they are now (another file, frames put before them, another station
+  // choice), and draws them from its data; the note names those no longer there.
+  void Refresh(const ShownPasses& now);
 
   // The channels checked in the list, in the table's order.
   std::vector<int> ChosenChannels() const;

@@ -100,7 +100,7 @@ void PassesWindow::Refresh() {
   model_->SetPasses(std::move(passes));
   FilterByStation(stations_->currentIndex());
   // The compared passes are found again in the same data.
-  if (comparison_ != nullptr && comparison_->isVisible()) comparison_->Refresh();
+  if (comparison_ != nullptr && comparison_->isVisible()) comparison_->Refresh(model_->Passes());
 }
 
 void PassesWindow::MarkPassOf(int n) {
